@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+/** Where a command writes: results to out, one-line messages to err. */
+struct CliIo {
+    QTextStream& out;
+    QTextStream& err;
+};
+
+/** Exit codes of every command. */
+namespace CliExit {
+inline constexpr int kOk = 0;
+inline constexpr int kNoMatch = 1;
+inline constexpr int kBadInput = 2;
+} // namespace CliExit
+
+/** A command gets the arguments after its name. */
+using CliCommand = int (*)(const QStringList& args, CliIo& io);

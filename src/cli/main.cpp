@@ -1,0 +1,66 @@
+// songhound-cli: the program's search, song details, tags and lists for
+// terminals and scripts, over the same core as the desktop program.
+
+#include "cli/commands.h"
+#include "core/version.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+
+// One entry per command.
+const std::pair<const char*, CliCommand> kCommands[] = {
+    {nullptr, nullptr}, // end
+};
+
+const char* const kUsage =
+    "Usage:\n"
+    "  songhound-cli find [--no-subfolders] TEXT FOLDER...\n"
+    "      Print the paths of the MP3 files under FOLDER whose names hold TEXT\n"
+    "      (\"qu+bo\": names holding both \"qu\" and \"bo\"), in the order they are found.\n"
+    "  songhound-cli info FILE...\n"
+    "      Print the MPEG file information, length, size, genre and ID3v1 tag of each FILE.\n"
+    "  songhound-cli tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]\n"
+    "                    [--genre N|NAME]\n"
+    "      Change the given fields of the ID3v1 tag of FILE (a tag is added when there is none).\n"
+    "  songhound-cli list (--text|--html) NAME [--out DIR] [--no-subfolders] FOLDER...\n"
+    "      Write a sorted list of every MP3 file under FOLDER as NAME.txt or NAME.html\n"
+    "      into DIR (default: the desktop folder).\n"
+    "  songhound-cli --version | --help\n"
+    "\n"
+    "Exit codes: 0 success, 1 nothing matched, 2 bad arguments or unreadable input.\n";
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    CliIo io{out, err};
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        err << kUsage;
+        return CliExit::kBadInput;
+    }
+    const QString first = args.takeFirst();
+    if (first == u"--version") {
+        out << "songhound-cli " << VersionText() << '\n';
+        return CliExit::kOk;
+    }
+    if (first == u"--help" || first == u"-h") {
+        out << kUsage;
+        return CliExit::kOk;
+    }
+    for (const auto& [name, run] : kCommands) {
+        if (name && first == QLatin1StringView(name))
+            return run(args, io);
+    }
+    err << "songhound-cli: unknown command '" << first << "' (see --help)\n";
+    return CliExit::kBadInput;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+/**
+ * INI files in the Windows profile format: "[Section]" lines, then "Key=Value"
+ * lines. Section and key names match without regard to letter case; only the
+ * first of duplicate sections is searched and the first of duplicate keys wins.
+ * Lines starting with ';' or '#' are comments. Files are UTF-8; readers accept
+ * CR LF, LF and CR line ends.
+ */
+
+/** The longest value a read gives back; longer values are cut. */
+inline constexpr int kIniMaxValueLength = 254;
+
+/**
+ * Value of key in section of file, without surrounding blanks and cut to
+ * kIniMaxValueLength characters. def when the file, section or key is missing.
+ */
+QString ReadIniValue(const QString& file, const QString& section, const QString& key,
+                     const QString& def = QString());
+
+/**
+ * Sets key in section of file to value. Every CR and LF in value is first
+ * replaced by a space, in the caller's own text. An existing key is changed in
+ * place; a missing file, section or key is created. Every other line keeps its
+ * bytes and line end. The file is replaced atomically. False when it could not
+ * be written (the caller decides whether that matters).
+ */
+bool WriteIniValue(const QString& file, const QString& section, const QString& key,
+                   QString& value);
+
+/** The same for a value the caller does not need back. */
+bool WriteIniValue(const QString& file, const QString& section, const QString& key,
+                   const QString& value);

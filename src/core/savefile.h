@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/**
+ * Replaces the file at path with data in one step (write to a temporary file
+ * beside it, then rename). A crash or a full disk never leaves the old file
+ * half-written. Returns false with a readable reason in error on any failure;
+ * the old file is then untouched.
+ */
+[[nodiscard]] bool WriteFileAtomically(const QString& path, const QByteArray& data,
+                                       QString* error = nullptr);
+
+/** Reads a whole file; empty when it is missing or unreadable (ok tells which). */
+QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr);
+
+/** Joins lines into one text, every line followed by CR LF, encoded as UTF-8. */
+QByteArray JoinLinesCrLf(const QStringList& lines);
+
+/**
+ * Splits text into lines at CR LF, LF or CR (readers accept all three).
+ * A final line end does not start another line. Empty lines are kept.
+ */
+QStringList SplitLinesAnyEnd(const QString& text);

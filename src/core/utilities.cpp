@@ -1,0 +1,169 @@
+#include "core/utilities.h"
+
+#include "core/seams.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+QChar PathSeparator()
+{
+    return QDir::separator();
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!name.contains(u'*') && !name.contains(u'?'))
+        return info.exists() || info.isSymLink();
+    QDir dir = info.dir();
+    return !dir.entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+static bool isSeparator(QChar c)
+{
+#ifdef Q_OS_WIN
+    return c == u'\\' || c == u'/';
+#else
+    return c == u'/';
+#endif
+}
+
+QString StripTrailingBackslash(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    if (end > begin && isSeparator(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool FolderExists(QString& path)
+{
+    path = StripTrailingBackslash(path);
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(path).isDir();
+}
+
+bool DriveExists(const QString& text, IDrives& drives)
+{
+    if (text.isEmpty())
+        return true;
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    const QString wanted = QDir::fromNativeSeparators(text);
+    for (const QString& root : drives.Drives()) {
+        const QString r = QDir::fromNativeSeparators(root);
+        QString bare = r;
+        if (bare.size() > 1 && bare.endsWith(u'/'))
+            bare.chop(1);
+        if (wanted.compare(r, cs) == 0 || wanted.compare(bare, cs) == 0
+            || wanted.compare(bare + u'/', cs) == 0)
+            return true;
+    }
+    return false;
+}
+
+QStringList SplitList(const QString& text, QChar separator)
+{
+    QStringList out;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (text.at(i) == separator) {
+            out.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    out.append(text.mid(start));
+    return out;
+}
+
+QString ReplaceText(const QString& text, const QString& find, const QString& replacement)
+{
+    if (find.isEmpty())
+        return text;
+    QString copy = text;
+    if (replacement.contains(find)) {
+        // Looking again from the start would never end; one pass is the sane reading.
+        copy.replace(find, replacement, Qt::CaseSensitive);
+        return copy;
+    }
+    // Each replacement is followed by a new search; no match can start before
+    // find.size() - 1 characters ahead of the last one, so the search resumes
+    // there instead of at the first character (same result, linear time).
+    qsizetype from = 0;
+    qsizetype p;
+    while ((p = copy.indexOf(find, from, Qt::CaseSensitive)) >= 0) {
+        copy.replace(p, find.size(), replacement);
+        from = std::max<qsizetype>(0, p - find.size() + 1);
+    }
+    return copy;
+}
+
+void SortStrings(QStringList& list, qsizetype upper, bool Descending)
+{
+    if (upper < 0 || upper >= list.size())
+        upper = list.size() - 1;
+    const qsizetype n = upper + 1;
+    if (n < 2)
+        return;
+    // The "C" locale has no collation of its own (and ignores the case rule);
+    // plain English order stands in for it.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        keys.push_back(collator.sortKey(list.at(i)));
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
+        return Descending ? c > 0 : c < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(list.size());
+    for (qsizetype i : order)
+        sorted.append(list.at(i));
+    for (qsizetype i = n; i < list.size(); ++i)
+        sorted.append(list.at(i));
+    list = std::move(sorted);
+}
+
+void ShuffleArray(QStringList& list)
+{
+    // The global generator is seeded once per run by Qt.
+    ShuffleArray(list, *QRandomGenerator::global());
+}
+
+void ShuffleArray(QStringList& list, QRandomGenerator& random)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        const double r = random.generateDouble(); // uniform in [0, 1)
+        const auto j = static_cast<qsizetype>(r * static_cast<double>(i + 1));
+        list.swapItemsAt(i, std::min(j, i));
+    }
+}

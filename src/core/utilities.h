@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IDrives;
+class QRandomGenerator;
+
+/** The folder separator of this platform ('/' here, '\' on Windows). */
+QChar PathSeparator();
+
+/** True when path names at least one existing file or folder; '*' and '?' in the last part are wildcards. */
+bool FileExists(const QString& path);
+
+/**
+ * The text without leading and trailing spaces and without one final folder
+ * separator ("/music/ " gives "/music"; "//" keeps one separator).
+ */
+QString StripTrailingBackslash(const QString& text);
+
+/**
+ * True when path names an existing folder. The caller's path is first replaced
+ * by StripTrailingBackslash(path), and the shortened path is the one tested.
+ */
+bool FolderExists(QString& path);
+
+/**
+ * True when text names one of the drive roots of drives (letter case ignored
+ * on Windows), with or without its final separator. The empty text always
+ * counts as a drive: it stands for the root of the current drive.
+ */
+bool DriveExists(const QString& text, IDrives& drives);
+
+/**
+ * Splits text at separator into a list that always has at least one element.
+ * The last character is never a separator ("A*B*" gives "A" and "B*"); two
+ * separators in a row give an empty element. The text must not be empty.
+ */
+QStringList SplitList(const QString& text, QChar separator);
+
+/** text with every occurrence of find (letter case counts) replaced by replacement. */
+QString ReplaceText(const QString& text, const QString& find, const QString& replacement);
+
+/**
+ * Sorts list[0..upper] in place, letter case ignored, in the user's collation;
+ * equal keys keep their order. upper -1 means the last index.
+ */
+void SortStrings(QStringList& list, qsizetype upper = -1, bool Descending = false);
+
+/** Puts list in random order in place (each order equally likely). */
+void ShuffleArray(QStringList& list);
+/** The same with the given generator (tests pass a seeded one). */
+void ShuffleArray(QStringList& list, QRandomGenerator& random);

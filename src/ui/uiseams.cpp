@@ -1,0 +1,63 @@
+#include "ui/uiseams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+bool IsAddress(const QString& target)
+{
+    return target.startsWith(u"http://", Qt::CaseInsensitive)
+           || target.startsWith(u"https://", Qt::CaseInsensitive)
+           || target.startsWith(u"mailto:", Qt::CaseInsensitive);
+}
+
+void DesktopShell::ShellOpen(const QString& operation, const QString& target)
+{
+    if (operation.compare(u"open", Qt::CaseInsensitive) != 0 || target.isEmpty())
+        return;
+    const QUrl url = IsAddress(target) ? QUrl(target) : QUrl::fromLocalFile(target);
+    QDesktopServices::openUrl(url);
+}
+
+MsgAnswer BoxMessages::ShowMessage(const QString& title, const QString& text, MsgIcon icon,
+                                   MsgButtons buttons, QObject* parent)
+{
+    QMessageBox box(qobject_cast<QWidget*>(parent));
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(shown);
+    switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: return buttons == MsgButtons::OkCancel && box.clickedButton() == nullptr
+                        ? MsgAnswer::Cancel
+                        : MsgAnswer::Ok;
+    }
+}
+
+QString DialogFolderPicker::PickFolder(const QString& title, QObject* parent)
+{
+    return QFileDialog::getExistingDirectory(qobject_cast<QWidget*>(parent), title);
+}
+
+void SystemBeep::Beep()
+{
+    QApplication::beep();
+}

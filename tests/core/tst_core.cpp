@@ -1,0 +1,383 @@
+#include "core/appstate.h"
+#include "core/datafolder.h"
+#include "core/inifile.h"
+#include "core/savefile.h"
+#include "core/settings.h"
+#include "core/utilities.h"
+#include "support/fakeseams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+QByteArray readBytes(const QString& path)
+{
+    return ReadWholeFile(path);
+}
+/** A byte array of a literal, NUL bytes included. */
+template <size_t N>
+QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+} // namespace
+
+using namespace Qt::StringLiterals;
+
+class tst_core : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    // --- INI store ---
+    void readGivesDefaultWhenMissing()
+    {
+        const QString ini = path(u"missing.ini"_s);
+        QCOMPARE(ReadIniValue(ini, u"S"_s, u"K"_s), QString());
+        QCOMPARE(ReadIniValue(ini, u"S"_s, u"K"_s, u"d"_s), u"d"_s);
+        writeBytes(ini, "[S]\r\nK=v\r\n");
+        QCOMPARE(ReadIniValue(ini, u"T"_s, u"K"_s, u"d"_s), u"d"_s);
+        QCOMPARE(ReadIniValue(ini, u"S"_s, u"X"_s, u"d"_s), u"d"_s);
+        QCOMPARE(ReadIniValue(ini, u"s"_s, u"k"_s), u"v"_s);
+    }
+
+    void duplicatesFirstWins()
+    {
+        const QString ini = path(u"dup.ini"_s);
+        writeBytes(ini, "[A]\nk=first\nK=second\n[a]\nk=third\nonly=later\n");
+        QCOMPARE(ReadIniValue(ini, u"a"_s, u"K"_s), u"first"_s);
+        // Only the first of two sections with one name is searched.
+        QCOMPARE(ReadIniValue(ini, u"A"_s, u"only"_s), QString());
+        QVERIFY(WriteIniValue(ini, u"A"_s, u"k"_s, u"new"_s));
+        QCOMPARE(readBytes(ini), QByteArray("[A]\nk=new\nK=second\n[a]\nk=third\nonly=later\n"));
+    }
+
+    void valuesAreCutTo254()
+    {
+        const QString ini = path(u"long.ini"_s);
+        const QString longValue(300, u'x');
+        QVERIFY(WriteIniValue(ini, u"S"_s, u"K"_s, longValue));
+        QCOMPARE(ReadIniValue(ini, u"S"_s, u"K"_s), QString(254, u'x'));
+    }
+
+    void lineBreaksInValueBecomeSpaces()
+    {
+        const QString ini = path(u"crlf.ini"_s);
+        QString value = u"a\r\nb"_s;
+        QVERIFY(WriteIniValue(ini, u"S"_s, u"K"_s, value));
+        QCOMPARE(value, u"a  b"_s);
+        QCOMPARE(ReadIniValue(ini, u"S"_s, u"K"_s), u"a  b"_s);
+        QCOMPARE(readBytes(ini), QByteArray("[S]\r\nK=a  b\r\n"));
+    }
+
+    void writeCreatesWhatIsMissing()
+    {
+        const QString ini = path(u"create.ini"_s);
+        QVERIFY(WriteIniValue(ini, u"MusicSearch"_s, u"AutoPlayAll"_s, QString()));
+        QCOMPARE(readBytes(ini), QByteArray("[MusicSearch]\r\nAutoPlayAll=\r\n"));
+        QVERIFY(WriteIniValue(ini, u"musicsearch"_s, u"TrackInfo"_s, u"1"_s));
+        QVERIFY(WriteIniValue(ini, u"Settings"_s, u"StartTray"_s, u"1"_s));
+        QCOMPARE(readBytes(ini), QByteArray("[MusicSearch]\r\nAutoPlayAll=\r\nTrackInfo=1\r\n"
+                                            "[Settings]\r\nStartTray=1\r\n"));
+        QVERIFY(WriteIniValue(ini, u"MUSICSEARCH"_s, u"autoplayall"_s, u"True"_s));
+        QCOMPARE(readBytes(ini), QByteArray("[MusicSearch]\r\nAutoPlayAll=True\r\nTrackInfo=1\r\n"
+                                            "[Settings]\r\nStartTray=1\r\n"));
+    }
+
+    void newKeyGoesAfterLastLineOfItsSection()
+    {
+        const QString ini = path(u"insert.ini"_s);
+        writeBytes(ini, "; comment\n[A]\nx=1\n\n[B]\ny=2");
+        QVERIFY(WriteIniValue(ini, u"A"_s, u"z"_s, u"3"_s));
+        QVERIFY(WriteIniValue(ini, u"B"_s, u"w"_s, u"4"_s));
+        QCOMPARE(readBytes(ini), QByteArray("; comment\n[A]\nx=1\nz=3\n\n[B]\ny=2\nw=4\n"));
+    }
+
+    // Damaged or foreign files: reading never fails, a write changes only its key.
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expectedRead");   // value of [Settings] Key before writing
+        QTest::addColumn<QByteArray>("afterWrite"); // file after Key=new
+
+        QTest::addRow("binary bytes")
+            << raw("\x00\xff\xfe[Settings]\x01\r\n[Settings]\r\nKey=v\x80\r\n\x00tail")
+            << QString::fromUtf8("v\xef\xbf\xbd")
+            << raw("\x00\xff\xfe[Settings]\x01\r\n[Settings]\r\nKey=new\r\n\x00tail");
+        QTest::addRow("no final line end")
+            << QByteArray("[Settings]\r\nOther=1") << QString()
+            << QByteArray("[Settings]\r\nOther=1\r\nKey=new\r\n");
+        QTest::addRow("CR only")
+            << QByteArray("[X]\rA=1\r[Settings]\rKey=old\r; note\r") << u"old"_s
+            << QByteArray("[X]\rA=1\r[Settings]\rKey=new\r; note\r");
+        QTest::addRow("LF only")
+            << QByteArray("\n\n[Settings]\n  Key = old \n\n") << u"old"_s
+            << QByteArray("\n\n[Settings]\n  Key =new\n\n");
+        QTest::addRow("header without bracket")
+            << QByteArray("[Settings\r\nKey=bad\r\n") << QString()
+            << QByteArray("[Settings\r\nKey=bad\r\n[Settings]\r\nKey=new\r\n");
+        QTest::addRow("key line without equals")
+            << QByteArray("[Settings]\r\nKey\r\nKey=ok\r\n") << u"ok"_s
+            << QByteArray("[Settings]\r\nKey\r\nKey=new\r\n");
+        QTest::addRow("keys before any section")
+            << QByteArray("Key=outside\r\n[Settings]\r\n") << QString()
+            << QByteArray("Key=outside\r\n[Settings]\r\nKey=new\r\n");
+        const QByteArray big(1024 * 1024, 'q');
+        QTest::addRow("1 MB line") << QByteArray("[Settings]\r\n" + big + "\r\nKey=v\r\n")
+                                   << u"v"_s
+                                   << QByteArray("[Settings]\r\n" + big + "\r\nKey=new\r\n");
+    }
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expectedRead);
+        QFETCH(QByteArray, afterWrite);
+        const QString ini = path(u"damaged.ini"_s);
+        writeBytes(ini, content);
+        QCOMPARE(ReadIniValue(ini, u"Settings"_s, u"Key"_s), expectedRead);
+        QVERIFY(WriteIniValue(ini, u"Settings"_s, u"Key"_s, u"new"_s));
+        QCOMPARE(readBytes(ini), afterWrite);
+        QCOMPARE(ReadIniValue(ini, u"Settings"_s, u"Key"_s), u"new"_s);
+    }
+
+    void failedWriteLeavesFileAlone()
+    {
+        // A folder where the file should be: nothing can be written.
+        const QString folder = path(u"folder.ini"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(!WriteIniValue(folder, u"S"_s, u"K"_s, u"v"_s));
+        QVERIFY(QFileInfo(folder).isDir());
+        // A file in a folder that cannot exist.
+        writeBytes(path(u"plain"_s), "x");
+        QVERIFY(!WriteIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s, u"v"_s));
+        QCOMPARE(ReadIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s), QString());
+    }
+
+    // --- Data folder and settings loading ---
+    void dataFileNamesIgnoreCase()
+    {
+        QTemporaryDir data;
+        const QString folder = data.path() + u'/';
+        QCOMPARE(DataFilePath(folder, u"Custom.ini"_s), folder + u"Custom.ini"_s);
+        writeBytes(folder + u"custom.INI"_s, "x");
+        QCOMPARE(DataFilePath(folder, u"Custom.ini"_s), folder + u"custom.INI"_s);
+    }
+
+    void dataFolderFollowsSonghoundHome()
+    {
+        QTemporaryDir data;
+        qputenv("SONGHOUND_HOME", data.filePath(u"home"_s).toUtf8());
+        const QString folder = DefaultDataFolder();
+        qunsetenv("SONGHOUND_HOME");
+        QCOMPARE(folder, data.filePath(u"home/"_s));
+        QVERIFY(EnsureDataFolder(folder));
+        QVERIFY(IsFolderWritable(folder));
+    }
+
+    void loadingWithoutSettingsFile()
+    {
+        QTemporaryDir data;
+        AppState state;
+        state.DataFolder = data.path() + u'/';
+        state.FolderList = u"stale"_s;
+        const LoadedSettings loaded = LoadSettingsAtStartUp(state);
+        QVERIFY(!loaded.fileExisted);
+        QVERIFY(state.FolderList.isEmpty());
+        QVERIFY(state.IncludeSubFolders.isEmpty());
+        QVERIFY(state.AutoPlayAllFlag.isEmpty());
+        QVERIFY(state.TrackInfoOption.isEmpty());
+        QVERIFY(state.StretchBGOption.isEmpty());
+        QCOMPARE(readBytes(state.SettingsFile()), QByteArray("[MusicSearch]\r\nAutoPlayAll=\r\n"));
+    }
+
+    void loadingAppliesDefaultsAndExactValues()
+    {
+        QTemporaryDir data;
+        AppState state;
+        state.DataFolder = data.path() + u'/';
+        writeBytes(state.SettingsFile(),
+                   "[MusicSearch]\r\nSearchFolder=/MUSIC*/MP3\r\nIncludeSubFldrs=yes\r\n"
+                   "[Settings]\r\nRememberLast=1\r\nRandomFav=1\r\n");
+        const LoadedSettings loaded = LoadSettingsAtStartUp(state);
+        QVERIFY(loaded.fileExisted);
+        QCOMPARE(state.FolderList, u"/MUSIC*/MP3"_s);
+        QCOMPARE(state.IncludeSubFolders, u"yes"_s); // not "Yes": sub-folders stay off
+        QCOMPARE(state.TrackInfoOption, u"0"_s);
+        QCOMPARE(state.AutoPlayAllFlag, u"False"_s);
+        QCOMPARE(state.StretchBGOption, u"0"_s);
+        QCOMPARE(state.RandomFavOption, u"1"_s);
+        QCOMPARE(state.RememberLastOption, u"1"_s);
+        QCOMPARE(loaded.searchBoxText, QString()); // RememberLast without LastSearch
+
+        WriteIniValue(state.SettingsFile(), u"Settings"_s, u"LastSearch"_s, u"qu+bo"_s);
+        QCOMPARE(LoadSettingsAtStartUp(state).searchBoxText, u"qu+bo"_s);
+        WriteIniValue(state.SettingsFile(), u"Settings"_s, u"RememberLast"_s, u"0"_s);
+        QCOMPARE(LoadSettingsAtStartUp(state).searchBoxText, QString());
+    }
+
+    void unwritableDataFolderStillLoads()
+    {
+        QTemporaryDir data;
+        writeBytes(data.filePath(u"file"_s), "not a folder");
+        AppState state;
+        state.DataFolder = data.filePath(u"file/Songhound/"_s);
+        QVERIFY(!EnsureDataFolder(state.DataFolder));
+        const LoadedSettings loaded = LoadSettingsAtStartUp(state);
+        QVERIFY(!loaded.fileExisted);
+        QVERIFY(state.FolderList.isEmpty());
+    }
+
+    // --- Common utilities ---
+    void folderExistsTrimsCallersPath()
+    {
+        QString p = u" "_s + m_dir.path() + u"/ "_s;
+        QVERIFY(FolderExists(p));
+        QCOMPARE(p, m_dir.path());
+        QString file = path(u"afile"_s);
+        writeBytes(file, "x");
+        QVERIFY(!FolderExists(file));
+        QString missing = path(u"nope/"_s);
+        QVERIFY(!FolderExists(missing));
+        QCOMPARE(missing, path(u"nope"_s));
+        QCOMPARE(StripTrailingBackslash(u"//"_s), u"/"_s);
+        QCOMPARE(StripTrailingBackslash(u"/"_s), QString());
+    }
+
+    void fileExistsWithWildcards()
+    {
+        writeBytes(path(u"song.mp3"_s), "x");
+        QVERIFY(FileExists(path(u"song.mp3"_s)));
+        QVERIFY(FileExists(path(u"*.mp3"_s)));
+        QVERIFY(FileExists(path(u"s?ng.mp3"_s)));
+        QVERIFY(!FileExists(path(u"*.wav"_s)));
+        QVERIFY(FileExists(m_dir.path()));
+        QVERIFY(!FileExists(QString()));
+    }
+
+    void driveExists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("exists");
+        QTest::addRow("root") << u"/"_s << true;
+        QTest::addRow("empty text") << QString() << true;
+        QTest::addRow("mount point") << u"/media/usb"_s << true;
+        QTest::addRow("mount point with separator") << u"/media/usb/"_s << true;
+        QTest::addRow("other folder") << u"/media"_s << false;
+        QTest::addRow("part of a name") << u"/media/us"_s << false;
+    }
+    void driveExists()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, exists);
+        FixedDrives drives;
+        drives.roots = {u"/"_s, u"/media/usb"_s};
+        QCOMPARE(DriveExists(text, drives), exists);
+    }
+
+    void splitList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addRow("two") << u"C:/MUSIC*D:/MP3"_s << QStringList{u"C:/MUSIC"_s, u"D:/MP3"_s};
+        QTest::addRow("one") << u"C:/MUSIC"_s << QStringList{u"C:/MUSIC"_s};
+        QTest::addRow("final separator stays") << u"A*B*"_s << QStringList{u"A"_s, u"B*"_s};
+        QTest::addRow("empty element") << u"A**B"_s << QStringList{u"A"_s, QString(), u"B"_s};
+        QTest::addRow("leading") << u"*A"_s << QStringList{QString(), u"A"_s};
+        QTest::addRow("only separator") << u"*"_s << QStringList{u"*"_s};
+    }
+    void splitList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, parts);
+        QCOMPARE(SplitList(text, u'*'), parts);
+    }
+
+    void replaceText()
+    {
+        QCOMPARE(ReplaceText(u"C:/MUSIC*D:/"_s, u"*"_s, u" and "_s), u"C:/MUSIC and D:/"_s);
+        QCOMPARE(ReplaceText(u"a**b"_s, u"*"_s, u" and "_s), u"a and  and b"_s);
+        // Looking again from the start after each replacement.
+        QCOMPARE(ReplaceText(u"aabb"_s, u"ab"_s, u"b"_s), u"bb"_s);
+        QCOMPARE(ReplaceText(u"xx"_s, u"x"_s, u"xx"_s), u"xxxx"_s); // ends
+        const QString original = u"a*b"_s;
+        QCOMPARE(ReplaceText(original, u"*"_s, u" and "_s), u"a and b"_s);
+        QCOMPARE(original, u"a*b"_s);
+    }
+
+    void sortStrings()
+    {
+        QStringList list{u"ABD"_s, u"abc"_s};
+        SortStrings(list);
+        QCOMPARE(list, (QStringList{u"abc"_s, u"ABD"_s}));
+        list = {u"b"_s, u"a"_s, u"b"_s};
+        SortStrings(list, -1, true);
+        QCOMPARE(list, (QStringList{u"b"_s, u"b"_s, u"a"_s}));
+        // Equal keys keep their order, both ways.
+        list = {u"b1"_s, u"A"_s, u"a"_s, u"B1"_s};
+        SortStrings(list);
+        QCOMPARE(list, (QStringList{u"A"_s, u"a"_s, u"b1"_s, u"B1"_s}));
+        list = {u"a"_s, u"A"_s, u"b"_s};
+        SortStrings(list, -1, true);
+        QCOMPARE(list, (QStringList{u"b"_s, u"a"_s, u"A"_s}));
+        // Only up to the given index.
+        list = {u"c"_s, u"b"_s, u"a"_s};
+        SortStrings(list, 1);
+        QCOMPARE(list, (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+        QStringList one{u"x"_s};
+        SortStrings(one);
+        QCOMPARE(one, QStringList{u"x"_s});
+    }
+
+    void shuffleArray()
+    {
+        QStringList one{u"only"_s};
+        ShuffleArray(one);
+        QCOMPARE(one, QStringList{u"only"_s});
+        QStringList empty;
+        ShuffleArray(empty);
+        QVERIFY(empty.isEmpty());
+
+        QStringList list;
+        for (int i = 0; i < 50; ++i)
+            list.append(QString::number(i));
+        QStringList shuffled = list;
+        QRandomGenerator random(42);
+        ShuffleArray(shuffled, random);
+        QVERIFY(shuffled != list);
+        QStringList sorted = shuffled;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        QCOMPARE(sorted, list);
+
+        // Every position is reachable: the first element lands everywhere over many draws.
+        QSet<qsizetype> places;
+        for (int round = 0; round < 400; ++round) {
+            QStringList small{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+            ShuffleArray(small, random);
+            places.insert(small.indexOf(u"a"_s));
+        }
+        QCOMPARE(places.size(), 4);
+    }
+
+    void linesSplitAtAnyEnd()
+    {
+        QCOMPARE(SplitLinesAnyEnd(u"a\r\nb\rc\nd"_s),
+                 (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        QCOMPARE(SplitLinesAnyEnd(u"a\r\n\r\nb\r\n"_s), (QStringList{u"a"_s, QString(), u"b"_s}));
+        QCOMPARE(JoinLinesCrLf({u"x"_s, u"\u00e9"_s}), QByteArray("x\r\n\xc3\xa9\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_core)
+#include "tst_core.moc"
