@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+/** One directory entry as the file system gives it. name is not NUL-terminated text of the program's; it is the raw bytes. */
+struct DirEntry {
+    const char* name;  // raw bytes of the name (file system encoding, UTF-8 here)
+    std::size_t length;
+    bool isFolder;     // a real folder; a symbolic link is never one
+};
+
+/** What a walk calls back; the walker itself knows nothing of windows. */
+class WalkVisitor {
+public:
+    virtual ~WalkVisitor() = default;
+    /** A folder is about to be read (its text as the walk formed it). */
+    virtual void FolderStarted(const QString& /*folder*/) {}
+    /** One entry of folder ("." and ".." are never given). */
+    virtual void Entry(const QString& folder, const DirEntry& entry) = 0;
+    /** Lets pending events run; called after every entry. */
+    virtual void Pump() {}
+    /** Tested after every entry: true ends the whole walk at once. */
+    virtual bool Cancelled() { return false; }
+};
+
+struct WalkOptions {
+    /** Walk into sub-folders (those whose names begin with "." never). */
+    bool subFolders = true;
+    /** Stay on the file system of the starting folder (whole-computer walks). */
+    bool sameFileSystem = false;
+};
+
+/**
+ * Walks folder depth first, entries in the order the file system delivers
+ * them. For each entry: visitor.Entry, visitor.Pump, then visitor.Cancelled
+ * (true ends the walk), then, for a folder not beginning with ".", its own
+ * walk. A sub-folder's text is folder + "/" + name, or folder + name when
+ * folder already ends with "/"; the empty folder text stands for the root.
+ * Symbolic links to folders are never followed; folders that cannot be read
+ * are passed over silently. Uses no recursion and holds no folder open while
+ * its sub-folders are walked, so any depth works. Returns false when cancelled.
+ */
+bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor);
+
+/** Folder text + separator + name, as the walk joins them (no doubled separator after a root). */
+QString JoinFolder(const QString& folder, const QString& name);
