@@ -1,0 +1,77 @@
+#include "ui/frmwait.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+frmWait::frmWait(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(u"frmWait"_s);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xd4, 0xd0, 0xc8));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+
+    QFont bold = font();
+    bold.setBold(true);
+    auto makeLabel = [&](const QString& name, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->setFont(bold);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    Label1 = makeLabel(u"Label1"_s, u"Processing..."_s);
+    Label2 = makeLabel(u"Label2"_s, u"Please wait"_s);
+    lblCount = makeLabel(u"lblCount"_s, QString());
+    Label2->setMinimumWidth(280);
+    Label2->setMaximumWidth(280);
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName(u"imgIcon"_s);
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+
+    // lblCount sits in the gap Label1's text leaves between its two words.
+    auto* first = new QHBoxLayout;
+    first->setContentsMargins(0, 0, 0, 0);
+    first->addWidget(Label1);
+    first->addStretch();
+    auto* lines = new QVBoxLayout;
+    lines->addLayout(first);
+    lines->addWidget(Label2);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->addLayout(lines, 1);
+    outer->addWidget(icon);
+    lblCount->raise();
+    setFixedSize(360, 64);
+}
+
+void frmWait::SetText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    if (label == Label1 || label == lblCount) {
+        // The count stands after the first word of Label1, before the second.
+        const QString caption = Label1->text();
+        const int gap = caption.indexOf(u' ');
+        const int x = Label1->x()
+                      + Label1->fontMetrics().horizontalAdvance(gap < 0 ? caption : caption.left(gap))
+                      + 8;
+        lblCount->adjustSize();
+        lblCount->move(x, Label1->y());
+    }
+    RepaintNow();
+}
+
+void frmWait::RepaintNow()
+{
+    if (isVisible())
+        repaint();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+/**
+ * The small title-less progress window: two lines of bold text on light grey,
+ * a counter in the gap of the first line, the product icon at its right end.
+ * Placed by its user over the window whose work it reports.
+ */
+class frmWait : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmWait(QWidget* parent = nullptr);
+
+    QLabel* Label1;   // "Processing..." as designed
+    QLabel* Label2;   // "Please wait" as designed
+    QLabel* lblCount; // the count
+
+    /** Sets a label's text and repaints the window at once. */
+    void SetText(QLabel* label, const QString& text);
+    /** Repaints now (the window is updated while its owner keeps working). */
+    void RepaintNow();
+};

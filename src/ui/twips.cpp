@@ -1,0 +1,65 @@
+#include "ui/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+constexpr double kTwipsPerInch = 1440.0;
+
+double dpiX()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+double dpiY()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? dpi : 96.0;
+}
+} // namespace
+
+namespace Twips {
+
+double PerPixelX() { return kTwipsPerInch / dpiX(); }
+double PerPixelY() { return kTwipsPerInch / dpiY(); }
+int ToPixelsX(double twips) { return static_cast<int>(std::lround(twips / PerPixelX())); }
+int ToPixelsY(double twips) { return static_cast<int>(std::lround(twips / PerPixelY())); }
+double FromPixelsX(int pixels) { return pixels * PerPixelX(); }
+double FromPixelsY(int pixels) { return pixels * PerPixelY(); }
+
+Rect OuterRect(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    return Rect{FromPixelsX(frame.x()), FromPixelsY(frame.y()), FromPixelsX(frame.width()),
+                FromPixelsY(frame.height())};
+}
+
+void MoveOuter(QWidget* window, double left, double top)
+{
+    window->move(ToPixelsX(left), ToPixelsY(top));
+}
+
+int NonClientHeight(const QWidget* window)
+{
+    const int pixels = window->frameGeometry().height() - window->height();
+    return static_cast<int>(std::lround(FromPixelsY(pixels)));
+}
+
+double ScreenWidth()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return FromPixelsX(s ? s->availableGeometry().width() : 1024);
+}
+
+double ScreenHeight()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return FromPixelsY(s ? s->availableGeometry().height() : 768);
+}
+
+} // namespace Twips

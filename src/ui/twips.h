@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+/**
+ * Window geometry is reasoned about in twips (1440 per inch), converted with
+ * the screen's logical DPI (96 DPI: 15 twips per pixel). All placement rules
+ * go through these helpers.
+ */
+namespace Twips {
+/** Twips per pixel horizontally and vertically for the primary screen. */
+double PerPixelX();
+double PerPixelY();
+int ToPixelsX(double twips);
+int ToPixelsY(double twips);
+double FromPixelsX(int pixels);
+double FromPixelsY(int pixels);
+
+/** Outer rectangle of a top-level window (frame included), in twips. */
+struct Rect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+Rect OuterRect(const QWidget* window);
+/** Moves a top-level window's outer top-left corner to (left, top) twips. */
+void MoveOuter(QWidget* window, double left, double top);
+/** Outer height minus client height, in twips, rounded to a whole number. */
+int NonClientHeight(const QWidget* window);
+/** Size of the available screen area in twips. */
+double ScreenWidth();
+double ScreenHeight();
+} // namespace Twips
