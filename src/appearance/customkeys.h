@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/appstate.h"
+#include "core/datafolder.h"
+
 #include <QLatin1StringView>
 
 /**
@@ -22,3 +25,9 @@ inline constexpr QLatin1StringView kEditFavButtonVis{"EditFavButtonVis"}; // fla
 inline constexpr QLatin1StringView kPlayallButtonVis{"PlayallButtonVis"}; // flag: the Auto-Play pair
 inline constexpr QLatin1StringView kSearchTextTop{"SearchTextTop"}; // "2180" low, else high
 } // namespace CustomKeys
+
+/** Path of Custom.ini in the data folder. */
+inline QString CustomIniFile(const AppState& state)
+{
+    return state.DataFile(QString::fromLatin1(DataFiles::kCustom));
+}

@@ -2,7 +2,6 @@
 
 #include "appearance/customkeys.h"
 #include "core/appstate.h"
-#include "core/datafolder.h"
 #include "core/inifile.h"
 
 using namespace Qt::StringLiterals;
@@ -11,26 +10,21 @@ namespace CustomSettings {
 
 namespace {
 
-QString customFile(const AppState& state)
-{
-    return state.DataFile(QString::fromLatin1(DataFiles::kCustom));
-}
-
 bool isOn(const QString& file, QLatin1StringView key)
 {
     return !ReadIniValue(file, CustomKeys::kSection, key).isEmpty();
 }
 
-void writeFlag(const QString& file, QLatin1StringView key, bool on)
+bool writeFlag(const QString& file, QLatin1StringView key, bool on)
 {
-    WriteIniValue(file, CustomKeys::kSection, key, on ? u"1"_s : QString());
+    return WriteIniValue(file, CustomKeys::kSection, key, on ? u"1"_s : QString());
 }
 
 } // namespace
 
 Checks ReadChecks(const AppState& state)
 {
-    const QString file = customFile(state);
+    const QString file = CustomIniFile(state);
     Checks checks;
     checks.showFav = isOn(file, CustomKeys::kPlayFavButtonVis);
     checks.showEdit = isOn(file, CustomKeys::kEditFavButtonVis);
@@ -42,22 +36,23 @@ Checks ReadChecks(const AppState& state)
     return checks;
 }
 
-void SaveCustomSettings(const AppState& state, const Checks& checks)
+bool SaveCustomSettings(const AppState& state, const Checks& checks)
 {
-    const QString file = customFile(state);
-    writeFlag(file, CustomKeys::kPlayFavButtonVis, checks.showFav);
-    writeFlag(file, CustomKeys::kEditFavButtonVis, checks.showEdit);
-    writeFlag(file, CustomKeys::kPlayallButtonVis, checks.showPlayAll);
-    writeFlag(file, CustomKeys::kFoldersVis, checks.folders);
-    writeFlag(file, CustomKeys::kLabelsVis, checks.labels);
-    writeFlag(file, CustomKeys::kHoundImage, checks.icons);
-    writeFlag(file, CustomKeys::kMagnifyGlasses, checks.icons);
-    writeFlag(file, CustomKeys::kTitleVis, checks.title);
+    const QString file = CustomIniFile(state);
+    bool ok = writeFlag(file, CustomKeys::kPlayFavButtonVis, checks.showFav);
+    ok = writeFlag(file, CustomKeys::kEditFavButtonVis, checks.showEdit) && ok;
+    ok = writeFlag(file, CustomKeys::kPlayallButtonVis, checks.showPlayAll) && ok;
+    ok = writeFlag(file, CustomKeys::kFoldersVis, checks.folders) && ok;
+    ok = writeFlag(file, CustomKeys::kLabelsVis, checks.labels) && ok;
+    ok = writeFlag(file, CustomKeys::kHoundImage, checks.icons) && ok;
+    ok = writeFlag(file, CustomKeys::kMagnifyGlasses, checks.icons) && ok;
+    ok = writeFlag(file, CustomKeys::kTitleVis, checks.title) && ok;
+    return ok;
 }
 
-void StoreColor(const AppState& state, QLatin1StringView key, SchemeColor color)
+bool StoreColor(const AppState& state, QLatin1StringView key, SchemeColor color)
 {
-    WriteIniValue(customFile(state), CustomKeys::kSection, key, ColorToHexDigits(color));
+    return WriteIniValue(CustomIniFile(state), CustomKeys::kSection, key, ColorToHexDigits(color));
 }
 
 } // namespace CustomSettings

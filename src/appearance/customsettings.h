@@ -27,10 +27,11 @@ Checks ReadChecks(const AppState& state);
  * Writes the flags in the dialog's order: "PlayFavButtonVis",
  * "EditFavButtonVis", "PlayallButtonVis", "FoldersVis", "LabelsVis",
  * "HoundImage", "MagnifyGlasses", "TitleVis"; "1" when ticked, else empty.
+ * False when a value could not be written (every value is still tried).
  */
-void SaveCustomSettings(const AppState& state, const Checks& checks);
+[[nodiscard]] bool SaveCustomSettings(const AppState& state, const Checks& checks);
 
-/** Writes a colour to key ("LabelsColor" or "ButtonsColor") as upper-case hex digits. */
-void StoreColor(const AppState& state, QLatin1StringView key, SchemeColor color);
+/** Writes a colour to key ("LabelsColor" or "ButtonsColor") as upper-case hex digits. False on failure. */
+[[nodiscard]] bool StoreColor(const AppState& state, QLatin1StringView key, SchemeColor color);
 
 } // namespace CustomSettings

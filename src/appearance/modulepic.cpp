@@ -3,7 +3,6 @@
 #include "appearance/customkeys.h"
 #include "appearance/schemes.h"
 #include "core/appstate.h"
-#include "core/datafolder.h"
 #include "core/inifile.h"
 
 #include <cmath>
@@ -13,11 +12,6 @@ using namespace Qt::StringLiterals;
 namespace ModulePic {
 
 namespace {
-
-QString customFile(const AppState& state)
-{
-    return state.DataFile(QString::fromLatin1(DataFiles::kCustom));
-}
 
 /** Whole-number halving that drops the remainder towards zero. */
 int halve(double wholeNumber)
@@ -76,9 +70,9 @@ QString DroppedPictureFile(const QStringList& files)
     return first;
 }
 
-void StoreBackgroundPicture(const AppState& state, const QString& path)
+bool StoreBackgroundPicture(const AppState& state, const QString& path)
 {
-    WriteIniValue(customFile(state), CustomKeys::kSection, CustomKeys::kBackground, path);
+    return WriteIniValue(CustomIniFile(state), CustomKeys::kSection, CustomKeys::kBackground, path);
 }
 
 int NextSearchTextTop(int currentTop)
@@ -93,9 +87,9 @@ int EnterTopFor(int searchTextTop)
                                                              : ModuleSchemes::kEnterTopHigh;
 }
 
-void StoreSearchTextTop(const AppState& state, int searchTextTop)
+bool StoreSearchTextTop(const AppState& state, int searchTextTop)
 {
-    WriteIniValue(customFile(state), CustomKeys::kSection, CustomKeys::kSearchTextTop,
+    return WriteIniValue(CustomIniFile(state), CustomKeys::kSection, CustomKeys::kSearchTextTop,
                   QString::number(searchTextTop));
 }
 

@@ -48,8 +48,8 @@ std::optional<FitGeometry> FitPicture(double innerWidth, double innerHeight, int
  */
 QString DroppedPictureFile(const QStringList& files);
 
-/** Stores the path of a picture that loaded as the custom background ("Background"). */
-void StoreBackgroundPicture(const AppState& state, const QString& path);
+/** Stores the path of a picture that loaded as the custom background ("Background"). False on failure. */
+[[nodiscard]] bool StoreBackgroundPicture(const AppState& state, const QString& path);
 
 /**
  * The search box's top after a double-click on the background, from its top
@@ -58,7 +58,7 @@ void StoreBackgroundPicture(const AppState& state, const QString& path);
 int NextSearchTextTop(int currentTop);
 /** The caption's top (twips) that goes with a search box top. */
 int EnterTopFor(int searchTextTop);
-/** Stores a search box top as "SearchTextTop" in Custom.ini. */
-void StoreSearchTextTop(const AppState& state, int searchTextTop);
+/** Stores a search box top as "SearchTextTop" in Custom.ini. False on failure. */
+[[nodiscard]] bool StoreSearchTextTop(const AppState& state, int searchTextTop);
 
 } // namespace ModulePic

@@ -18,20 +18,26 @@ Checks LoadChecks(const AppState& state)
     return checks;
 }
 
-void SaveChecks(AppState& state, const Checks& checks)
+bool SaveChecks(AppState& state, const Checks& checks)
 {
     namespace K = SettingsKeys;
     const QString file = state.SettingsFile();
     const auto flag = [](bool on) { return on ? u"1"_s : u"0"_s; };
 
     state.RememberLastOption = flag(checks.lastSearch);
-    WriteIniValue(file, K::Settings::kSection, K::Settings::kRememberLast, state.RememberLastOption);
+    bool ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kRememberLast,
+                            state.RememberLastOption);
     state.RandomFavOption = flag(checks.randFav);
-    WriteIniValue(file, K::Settings::kSection, K::Settings::kRandomFav, state.RandomFavOption);
+    ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kRandomFav, state.RandomFavOption)
+         && ok;
     state.TrackInfoOption = flag(checks.trackInfo);
-    WriteIniValue(file, K::MusicSearch::kSection, K::MusicSearch::kTrackInfo, state.TrackInfoOption);
+    ok = WriteIniValue(file, K::MusicSearch::kSection, K::MusicSearch::kTrackInfo,
+                       state.TrackInfoOption)
+         && ok;
     state.StretchBGOption = flag(checks.backGrndStretch);
-    WriteIniValue(file, K::Settings::kSection, K::Settings::kStretchBG, state.StretchBGOption);
+    ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kStretchBG, state.StretchBGOption)
+         && ok;
+    return ok;
 }
 
 } // namespace Options

@@ -22,7 +22,8 @@ Checks LoadChecks(const AppState& state);
  * OK: sets the four values in memory to "1" or "0" and writes them, in this
  * order: RememberLast, RandomFav (section Settings), TrackInfo (MusicSearch),
  * StretchBG (Settings). The caller then closes the dialog and applies the scheme.
+ * False when a value could not be written (the values in memory are set anyway).
  */
-void SaveChecks(AppState& state, const Checks& checks);
+[[nodiscard]] bool SaveChecks(AppState& state, const Checks& checks);
 
 } // namespace Options

@@ -14,14 +14,9 @@ namespace ModuleSchemes {
 
 namespace {
 
-QString customFile(const AppState& state)
-{
-    return state.DataFile(QString::fromLatin1(DataFiles::kCustom));
-}
-
 QString readCustom(const AppState& state, QLatin1StringView key)
 {
-    return ReadIniValue(customFile(state), CustomKeys::kSection, key);
+    return ReadIniValue(CustomIniFile(state), CustomKeys::kSection, key);
 }
 
 } // namespace
@@ -223,19 +218,19 @@ int SchemeOptionToSelect(const QString& stored)
     return int(index);
 }
 
-QString SaveSchemeChoice(const AppState& state, int selectedOption)
+QString SchemeChoiceText(int selectedOption)
 {
-    const QString number = (selectedOption >= 1 && selectedOption <= 6) || selectedOption == kClassic
-                                   || selectedOption == kCustom
-                               ? QString::number(selectedOption)
-                               : QString();
-    StoreScheme(state, number);
-    return number;
+    return IsOptionVisible(selectedOption) ? QString::number(selectedOption) : QString();
 }
 
-void StoreScheme(const AppState& state, const QString& number)
+bool SaveSchemeChoice(const AppState& state, int selectedOption)
 {
-    WriteIniValue(state.SettingsFile(), SettingsKeys::Scheme::kSection, SettingsKeys::Scheme::kOptx,
+    return StoreScheme(state, SchemeChoiceText(selectedOption));
+}
+
+bool StoreScheme(const AppState& state, const QString& number)
+{
+    return WriteIniValue(state.SettingsFile(), SettingsKeys::Scheme::kSection, SettingsKeys::Scheme::kOptx,
                   number);
 }
 

@@ -118,13 +118,13 @@ void ApplyCustomScheme(AppState& state, MainLook& look);
  */
 int SchemeOptionToSelect(const QString& stored);
 
-/**
- * Stores the choice of the dialog: the number of the selected option when it
- * is one of 1..6, 10 and 11, else the empty text. Gives the text written.
- */
-QString SaveSchemeChoice(const AppState& state, int selectedOption);
+/** The number stored for a selected option: "1".."6", "10", "11", else the empty text. */
+QString SchemeChoiceText(int selectedOption);
 
-/** Writes scheme number to "optx" (the Custom Settings button writes "11"). */
-void StoreScheme(const AppState& state, const QString& number);
+/** Stores the dialog's choice (SchemeChoiceText) to "optx". False when it could not be written. */
+[[nodiscard]] bool SaveSchemeChoice(const AppState& state, int selectedOption);
+
+/** Writes scheme number to "optx" (the Custom Settings button writes "11"). False on failure. */
+[[nodiscard]] bool StoreScheme(const AppState& state, const QString& number);
 
 } // namespace ModuleSchemes

@@ -503,7 +503,8 @@ private Q_SLOTS:
         QFETCH(int, option);
         QFETCH(QString, stored);
         storeScheme(u"5"_s);
-        QCOMPARE(ModuleSchemes::SaveSchemeChoice(m_state, option), stored);
+        QCOMPARE(ModuleSchemes::SchemeChoiceText(option), stored);
+        QVERIFY(ModuleSchemes::SaveSchemeChoice(m_state, option));
         QCOMPARE(ReadIniValue(settingsFile(), u"Scheme"_s, u"optx"_s, u"<none>"_s), stored);
     }
 
@@ -532,7 +533,7 @@ private Q_SLOTS:
         c.labels = true;
         c.title = true;
         c.icons = false;
-        CustomSettings::SaveCustomSettings(m_state, c);
+        QVERIFY(CustomSettings::SaveCustomSettings(m_state, c));
         QCOMPARE(custom(CustomKeys::kPlayFavButtonVis), u"1"_s);
         QCOMPARE(custom(CustomKeys::kEditFavButtonVis), QString());
         QCOMPARE(custom(CustomKeys::kPlayallButtonVis), QString());
@@ -551,7 +552,7 @@ private Q_SLOTS:
         writeDefaultCustom();
         CustomSettings::Checks c;
         c.icons = true;
-        CustomSettings::SaveCustomSettings(m_state, c);
+        QVERIFY(CustomSettings::SaveCustomSettings(m_state, c));
         const QStringList lines = SplitLinesAnyEnd(QString::fromUtf8(ReadWholeFile(customFile())));
         QCOMPARE(lines.size(), 22);
         QCOMPARE(lines.at(4), u"HoundImage=1"_s);
@@ -561,9 +562,9 @@ private Q_SLOTS:
     void storeColor()
     {
         writeDefaultCustom();
-        CustomSettings::StoreColor(m_state, CustomKeys::kLabelsColor, ColorFromRgb(0, 0, 0));
+        QVERIFY(CustomSettings::StoreColor(m_state, CustomKeys::kLabelsColor, ColorFromRgb(0, 0, 0)));
         QCOMPARE(custom(CustomKeys::kLabelsColor), u"0"_s);
-        CustomSettings::StoreColor(m_state, CustomKeys::kButtonsColor, ColorFromRgb(255, 0, 0));
+        QVERIFY(CustomSettings::StoreColor(m_state, CustomKeys::kButtonsColor, ColorFromRgb(255, 0, 0)));
         QCOMPARE(custom(CustomKeys::kButtonsColor), u"FF"_s);
         // Applied, the stored black converts: the labels become black.
         storeScheme(u"11"_s);
@@ -690,9 +691,9 @@ private Q_SLOTS:
         QCOMPARE(ModulePic::EnterTopFor(2180), 2000);
         QCOMPARE(ModulePic::EnterTopFor(1200), 930);
         writeDefaultCustom();
-        ModulePic::StoreSearchTextTop(m_state, 2180);
+        QVERIFY(ModulePic::StoreSearchTextTop(m_state, 2180));
         QCOMPARE(custom(CustomKeys::kSearchTextTop), u"2180"_s);
-        ModulePic::StoreSearchTextTop(m_state, 1200);
+        QVERIFY(ModulePic::StoreSearchTextTop(m_state, 1200));
         QCOMPARE(custom(CustomKeys::kSearchTextTop), u"1200"_s);
     }
 
@@ -700,7 +701,7 @@ private Q_SLOTS:
     {
         writeDefaultCustom();
         const QString path = m_dir.filePath(u"sunset 1.png"_s);
-        ModulePic::StoreBackgroundPicture(m_state, path);
+        QVERIFY(ModulePic::StoreBackgroundPicture(m_state, path));
         QCOMPARE(custom(CustomKeys::kBackground), path);
     }
 
@@ -737,7 +738,7 @@ private Q_SLOTS:
         Options::Checks c;
         c.trackInfo = true;
         c.randFav = true;
-        Options::SaveChecks(m_state, c);
+        QVERIFY(Options::SaveChecks(m_state, c));
         QCOMPARE(m_state.TrackInfoOption, u"1"_s);
         QCOMPARE(m_state.RandomFavOption, u"1"_s);
         QCOMPARE(m_state.RememberLastOption, u"0"_s);
@@ -759,7 +760,7 @@ private Q_SLOTS:
         m_state.RememberLastOption = QString();
         m_state.RandomFavOption = QString();
         m_state.StretchBGOption = u"2"_s;
-        Options::SaveChecks(m_state, Options::LoadChecks(m_state));
+        QVERIFY(Options::SaveChecks(m_state, Options::LoadChecks(m_state)));
         const QString f = settingsFile();
         for (const auto& [section, key] :
              {std::pair{u"MusicSearch"_s, u"TrackInfo"_s}, {u"Settings"_s, u"RememberLast"_s},
