@@ -29,6 +29,7 @@ frmHelp::frmHelp(UiContext& context, QWidget* parent)
     txtHelp->setObjectName(u"txtHelp"_s);
     txtHelp->setReadOnly(true);
     txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette pal = txtHelp->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
