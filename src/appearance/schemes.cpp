@@ -19,6 +19,13 @@ QString readCustom(const AppState& state, QLatin1StringView key)
     return ReadIniValue(CustomIniFile(state), CustomKeys::kSection, key);
 }
 
+/** A colour of Custom.ini as the scheme publishes it: "&H" and the digits, green when empty. */
+QString readCustomColor(const AppState& state, QLatin1StringView key)
+{
+    const QString digits = readCustom(state, key);
+    return u"&H"_s + (digits.isEmpty() ? u"00ff00"_s : digits);
+}
+
 } // namespace
 
 void MainLook::set(const QString& names, bool shown)
@@ -156,10 +163,7 @@ void ApplyCustomScheme(AppState& state, MainLook& look)
     look.picture = background;
     look.pictureIsPreset = false;
 
-    QString labels = readCustom(state, CustomKeys::kLabelsColor);
-    if (labels.isEmpty())
-        labels = u"00ff00"_s;
-    state.SchemeLabelColor = u"&H"_s + labels;
+    state.SchemeLabelColor = readCustomColor(state, CustomKeys::kLabelsColor);
     look.labelColor = ParseColorText(state.SchemeLabelColor);
 
     if (readCustom(state, CustomKeys::kHoundImage).isEmpty())
@@ -172,10 +176,7 @@ void ApplyCustomScheme(AppState& state, MainLook& look)
     else
         look.Hide(u"lblFolderHead lblFoldersSet"_s);
 
-    QString buttons = readCustom(state, CustomKeys::kButtonsColor);
-    if (buttons.isEmpty())
-        buttons = u"00ff00"_s;
-    state.SchemeButtonColor = u"&H"_s + buttons;
+    state.SchemeButtonColor = readCustomColor(state, CustomKeys::kButtonsColor);
     look.buttonColor = ParseColorText(state.SchemeButtonColor);
 
     if (readCustom(state, CustomKeys::kPlayFavButtonVis).isEmpty())

@@ -1,5 +1,6 @@
 #include "appearance/customkeys.h"
 #include "appearance/customsettings.h"
+#include "support/defaultcustomini.h"
 #include "appearance/modulepic.h"
 #include "appearance/options.h"
 #include "appearance/schemecolor.h"
@@ -19,17 +20,6 @@ using namespace Qt::StringLiterals;
 using ModuleSchemes::MainLook;
 
 namespace {
-
-/** Custom.ini as the program first writes it. */
-const QStringList kDefaultCustomLines = {
-    u"[Settings]"_s,         u"Background="_s,       u"TitleVis="_s,
-    u"Songhound=ffffff"_s,   u"HoundImage="_s,       u"Underline="_s,
-    u"LabelsVis="_s,         u"LabelsColor=ffffff"_s, u"FoldersVis=1"_s,
-    u"FoldersColor=ff0080"_s, u"Searching...=ffffff"_s, u"SearchProgress="_s,
-    u"CountResults=ffffff"_s, u"ButtonsColor=00ff00"_s, u"PlayFavButtonVis=1"_s,
-    u"EditFavButtonVis=1"_s, u"PlayallButtonVis=1"_s, u"Variable1="_s,
-    u"Variable2="_s,         u"Variable3="_s,        u"Variable4="_s,
-};
 
 /** Every control the schemes show or hide. */
 const QStringList kTouched = {
@@ -74,7 +64,7 @@ private:
     }
     void writeDefaultCustom()
     {
-        QVERIFY(WriteFileAtomically(customFile(), JoinLinesCrLf(kDefaultCustomLines)));
+        QVERIFY(WriteTestDefaultCustomIni(m_state));
     }
     void setCustom(const QString& key, const QString& value)
     {
@@ -767,6 +757,17 @@ private Q_SLOTS:
               {u"Settings"_s, u"RandomFav"_s}, {u"Settings"_s, u"StretchBG"_s}})
             QCOMPARE(ReadIniValue(f, section, key), u"0"_s);
         QCOMPARE(m_state.StretchBGOption, u"0"_s);
+    }
+
+    // --- the desktop's menu entry ---
+    void desktopEntry()
+    {
+        const QString file = QStringLiteral(SH_RESOURCES) + u"/songhound.desktop"_s;
+        const QStringList lines = SplitLinesAnyEnd(QString::fromUtf8(ReadWholeFile(file)));
+        QCOMPARE(lines.value(0), u"[Desktop Entry]"_s);
+        for (const QString& line : {u"Type=Application"_s, u"Name=Songhound"_s,
+                                    u"Exec=songhound"_s, u"Icon=songhound"_s, u"Terminal=false"_s})
+            QVERIFY2(lines.contains(line), qPrintable(line));
     }
 };
 

@@ -1,6 +1,7 @@
 // The appearance, help and about windows driven as a user would, under the
 // offscreen platform, each test with its own data folder.
 
+#include "support/defaultcustomini.h"
 #include "appearance/modulepic.h"
 #include "appearance/schemes.h"
 #include "core/appstate.h"
@@ -43,16 +44,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList kDefaultCustomLines = {
-    u"[Settings]"_s,          u"Background="_s,         u"TitleVis="_s,
-    u"Songhound=ffffff"_s,    u"HoundImage="_s,         u"Underline="_s,
-    u"LabelsVis="_s,          u"LabelsColor=ffffff"_s,  u"FoldersVis=1"_s,
-    u"FoldersColor=ff0080"_s, u"Searching...=ffffff"_s, u"SearchProgress="_s,
-    u"CountResults=ffffff"_s, u"ButtonsColor=00ff00"_s, u"PlayFavButtonVis=1"_s,
-    u"EditFavButtonVis=1"_s,  u"PlayallButtonVis=1"_s,  u"Variable1="_s,
-    u"Variable2="_s,          u"Variable3="_s,          u"Variable4="_s,
-};
 
 /** A 1 x 1 GIF picture (Qt reads GIF but does not write it). */
 const QByteArray kGif = QByteArray::fromHex(
@@ -170,7 +161,7 @@ private:
     QString settingsFile() const { return m_state->SettingsFile(); }
     void writeDefaultCustom()
     {
-        QVERIFY(WriteFileAtomically(customFile(), JoinLinesCrLf(kDefaultCustomLines)));
+        QVERIFY(WriteTestDefaultCustomIni(*m_state));
     }
     void setCustom(const QString& key, const QString& value)
     {

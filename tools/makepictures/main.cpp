@@ -17,6 +17,7 @@
 #include <QtMath>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -340,39 +341,45 @@ QPainterPath note(double x, double y, double size)
 
 constexpr int kButton = 36;
 
-QImage search()
+/** A picture button: transparent, kButton pixels square, drawn by draw. */
+QImage drawButton(const std::function<void(QPainter&)>& draw)
 {
     QImage image = canvas(kButton, kButton);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path = ring(QPointF(15, 15), 10, 6.5);
-    path = path.united(thickLine(QPointF(22.5, 22.5), QPointF(30.5, 30.5), 5.5));
-    glyph(p, path);
+    draw(p);
     return image;
+}
+
+QImage search()
+{
+    return drawButton([&](QPainter& p) {
+        QPainterPath path = ring(QPointF(15, 15), 10, 6.5);
+        path = path.united(thickLine(QPointF(22.5, 22.5), QPointF(30.5, 30.5), 5.5));
+        glyph(p, path);
+    });
 }
 
 QImage stop()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath oct;
-    for (int i = 0; i < 8; ++i) {
-        const double a = qDegreesToRadians(22.5 + 45.0 * i);
-        const QPointF pt(18 + 14 * std::cos(a), 18 + 14 * std::sin(a));
-        if (i == 0)
-            oct.moveTo(pt);
-        else
-            oct.lineTo(pt);
-    }
-    oct.closeSubpath();
-    glyph(p, oct, QColor(0xd0, 0x10, 0x10));
-    QPainterPath bar;
-    bar.addRoundedRect(QRectF(10, 15.5, 16, 5), 1.5, 1.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawPath(bar);
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath oct;
+        for (int i = 0; i < 8; ++i) {
+            const double a = qDegreesToRadians(22.5 + 45.0 * i);
+            const QPointF pt(18 + 14 * std::cos(a), 18 + 14 * std::sin(a));
+            if (i == 0)
+                oct.moveTo(pt);
+            else
+                oct.lineTo(pt);
+        }
+        oct.closeSubpath();
+        glyph(p, oct, QColor(0xd0, 0x10, 0x10));
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(10, 15.5, 16, 5), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(bar);
+    });
 }
 
 QPainterPath heart(const QPointF& c, double s)
@@ -387,133 +394,117 @@ QPainterPath heart(const QPointF& c, double s)
 
 QImage playFav()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    glyph(p, triangle(QPointF(7, 5), QPointF(29, 18), QPointF(7, 31)));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xe0, 0x18, 0x40));
-    p.drawPath(heart(QPointF(14, 18), 5));
-    return image;
+    return drawButton([&](QPainter& p) {
+        glyph(p, triangle(QPointF(7, 5), QPointF(29, 18), QPointF(7, 31)));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe0, 0x18, 0x40));
+        p.drawPath(heart(QPointF(14, 18), 5));
+    });
 }
 
 QImage editFav()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath sheet;
-    sheet.addRoundedRect(QRectF(5, 4, 20, 27), 2, 2);
-    glyph(p, sheet);
-    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.6, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 4; ++i)
-        p.drawLine(QPointF(14, 10 + 5 * i), QPointF(21, 10 + 5 * i));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xe0, 0x18, 0x40));
-    for (int i = 0; i < 4; ++i)
-        p.drawPath(heart(QPointF(10, 10.5 + 5 * i), 1.9));
-    // The pencil across the corner.
-    QPainterPath pencil = thickLine(QPointF(30, 14), QPointF(19, 29), 5);
-    glyph(p, pencil, QColor(0xf4, 0xc0, 0x30), 2.5);
-    p.setBrush(QColor(0x20, 0x20, 0x20));
-    p.drawPath(triangle(QPointF(17.2, 28.2), QPointF(20.6, 30.7), QPointF(16.5, 32.5)));
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath sheet;
+        sheet.addRoundedRect(QRectF(5, 4, 20, 27), 2, 2);
+        glyph(p, sheet);
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.6, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(14, 10 + 5 * i), QPointF(21, 10 + 5 * i));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe0, 0x18, 0x40));
+        for (int i = 0; i < 4; ++i)
+            p.drawPath(heart(QPointF(10, 10.5 + 5 * i), 1.9));
+        // The pencil across the corner.
+        QPainterPath pencil = thickLine(QPointF(30, 14), QPointF(19, 29), 5);
+        glyph(p, pencil, QColor(0xf4, 0xc0, 0x30), 2.5);
+        p.setBrush(QColor(0x20, 0x20, 0x20));
+        p.drawPath(triangle(QPointF(17.2, 28.2), QPointF(20.6, 30.7), QPointF(16.5, 32.5)));
+    });
 }
 
 QImage autoPlay(bool on)
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath track;
-    track.addRoundedRect(QRectF(3, 10, 30, 16), 8, 8);
-    glyph(p, track, on ? QColor(0x20, 0xc0, 0x40) : QColor(0x90, 0x90, 0x90));
-    const QPointF knob(on ? 25 : 11, 18);
-    QPainterPath k;
-    k.addEllipse(knob, 6, 6);
-    glyph(p, k, Qt::white, 2);
-    // A small play mark on the knob.
-    p.setPen(Qt::NoPen);
-    p.setBrush(on ? QColor(0x10, 0x90, 0x30) : QColor(0x70, 0x70, 0x70));
-    p.drawPath(triangle(knob + QPointF(-2, -3), knob + QPointF(3.2, 0), knob + QPointF(-2, 3)));
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath track;
+        track.addRoundedRect(QRectF(3, 10, 30, 16), 8, 8);
+        glyph(p, track, on ? QColor(0x20, 0xc0, 0x40) : QColor(0x90, 0x90, 0x90));
+        const QPointF knob(on ? 25 : 11, 18);
+        QPainterPath k;
+        k.addEllipse(knob, 6, 6);
+        glyph(p, k, Qt::white, 2);
+        // A small play mark on the knob.
+        p.setPen(Qt::NoPen);
+        p.setBrush(on ? QColor(0x10, 0x90, 0x30) : QColor(0x70, 0x70, 0x70));
+        p.drawPath(triangle(knob + QPointF(-2, -3), knob + QPointF(3.2, 0), knob + QPointF(-2, 3)));
+    });
 }
 
 QImage closeButton()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath x = thickLine(QPointF(9, 9), QPointF(27, 27), 6);
-    x = x.united(thickLine(QPointF(27, 9), QPointF(9, 27), 6));
-    glyph(p, x);
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath x = thickLine(QPointF(9, 9), QPointF(27, 27), 6);
+        x = x.united(thickLine(QPointF(27, 9), QPointF(9, 27), 6));
+        glyph(p, x);
+    });
 }
 
 QImage exitToTray()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tray;
-    tray.moveTo(4, 20);
-    tray.lineTo(4, 31);
-    tray.lineTo(32, 31);
-    tray.lineTo(32, 20);
-    glyph(p, thickPath(tray, 4.5));
-    QPainterPath arrow = thickLine(QPointF(18, 4), QPointF(18, 17), 5);
-    arrow = arrow.united(triangle(QPointF(10, 15), QPointF(26, 15), QPointF(18, 25)));
-    glyph(p, arrow);
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath tray;
+        tray.moveTo(4, 20);
+        tray.lineTo(4, 31);
+        tray.lineTo(32, 31);
+        tray.lineTo(32, 20);
+        glyph(p, thickPath(tray, 4.5));
+        QPainterPath arrow = thickLine(QPointF(18, 4), QPointF(18, 17), 5);
+        arrow = arrow.united(triangle(QPointF(10, 15), QPointF(26, 15), QPointF(18, 25)));
+        glyph(p, arrow);
+    });
 }
 
 QImage playAll()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath lines;
-    for (int i = 0; i < 3; ++i)
-        lines = lines.united(thickLine(QPointF(4, 9 + 9 * i), QPointF(15, 9 + 9 * i), 4));
-    glyph(p, lines);
-    glyph(p, triangle(QPointF(19, 7), QPointF(33, 18), QPointF(19, 29)));
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath lines;
+        for (int i = 0; i < 3; ++i)
+            lines = lines.united(thickLine(QPointF(4, 9 + 9 * i), QPointF(15, 9 + 9 * i), 4));
+        glyph(p, lines);
+        glyph(p, triangle(QPointF(19, 7), QPointF(33, 18), QPointF(19, 29)));
+    });
 }
 
 QImage randomButton()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath a(QPointF(4, 10));
-    a.cubicTo(QPointF(16, 10), QPointF(16, 26), QPointF(26, 26));
-    QPainterPath b(QPointF(4, 26));
-    b.cubicTo(QPointF(16, 26), QPointF(16, 10), QPointF(26, 10));
-    QPainterPath path = thickPath(a, 4).united(thickPath(b, 4));
-    path = path.united(triangle(QPointF(24, 4.5), QPointF(33, 10), QPointF(24, 15.5)));
-    path = path.united(triangle(QPointF(24, 20.5), QPointF(33, 26), QPointF(24, 31.5)));
-    glyph(p, path);
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath a(QPointF(4, 10));
+        a.cubicTo(QPointF(16, 10), QPointF(16, 26), QPointF(26, 26));
+        QPainterPath b(QPointF(4, 26));
+        b.cubicTo(QPointF(16, 26), QPointF(16, 10), QPointF(26, 10));
+        QPainterPath path = thickPath(a, 4).united(thickPath(b, 4));
+        path = path.united(triangle(QPointF(24, 4.5), QPointF(33, 10), QPointF(24, 15.5)));
+        path = path.united(triangle(QPointF(24, 20.5), QPointF(33, 26), QPointF(24, 31.5)));
+        glyph(p, path);
+    });
 }
 
 QImage browse()
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath folder;
-    folder.moveTo(3, 9);
-    folder.lineTo(13, 9);
-    folder.lineTo(16, 12);
-    folder.lineTo(33, 12);
-    folder.lineTo(33, 31);
-    folder.lineTo(3, 31);
-    folder.closeSubpath();
-    glyph(p, folder, QColor(0xf4, 0xc8, 0x50));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x20, 0x20, 0x60));
-    p.drawPath(note(15, 26, 11));
-    return image;
+    return drawButton([&](QPainter& p) {
+        QPainterPath folder;
+        folder.moveTo(3, 9);
+        folder.lineTo(13, 9);
+        folder.lineTo(16, 12);
+        folder.lineTo(33, 12);
+        folder.lineTo(33, 31);
+        folder.lineTo(3, 31);
+        folder.closeSubpath();
+        glyph(p, folder, QColor(0xf4, 0xc8, 0x50));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x20, 0x20, 0x60));
+        p.drawPath(note(15, 26, 11));
+    });
 }
 
 // ---------------------------------------------------------------- icon and emblem
