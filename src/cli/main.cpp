@@ -14,6 +14,8 @@ namespace {
 
 // One entry per command.
 const std::pair<const char*, CliCommand> kCommands[] = {
+    {"info", CmdInfo},
+    {"tag", CmdTag},
     {nullptr, nullptr}, // end
 };
 
