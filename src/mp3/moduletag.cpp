@@ -162,10 +162,9 @@ bool WriteTag(const QString& path, const QString& artist, const QString& title,
     const QFileInfo info(path);
     if (!IsTagFile(info))
         return false;
-    // A file the user made read-only stays unchanged, even for a user (root)
-    // whom the system would let write it.
-    constexpr QFile::Permissions kAnyWrite =
-        QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    // A file the user made read-only (no write bit for anyone) stays
+    // unchanged, even for a user (root) whom the system would let write it.
+    constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!(info.permissions() & kAnyWrite))
         return false;
     QFile file(path);
