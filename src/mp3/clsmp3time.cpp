@@ -66,7 +66,7 @@ bool clsMP3time::refresh()
 bool clsMP3time::refresh(QIODevice& device)
 {
     ResetFields();
-    const bool result = device.isOpen() && device.isReadable() && !device.isSequential();
+    const bool result = device.isOpen() && device.isReadable();
     if (result)
         ReadHeader(device);
     Q_EMIT ReadComplete(result);
@@ -75,8 +75,13 @@ bool clsMP3time::refresh(QIODevice& device)
 
 void clsMP3time::ReadHeader(QIODevice& device)
 {
-    m_FileSize = device.size();
-    const MpegStreamInfo info = AnalyzeMpegStream(device);
+    SetFields(AnalyzeMpegStream(device));
+}
+
+void clsMP3time::SetFields(const MpegStreamInfo& info)
+{
+    ResetFields();
+    m_FileSize = info.fileSize;
     if (!info.found)
         return;
     const MpegHeader& h = info.first;

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QIODevice;
+struct MpegStreamInfo;
 
 /**
  * MPEG audio frame analysis of one file: the first real frame's header, its
@@ -98,8 +99,13 @@ public:
      * with the same value.
      */
     bool refresh();
-    /** The same over a device already open for reading with random access; FileName is not used. */
+    /**
+     * The same over a device already open for reading (a sequential one gives
+     * no frame); FileName is not used.
+     */
     bool refresh(QIODevice& device);
+    /** Takes the fields from an analysis already made (what refresh does after reading). */
+    void SetFields(const MpegStreamInfo& info);
 
 Q_SIGNALS:
     void ReadComplete(bool success);

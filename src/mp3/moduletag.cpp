@@ -11,23 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/**
- * The existence test of both ReadTag and WriteTag: an existing plain file (a
- * link to one counts; folders, devices and pipes do not). On Windows a hidden
- * file counts as missing too; elsewhere "hidden" has no meaning here (a name
- * beginning with "." is an ordinary file).
- */
-bool IsTagFile(const QFileInfo& info)
-{
-    if (!info.isFile())
-        return false;
-#ifdef Q_OS_WIN
-    if (info.isHidden())
-        return false;
-#endif
-    return true;
-}
-
 /** A field: its Latin-1 bytes cut to width, filled on the right with spaces. */
 QByteArray Field(const QString& text, int width)
 {
@@ -39,6 +22,17 @@ QByteArray Field(const QString& text, int width)
 constexpr int kCommentTrackStart = 28; // ID3v1.1: zero byte at 28, track byte at 29
 
 } // namespace
+
+bool TagFileExists(const QFileInfo& info)
+{
+    if (!info.isFile())
+        return false;
+#ifdef Q_OS_WIN
+    if (info.isHidden())
+        return false;
+#endif
+    return true;
+}
 
 const QStringList& Genres()
 {
@@ -122,7 +116,7 @@ bool ReadTagFrom(QIODevice& device, TagInfo& tag)
 
 bool ReadTag(const QString& path, TagInfo& tag)
 {
-    if (path.isEmpty() || !IsTagFile(QFileInfo(path)))
+    if (path.isEmpty() || !TagFileExists(QFileInfo(path)))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -160,7 +154,7 @@ bool WriteTag(const QString& path, const QString& artist, const QString& title,
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    if (!IsTagFile(info))
+    if (!TagFileExists(info))
         return false;
     // A file the user made read-only (no write bit for anyone) stays
     // unchanged, even for a user (root) whom the system would let write it.

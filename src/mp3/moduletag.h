@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QFileInfo;
 class QIODevice;
 
 /**
@@ -68,6 +69,14 @@ QString GenreName(std::optional<quint8> genre);
 
 /** The genre byte of the file's tag; nothing (not 0, which is "Blues") when it has no tag or cannot be read. */
 std::optional<quint8> GetTagGenre(const QString& path);
+
+/**
+ * The existence test of ReadTag and WriteTag: an existing plain file (a link
+ * to one counts; folders, devices and pipes do not). On Windows a hidden
+ * file counts as missing too; elsewhere "hidden" has no meaning here (a name
+ * beginning with "." is an ordinary file).
+ */
+bool TagFileExists(const QFileInfo& info);
 
 /** The tag in a 128-byte block; false (tag untouched) when block is not 128 bytes starting with "TAG". */
 [[nodiscard]] bool TagFromBlock(QByteArrayView block, TagInfo& tag);

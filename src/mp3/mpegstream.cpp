@@ -78,7 +78,7 @@ public:
         slot.used = ++m_clock;
         slot.data.clear();
         const qint64 want = std::min(std::max(len, readSize), m_size - pos);
-        if (m_device.seek(pos))
+        if (m_device.pos() == pos || m_device.seek(pos)) // a seek costs a system call
             slot.data = m_device.read(want);
         if (slot.data.isEmpty())
             return {};
@@ -124,11 +124,17 @@ private:
     quint64 m_clock = 0;
 };
 
-/** Where the audio ends: the file size less an ID3v1 tag and any APE or Lyrics3 v2 tags before it. */
-qint64 AudioEnd(RangeReader& r)
+/**
+ * Where the audio ends: the file size less an ID3v1 tag and any APE or
+ * Lyrics3 v2 tags before it. tail gets the last (up to) 160 bytes.
+ */
+qint64 AudioEnd(RangeReader& r, QByteArray& tail)
 {
     qint64 end = r.size();
-    r.view(std::max<qint64>(0, end - kTailRead), kTailRead, kTailRead);
+    const qint64 tailStart = std::max<qint64>(0, end - kTailRead);
+    const Span last = r.view(tailStart, kTailRead, kTailRead);
+    tail = QByteArray(reinterpret_cast<const char*>(last.data()),
+                      std::min<qsizetype>(last.size(), qsizetype(end - tailStart)));
     if (end >= 128 && r.startsWith(end - 128, "TAG"))
         end -= 128;
     for (int k = 0; k < kMaxTailTags; ++k) {
@@ -336,6 +342,28 @@ bool MiddleBitRateVaries(RangeReader& r, qint64 audioStart, qint64 end, const Mp
     return false;
 }
 
+/** The next frame of first's stream at or after pos that the frame after it confirms; -1 when none. */
+qint64 FindStreamAgain(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
+{
+    while (pos + 4 <= end) {
+        const Span w = r.view(pos, 4, kWalkRead);
+        if (w.size() < 4)
+            return -1;
+        const uchar* p = w.data();
+        const qsizetype n = qsizetype(std::min<qint64>(w.size(), end - pos));
+        qsizetype k = 0;
+        for (; k + 3 < n; ++k) {
+            if (p[k] != 0xFF || (p[k + 1] & 0xE0) != 0xE0)
+                continue;
+            const std::optional<MpegHeader> c = AcceptFrame(r, pos + k, end, false);
+            if (c && first.sameStream(c->raw))
+                return pos + k;
+        }
+        pos += std::max<qsizetype>(k, 1);
+    }
+    return -1;
+}
+
 /** Counts the frames of first's stream from pos to end, finding the stream again after damage. */
 qint64 WalkFrames(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
 {
@@ -344,37 +372,33 @@ qint64 WalkFrames(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& firs
         const Span s = r.view(pos, 4, kWalkRead);
         if (s.size() < 4)
             break;
-        const std::optional<MpegHeader> h = MpegHeader::decode(s.data());
-        if (h && first.sameStream(h->raw)) {
-            if (pos + h->frameLength > end)
-                break; // a cut-off last frame does not play
-            ++count;
-            pos += h->frameLength;
-            continue;
-        }
-        // Lost the stream: the next header of it that the frame after confirms.
-        qint64 found = -1;
-        for (qint64 q = pos + 1; q + 4 <= end && found < 0;) {
-            const Span w = r.view(q, 4, kWalkRead);
-            if (w.size() < 4)
+        // Every frame whose header lies in this block.
+        const uchar* p = s.data();
+        const qint64 avail = std::min<qint64>(s.size(), end - pos);
+        qint64 off = 0;
+        bool lost = false;
+        bool done = false;
+        while (off + 4 <= avail) {
+            const std::optional<MpegHeader> h = MpegHeader::decode(p + off);
+            if (!h || !first.sameStream(h->raw)) {
+                lost = true;
                 break;
-            const uchar* p = w.data();
-            const qsizetype n = qsizetype(std::min<qint64>(w.size(), end - q));
-            qsizetype k = 0;
-            for (; k + 3 < n; ++k) {
-                if (p[k] != 0xFF || (p[k + 1] & 0xE0) != 0xE0)
-                    continue;
-                const std::optional<MpegHeader> c = AcceptFrame(r, q + k, end, false);
-                if (c && first.sameStream(c->raw)) {
-                    found = q + k;
-                    break;
-                }
             }
-            q += std::max<qsizetype>(k, 1);
+            if (pos + off + h->frameLength > end) {
+                done = true; // a cut-off last frame does not play
+                break;
+            }
+            ++count;
+            off += h->frameLength;
         }
-        if (found < 0)
+        pos += off;
+        if (done)
             break;
-        pos = found;
+        if (lost) {
+            pos = FindStreamAgain(r, pos + 1, end, first);
+            if (pos < 0)
+                break;
+        }
     }
     return count;
 }
@@ -401,11 +425,12 @@ MpegStreamInfo AnalyzeMpegStream(QIODevice& device)
     if (!device.isReadable() || device.isSequential())
         return info;
     const qint64 size = device.size();
+    info.fileSize = size;
     if (size <= 0)
         return info;
     RangeReader r(device, size);
     r.view(0, kSmallRead);
-    const qint64 end = AudioEnd(r);
+    const qint64 end = AudioEnd(r, info.tail);
     info.audioEnd = end;
 
     // ID3v2 tags at the start, skipped by their declared sizes.

@@ -2,6 +2,7 @@
 
 #include "mp3/mpegheader.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 class QIODevice;
@@ -17,6 +18,8 @@ enum class MpegLengthSource {
 
 /** What AnalyzeMpegStream found in one file. Offsets are bytes from the start of the file. */
 struct MpegStreamInfo {
+    qint64 fileSize = 0;        // size of the whole file (0 for a device without random access)
+    QByteArray tail;            // the last 160 bytes of the file (all of a shorter one), as read
     bool found = false;         // an acceptable frame was found; everything below needs it
     MpegHeader first;           // the first audio frame (the one after a Xing/Info/VBRI frame)
     qint64 headerFrameOffset = -1; // the first accepted frame, a Xing/Info/VBRI frame or audio

@@ -22,3 +22,17 @@ QString LengthText(const QString& path);
 
 /** The name of the genre in the file's ID3v1 tag; empty without a tag or for a genre byte above 125. */
 QString GenreText(const QString& path);
+
+/** The three cells of one row. */
+struct SongDetailTexts {
+    QString size;   // SizeText
+    QString length; // LengthText
+    QString genre;  // the genre text
+};
+
+/**
+ * SizeText, LengthText and the genre text of path at once, opening the file
+ * only once: what filling a row needs (the texts are the same as the three
+ * calls give, in half the time).
+ */
+SongDetailTexts SongDetails(const QString& path);

@@ -205,6 +205,32 @@ private Q_SLOTS:
         }
     }
 
+    // SongDetails gives exactly what the three separate calls give.
+    void songDetailsMatchesTheSeparateTexts()
+    {
+        QStringList paths;
+        for (const QString& name : QDir(QStringLiteral(SH_FIXTURES) + u"/mp3"_s).entryList({u"*.mp3"_s}))
+            paths << fixture(name);
+        QCOMPARE(paths.size(), 16);
+        const QList<QByteArray> made = {QByteArray(), QByteArray(127, 'x'), tagBlock(17),
+                                        QByteArray(100, 'y') + tagBlock(200), quietFrames(30) + tagBlock(2),
+                                        QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + quietFrames(50)};
+        for (int i = 0; i < made.size(); ++i) {
+            paths << path(u"made%1.mp3"_s.arg(i));
+            writeFile(paths.last(), made[i]);
+        }
+        const QString folder = path(u"dir.mp3"_s);
+        QVERIFY(QDir().mkpath(folder));
+        paths << folder << path(u"missing.mp3"_s) << QString();
+        for (const QString& p : paths) {
+            const SongDetailTexts texts = SongDetails(p);
+            QCOMPARE(texts.size, SizeText(p));
+            QCOMPARE(texts.length, LengthText(p));
+            QCOMPARE(texts.genre, GenreText(p));
+        }
+        QCOMPARE(SongDetails(fixture(u"id3v2-big-v11.mp3"_s)).genre, u"Rock"_s);
+    }
+
     // --- songhound-cli info ---------------------------------------------------
 
     void cliInfoShowsEverything()
