@@ -1,5 +1,6 @@
 #include "mp3/moduletag.h"
 #include "results/songdetails.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,21 +16,6 @@ namespace {
 QString fixture(const QString& name)
 {
     return QStringLiteral(SH_FIXTURES) + u"/mp3/"_s + name;
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(data), data.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 /** count MPEG-2.5 Layer III frames, 8 kHz, 8 kbit/s, mono: 72 bytes and 72 ms each. */
@@ -133,7 +119,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(QString, text);
         const QString file = path(u"length.mp3"_s);
-        writeFile(file, data);
+        WriteTestFile(file, data);
         QCOMPARE(LengthText(file), text);
     }
 
@@ -141,7 +127,7 @@ private Q_SLOTS:
     {
         // Two real frames, then 90 MB more at 8 kbit/s: 25 hours.
         const QString file = path(u"long.mp3"_s);
-        writeFile(file, quietFrames(2));
+        WriteTestFile(file, quietFrames(2));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(90'000'000));
@@ -184,7 +170,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(QString, text);
         const QString file = path(u"genre.mp3"_s);
-        writeFile(file, data);
+        WriteTestFile(file, data);
         QCOMPARE(GenreText(file), text);
     }
 
@@ -193,7 +179,7 @@ private Q_SLOTS:
     void missingFilesAndFolders()
     {
         const QString vanished = path(u"gone.mp3"_s);
-        writeFile(vanished, quietFrames(100) + tagBlock(17));
+        WriteTestFile(vanished, quietFrames(100) + tagBlock(17));
         QCOMPARE(GenreText(vanished), u"Rock"_s);
         QVERIFY(QFile::remove(vanished));
         const QString folder = path(u"x.mp3"_s);
@@ -217,7 +203,7 @@ private Q_SLOTS:
                                         QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + quietFrames(50)};
         for (int i = 0; i < made.size(); ++i) {
             paths << path(u"made%1.mp3"_s.arg(i));
-            writeFile(paths.last(), made[i]);
+            WriteTestFile(paths.last(), made[i]);
         }
         const QString folder = path(u"dir.mp3"_s);
         QVERIFY(QDir().mkpath(folder));
@@ -311,13 +297,13 @@ private Q_SLOTS:
         const QString file = path(u"tagged.mp3"_s);
         QVERIFY(QFile::copy(fixture(u"id3v2-big-v11.mp3"_s), file));
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-        const QByteArray before = readFile(file);
+        const QByteArray before = ReadTestFile(file);
         const Run r = runCli({u"tag"_s, file, u"--title"_s, u"New Title"_s, u"--genre"_s, u"jazz"_s,
                               u"--comment=kept track"_s});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
         QVERIFY(r.out.contains(u"ID3v1 title:  New Title\n"_s));
-        const QByteArray after = readFile(file);
+        const QByteArray after = ReadTestFile(file);
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after.left(before.size() - 128), before.left(before.size() - 128));
         TagInfo tag;
@@ -335,12 +321,12 @@ private Q_SLOTS:
     {
         const QString file = path(u"untagged.mp3"_s);
         const QByteArray audio = quietFrames(40);
-        writeFile(file, audio);
+        WriteTestFile(file, audio);
         const Run r = runCli({u"tag"_s, u"--artist"_s, u"Ärzte 日本"_s, u"--year"_s, u"19999"_s, file});
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.contains(u"Latin-1"_s));
         QVERIFY(r.err.contains(u"year is cut to 4"_s));
-        const QByteArray after = readFile(file);
+        const QByteArray after = ReadTestFile(file);
         QCOMPARE(after.size(), audio.size() + 128);
         QCOMPARE(after.left(audio.size()), audio);
         TagInfo tag;
@@ -393,12 +379,12 @@ private Q_SLOTS:
 
         const QString readOnly = path(u"readonly.mp3"_s);
         const QByteArray data = quietFrames(10) + tagBlock(3);
-        writeFile(readOnly, data);
+        WriteTestFile(readOnly, data);
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         r = runCli({u"tag"_s, readOnly, u"--title"_s, u"x"_s});
         QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains(u"cannot write"_s));
-        QCOMPARE(readFile(readOnly), data);
+        QCOMPARE(ReadTestFile(readOnly), data);
     }
 };
 
