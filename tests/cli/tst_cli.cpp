@@ -69,8 +69,8 @@ private Q_SLOTS:
         QVERIFY2(all.err.isEmpty(), qPrintable(all.err));
         QStringList lines = all.out.split(u'\n', Qt::SkipEmptyParts);
         lines.sort();
-        QCOMPARE(lines, (QStringList{root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s,
-                                     root + u"/Queen/Live/Bohemian (queen live).mp3"_s}));
+        QCOMPARE(lines, (QStringList{root + u"/Queen/Live/Bohemian (queen live).mp3"_s,
+                                     root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s}));
 
         const Run flat = run({u"find"_s, u"--no-subfolders"_s, u"qu+bo"_s, root + u"/Queen"_s});
         QCOMPARE(flat.code, 0);
