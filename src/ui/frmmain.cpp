@@ -488,7 +488,7 @@ void frmMain::mousePressEvent(QMouseEvent* event)
 
 void frmMain::CreateIcon()
 {
-    if (m_tray || !m_trayAvailable)
+    if (m_tray || !m_trayAvailable || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setObjectName(u"trayIcon"_s);
