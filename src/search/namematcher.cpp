@@ -16,6 +16,30 @@ constexpr std::array<unsigned char, 256> makeLowerTable()
 }
 constexpr std::array<unsigned char, 256> kLower = makeLowerTable();
 
+bool isAscii(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) & 0x80)
+            return false;
+    return true;
+}
+
+/**
+ * True when name holds a character whose lower case holds an ASCII letter:
+ * U+0130 (capital I with dot, lowers to "i" and a combining dot) and U+212A
+ * (Kelvin sign, lowers to "k"). No other character lowers to anything ASCII.
+ */
+bool hasCharacterLoweringToAscii(const unsigned char* name, std::size_t length)
+{
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        if (name[i] == 0xc4 && name[i + 1] == 0xb0)
+            return true;
+        if (name[i] == 0xe2 && i + 2 < length && name[i + 1] == 0x84 && name[i + 2] == 0xaa)
+            return true;
+    }
+    return false;
+}
+
 bool contains(const char* hay, std::size_t hayLength, const QByteArray& needle)
 {
     if (needle.isEmpty())
@@ -37,7 +61,7 @@ SearchTerms SplitSearchTerms(const QString& searchText)
 
 NameMatcher::NameMatcher(const QString& firstTerm, const QString& secondTerm)
     : m_first(firstTerm), m_second(secondTerm), m_first8(firstTerm.toUtf8()),
-      m_second8(secondTerm.toUtf8())
+      m_second8(secondTerm.toUtf8()), m_termsAscii(isAscii(m_first8) && isAscii(m_second8))
 {
 }
 
@@ -52,16 +76,8 @@ bool NameMatcher::Matches(const char* name, std::size_t length) const
         || bytes[length - 1] != '3')
         return false;
 
+    // Lower-case the ASCII letters; other bytes stay as they are.
     bool ascii = true;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (bytes[i] & 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (!ascii)
-        return matchesUnicode(QString::fromUtf8(name, static_cast<qsizetype>(length)));
-
     char small[256];
     std::string large;
     char* lowered = small;
@@ -69,9 +85,21 @@ bool NameMatcher::Matches(const char* name, std::size_t length) const
         large.resize(length);
         lowered = large.data();
     }
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i) {
+        ascii = ascii && !(bytes[i] & 0x80);
         lowered[i] = static_cast<char>(kLower[bytes[i]]);
-    return contains(lowered, length, m_first8) && contains(lowered, length, m_second8);
+    }
+    // A term found among these bytes is in the lowered name too (UTF-8 keeps
+    // every character's bytes together).
+    if (contains(lowered, length, m_first8) && contains(lowered, length, m_second8))
+        return true;
+    if (ascii)
+        return false;
+    // Other characters lower-case to characters outside ASCII, so ASCII terms
+    // that are missing here are missing from the lowered name as well.
+    if (m_termsAscii && !hasCharacterLoweringToAscii(bytes, length))
+        return false;
+    return matchesUnicode(QString::fromUtf8(name, static_cast<qsizetype>(length)));
 }
 
 bool NameMatcher::Matches(const QString& name) const

@@ -27,6 +27,7 @@ private:
     QString m_second;
     QByteArray m_first8;
     QByteArray m_second8;
+    bool m_termsAscii;
 };
 
 /** The terms of a search text: lower-cased, split at the first "+". */

@@ -171,6 +171,44 @@ private Q_SLOTS:
         QCOMPARE(NameMatcher(terms.FirstTerm, terms.SecondTerm).Matches(name), match);
     }
 
+    void onlyTwoCharactersLowerToAscii()
+    {
+        // The fast path of NameMatcher relies on this.
+        QList<char32_t> found;
+        for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
+            if (c >= 0xd800 && c <= 0xdfff)
+                continue;
+            const QString lowered = QString::fromUcs4(&c, 1).toLower();
+            for (QChar ch : lowered) {
+                if (ch.unicode() < 0x80) {
+                    found.append(c);
+                    break;
+                }
+            }
+        }
+        QCOMPARE(found, (QList<char32_t>{0x130, 0x212a}));
+    }
+
+    void fastPathAgreesWithPlainLowerCasing()
+    {
+        const QStringList names = {u"Queen - Bohemian.mp3"_s, u"ÉCOLE de Quibo.MP3"_s,
+                                   u"\u212Aelvin qubo.mp3"_s, u"İstanbul qu bo.mp3"_s,
+                                   u"日本 QUBO.mP3"_s, u"straße.mp3"_s, u"ÜBER quBO.mp3"_s,
+                                   u"x.mp3"_s, u"Σοφία.mp3"_s, u"mixed Ωmega qu.Mp3"_s};
+        const QStringList texts = {u"qu+bo"_s, u"é"_s, u"k"_s, u"i"_s, u"ü"_s, u"ß"_s,
+                                   u"ω"_s, u"σοφ"_s, u"日本"_s, u"+"_s, u"kelvin"_s, u"e"_s};
+        for (const QString& text : texts) {
+            const SearchTerms t = SplitSearchTerms(text);
+            const NameMatcher m(t.FirstTerm, t.SecondTerm);
+            for (const QString& name : names) {
+                const QString lowered = name.toLower();
+                const bool expected = lowered.endsWith(u"mp3"_s) && lowered.contains(t.FirstTerm)
+                                      && lowered.contains(t.SecondTerm);
+                QVERIFY2(m.Matches(name) == expected, qPrintable(text + u" / "_s + name));
+            }
+        }
+    }
+
     void splitsTermsAtFirstPlus()
     {
         SearchTerms t = SplitSearchTerms(u"Qu+Bo"_s);
