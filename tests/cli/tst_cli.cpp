@@ -4,15 +4,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace Qt::StringLiterals;
+#include "support/testfiles.h"
 
-namespace {
-void touchFile(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
-} // namespace
+using namespace Qt::StringLiterals;
 
 class tst_cli : public QObject {
     Q_OBJECT
@@ -58,10 +52,10 @@ private Q_SLOTS:
         const QString root = tmp.path();
         QVERIFY(QDir(root).mkpath(u"Queen/Live"_s));
         QVERIFY(QDir(root).mkpath(u".hidden"_s));
-        touchFile(root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s);
-        touchFile(root + u"/Queen/Live/Bohemian (queen live).mp3"_s);
-        touchFile(root + u"/Queen/Queen.mp3"_s);
-        touchFile(root + u"/.hidden/queen bohemian.mp3"_s);
+        touch(root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s);
+        touch(root + u"/Queen/Live/Bohemian (queen live).mp3"_s);
+        touch(root + u"/Queen/Queen.mp3"_s);
+        touch(root + u"/.hidden/queen bohemian.mp3"_s);
         QVERIFY(QFile::link(root, root + u"/Queen/loop"_s));
 
         const Run all = run({u"find"_s, u"qu+bo"_s, root + u'/'});
@@ -84,8 +78,8 @@ private Q_SLOTS:
     void findReportsMissingFoldersAndSearchesTheOthers()
     {
         QTemporaryDir tmp;
-        touchFile(tmp.path() + u"/song.mp3"_s);
-        touchFile(tmp.path() + u"/a file.mp3"_s);
+        touch(tmp.path() + u"/song.mp3"_s);
+        touch(tmp.path() + u"/a file.mp3"_s);
         const Run r = run({u"find"_s, u"song"_s, u"/no/such/place/"_s, tmp.path(),
                            tmp.path() + u"/a file.mp3"_s});
         QCOMPARE(r.code, 2);
@@ -119,8 +113,8 @@ private Q_SLOTS:
     void findTakesOddTexts()
     {
         QTemporaryDir tmp;
-        touchFile(tmp.path() + u"/a*b [x] \"q\".mp3"_s);
-        touchFile(tmp.path() + u"/École.mp3"_s);
+        touch(tmp.path() + u"/a*b [x] \"q\".mp3"_s);
+        touch(tmp.path() + u"/École.mp3"_s);
         QCOMPARE(run({u"find"_s, u"+"_s, tmp.path()}).out.count(u'\n'), 2);
         QCOMPARE(run({u"find"_s, u"*b [x"_s, tmp.path()}).code, 0);
         QCOMPARE(run({u"find"_s, u"?"_s, tmp.path()}).code, 1);

@@ -2,6 +2,7 @@
 #include "core/savefile.h"
 #include "favorites/favorites.h"
 #include "support/fakeseams.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +15,6 @@ namespace {
 QByteArray readBytes(const QString& path)
 {
     return ReadWholeFile(path);
-}
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 const QString kNoSongsText =
     u"There is currently no songs in the Favorites list.\r\n\r\n"

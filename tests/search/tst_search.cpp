@@ -5,6 +5,7 @@
 #include "search/namematcher.h"
 #include "search/searchdriver.h"
 #include "support/fakeseams.h"
+#include "support/testfiles.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,11 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void touch(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
 
 /** Records every entry as "folder|name" and every folder started. */
 struct Recorder : WalkVisitor {

@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "core/version.h"
 #include "support/fakeseams.h"
+#include "support/testfiles.h"
 #include "ui/frmfolders.h"
 #include "ui/frmmain.h"
 #include "ui/frmresults.h"
@@ -35,18 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void touch(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
 
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 /** One run of the program: its own data folder, fake seams and main window. */
 struct Run {
