@@ -80,6 +80,7 @@ private Q_SLOTS:
         QCOMPARE(first.state(), QProcess::Running);
         QCOMPARE(snapshot(data.path()), before);
 
+#ifdef Q_OS_UNIX
         // Ended by the system (a task manager, logging off): it shuts down as from Exit.
         WriteIniValue(data.filePath(u"Settings.ini"_s), u"MusicSearch"_s, u"AutoPlayAll"_s, u"x"_s);
         ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
@@ -88,6 +89,10 @@ private Q_SLOTS:
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(ReadIniValue(data.filePath(u"Settings.ini"_s), u"MusicSearch"_s, u"AutoPlayAll"_s),
                  u"True"_s);
+#else
+        first.kill();
+        first.waitForFinished(10000);
+#endif
     }
 };
 
