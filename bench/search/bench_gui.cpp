@@ -3,17 +3,21 @@
 //
 //     bench_search_gui TREE TEXT [RUNS]          median wall time of Search, in ms
 //     bench_search_gui --stop TREE [RUNS]        Stop: time from the click to the handler and to the end
-//     bench_search_gui --screenshot FILE         a picture of the main window
+//     bench_search_gui --screenshot PREFIX       pictures of the windows (PREFIX-main.png, ...)
 
 #include "core/appstate.h"
 #include "core/inifile.h"
 #include "support/fakeseams.h"
 #include "ui/frmmain.h"
+#include "ui/frmfolders.h"
 #include "ui/frmresults.h"
+#include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/uicontext.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -143,13 +147,23 @@ int timeStops(const QString& tree, int runs)
     return 0;
 }
 
-int screenshot(const QString& file)
+/** Pictures of the main window, the Set Folders dialog and the progress window: PREFIX-*.png. */
+int screenshot(const QString& prefix)
 {
     QTemporaryDir tree;
     Program program(tree.path());
     program.main->show();
+    program.main->findChild<QAction*>(u"submnuFolders"_s)->trigger();
+    frmWait wait;
+    wait.show();
+    wait.SetText(wait.Label1, u"Searching...         Results"_s);
+    wait.SetText(wait.Label2, tree.path());
+    wait.SetText(wait.lblCount, u"1234"_s);
     QApplication::processEvents();
-    return program.main->grab().save(file) ? 0 : 1;
+    bool ok = program.main->grab().save(prefix + u"-main.png"_s);
+    ok = program.context.folders && program.context.folders->grab().save(prefix + u"-folders.png"_s) && ok;
+    ok = wait.grab().save(prefix + u"-wait.png"_s) && ok;
+    return ok ? 0 : 1;
 }
 
 } // namespace
@@ -165,6 +179,6 @@ int main(int argc, char* argv[])
         return timeStops(args[1], args.size() > 2 ? args[2].toInt() : 10);
     if (args.size() >= 2)
         return timeSearches(args[0], args[1], args.size() > 2 ? args[2].toInt() : 10);
-    std::fprintf(stderr, "usage: bench_search_gui TREE TEXT [RUNS] | --stop TREE [RUNS] | --screenshot FILE\n");
+    std::fprintf(stderr, "usage: bench_search_gui TREE TEXT [RUNS] | --stop TREE [RUNS] | --screenshot PREFIX\n");
     return 2;
 }
