@@ -18,3 +18,6 @@ inline constexpr int kBadInput = 2;
 
 /** A command gets the arguments after its name. */
 using CliCommand = int (*)(const QStringList& args, CliIo& io);
+
+/** find [--no-subfolders] TEXT FOLDER...: matching paths, one per line, in walk order. */
+int CmdFind(const QStringList& args, CliIo& io);

@@ -1,0 +1,21 @@
+#pragma once
+
+// Small helpers that make files for tests.
+
+#include <QFile>
+#include <QtTest>
+
+/** Creates an empty file (or leaves an existing one). */
+inline void touch(const QString& path)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::Append), qPrintable(path));
+}
+
+/** Writes data as the whole file. */
+inline void writeBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(data);
+}
