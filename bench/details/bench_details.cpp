@@ -118,16 +118,35 @@ int taglibSeconds(const QByteArray& name)
 
 } // namespace
 
+double medianMs(const std::function<void()>& run, int rounds)
+{
+    Timing t;
+    run();
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        t.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return t.median();
+}
+
+QString fixed(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_details FOLDER [ROUNDS]\n";
+        QTextStream(stderr) << "usage: bench_details FOLDER [ROUNDS]\n"
+                               "Prints its results as a Markdown table and list.\n";
         return 2;
     }
     const QDir folder(args.at(1));
-    const int rounds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 7;
+    const int rounds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
     QStringList files;
     for (const QString& name : folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name))
         files << folder.filePath(name);
@@ -135,71 +154,83 @@ int main(int argc, char* argv[])
     std::vector<QByteArray> names;
     for (const QString& f : files)
         names.push_back(QFile::encodeName(f));
-    out << "files: " << files.size() << ", rounds: " << rounds << " (median of the rounds)\n";
 
-    std::vector<std::pair<Timing, std::function<void()>>> loops;
-    loops.push_back({{QStringLiteral("details (SongDetails: one opening)"), {}}, [&] { songDetailsLoop(files); }});
-    loops.push_back({{QStringLiteral("plain QFile open/read 4096/read last 128/close"), {}}, [&] { plainQFileLoop(files); }});
-    loops.push_back({{QStringLiteral("plain POSIX open/read 4096/pread last 128/close"), {}}, [&] { plainPosixLoop(names); }});
-    loops.push_back({{QStringLiteral("details (SizeText, LengthText, GenreText)"), {}}, [&] { detailsLoop(files); }});
-#ifdef SONGHOUND_BENCH_TAGLIB
-    loops.push_back({{QStringLiteral("TagLib MPEG::File (Fast): length, ID3v1 genre"), {}}, [&] { taglibLoop(names); }});
-#endif
-    for (auto& [timing, run] : loops)
-        run(); // warm the caches once
-    for (int r = 0; r < rounds; ++r) {
-        for (auto& [timing, run] : loops) {
-            QElapsedTimer t;
-            t.start();
-            run();
-            timing.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-    }
-    const double details = loops[0].first.median();
-    const double plain = loops[1].first.median();
-    for (const auto& [timing, run] : loops) {
-        out << QStringLiteral("%1  %2 ms  (%3 us per file)\n")
-                   .arg(timing.name, -50)
-                   .arg(timing.median(), 8, 'f', 1)
-                   .arg(timing.median() * 1000 / std::max<qsizetype>(1, files.size()), 6, 'f', 1);
-    }
-    out << QStringLiteral("details / plain QFile loop: %1x (goal: at most 1.5x)\n").arg(details / plain, 0, 'f', 2);
-    out << QStringLiteral("details / plain POSIX loop: %1x\n").arg(details / loops[2].first.median(), 0, 'f', 2);
-    out << QStringLiteral("three separate calls / plain QFile loop: %1x\n")
-               .arg(loops[3].first.median() / plain, 0, 'f', 2);
-#ifdef SONGHOUND_BENCH_TAGLIB
-    out << QStringLiteral("TagLib / details: %1x (goal: at least 2x)\n")
-               .arg(loops[4].first.median() / details, 0, 'f', 2);
-#endif
-
-    // What the details loop found, by kind of length.
+    // What the details find, by kind of length (and, with TagLib, where it disagrees).
     std::map<MpegLengthSource, int> sources;
     int errors = 0;
     int unknown = 0;
     int disagree = 0;
+    int disagreeCounted = 0;
+    QStringList uncounted; // files timed without a frame walk
+    std::vector<QByteArray> uncountedNames;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString text = LengthText(files[i]);
         errors += text == QLatin1String("Error");
         unknown += text == QLatin1String("Unknown");
         QFile f(files[i]);
+        MpegStreamInfo info;
         if (f.open(QIODevice::ReadOnly))
-            ++sources[AnalyzeMpegStream(f).lengthSource];
+            info = AnalyzeMpegStream(f);
+        ++sources[info.lengthSource];
+        if (info.lengthSource != MpegLengthSource::FrameWalk) {
+            uncounted << files[i];
+            uncountedNames.push_back(names[size_t(i)]);
+        }
 #ifdef SONGHOUND_BENCH_TAGLIB
-        QFile g(files[i]);
-        if (g.open(QIODevice::ReadOnly)) {
-            const qint64 ours = AnalyzeMpegStream(g).seconds();
-            const int theirs = taglibSeconds(names[size_t(i)]);
-            disagree += std::abs(ours - theirs) > 1;
+        if (std::abs(info.seconds() - taglibSeconds(names[size_t(i)])) > 1) {
+            ++disagree;
+            disagreeCounted += info.lengthSource == MpegLengthSource::FrameWalk;
         }
 #endif
     }
-    const char* kinds[] = {"none", "Xing/Info", "VBRI", "frame walk", "byte count"};
-    out << "lengths from:";
-    for (const auto& [source, count] : sources)
-        out << ' ' << kinds[int(source)] << ' ' << count;
-    out << "; Error " << errors << ", Unknown " << unknown << '\n';
+
+    struct Loop {
+        const char* name;
+        std::function<void()> run;
+        double ms = 0;
+    };
+    std::vector<Loop> loops = {
+        {"details: `SongDetails` (Size, Length and Genre texts, one opening of the file)", [&] { songDetailsLoop(files); }},
+        {"plain loop: `QFile` open, read first 4096, read last 128, close", [&] { plainQFileLoop(files); }},
+        {"plain loop: POSIX `open`, `read` 4096, `pread` last 128, `close`", [&] { plainPosixLoop(names); }},
+        {"details through the three calls `SizeText`, `LengthText`, `GenreText`", [&] { detailsLoop(files); }},
 #ifdef SONGHOUND_BENCH_TAGLIB
-    out << "files where TagLib (Accurate) and we differ by more than 1 s: " << disagree << '\n';
+        {"TagLib `MPEG::File` (Fast read style): length and ID3v1 genre", [&] { taglibLoop(names); }},
+#endif
+    };
+    for (Loop& loop : loops)
+        loop.ms = medianMs(loop.run, rounds);
+    const double n = double(std::max<qsizetype>(1, files.size()));
+    out << "| loop over the " << files.size() << " files | median | per file |\n|---|---:|---:|\n";
+    for (const Loop& loop : loops)
+        out << "| " << loop.name << " | " << fixed(loop.ms) << " ms | " << fixed(loop.ms * 1000 / n) << " µs |\n";
+    out << '\n';
+    const double details = loops[0].ms;
+    const double plain = loops[1].ms;
+    out << "- details / plain `QFile` loop: **" << fixed(details / plain, 2)
+        << "×** (goal: at most 1.5×); against the POSIX loop " << fixed(details / loops[2].ms, 2) << "×\n";
+#ifdef SONGHOUND_BENCH_TAGLIB
+    out << "- TagLib / details: **" << fixed(loops[4].ms / details, 2) << "×** (goal: at least 2×)\n";
+#endif
+    out << "- the three separate calls: " << fixed(loops[3].ms / plain, 2)
+        << "× the plain loop (each opens or examines the file again)\n";
+    const qsizetype counted = files.size() - uncounted.size();
+    if (counted > 0 && !uncounted.isEmpty()) {
+        const double subDetails = medianMs([&] { songDetailsLoop(uncounted); }, rounds);
+        const double subPlain = medianMs([&] { plainQFileLoop(uncounted); }, rounds);
+        out << "- without the " << counted << " files whose frames are counted one by one: details / plain `QFile` loop "
+            << fixed(subDetails / subPlain, 2) << "× (" << fixed(subDetails) << " against " << fixed(subPlain)
+            << " ms); those files take about " << fixed((details - subDetails) / double(counted), 2)
+            << " ms each\n";
+    }
+    const char* kinds[] = {"no frame", "Xing/Info header", "VBRI header", "frames counted", "audio bytes"};
+    out << "- lengths from:";
+    for (const auto& [source, count] : sources)
+        out << ' ' << kinds[int(source)] << ' ' << count << ',';
+    out << " \"Error\" " << errors << ", \"Unknown\" " << unknown << '\n';
+#ifdef SONGHOUND_BENCH_TAGLIB
+    out << "- TagLib (Accurate) and we differ by more than 1 s on " << disagree << " files, "
+        << disagreeCounted << " of them VBR files without a header, which TagLib times by the first frame's bit rate\n";
 #endif
     return g_sink == 42 ? 1 : 0;
 }

@@ -1,11 +1,54 @@
 #!/usr/bin/env bash
-# Builds and runs the song-details benchmark (never run by CI).
-#   bench/details/run.sh [ROUNDS]
+# The song-details benchmark, in one run: the Length, Size and Genre texts of
+# 3001 songs against a plain loop that opens each file, reads its first 4096
+# and last 128 bytes and closes it, and against TagLib where libtag1-dev is
+# installed (never a dependency of the program). Makes the songs under
+# bench/out/ once and writes its section of bench/RESULTS.md.
+#
+#     bench/details/run.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-[ -d bench/out/songs ] && [ "$(ls bench/out/songs | wc -l)" -ge 3001 ] || bench/details/make-songs.sh
-if [ ! -f build-bench/CMakeCache.txt ]; then
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSONGHOUND_BENCH=ON -DSONGHOUND_TESTS=OFF
-fi
-cmake --build build-bench --target bench_details --parallel 2
-build-bench/bench/details/bench_details bench/out/songs "${1:-7}"
+source scripts/setup.sh
+sh_install_packages lame sox python3
+
+ROUNDS=${1:-9}
+SONGS=bench/out/songs
+[ -d "$SONGS" ] && [ "$(find "$SONGS" -name '*.mp3' | wc -l)" -ge 3001 ] || bench/details/make-songs.sh
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel 2 --target bench_details
+
+RESULT=$(build/bench/details/bench_details "$SONGS" "$ROUNDS")
+TAGLIB=$(pkg-config --modversion taglib 2>/dev/null || echo "not installed")
+MACHINE="$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
+
+python3 - "$RESULT" "$MACHINE" "$ROUNDS" <<'PY'
+import sys, re, datetime
+result, machine, rounds = sys.argv[1], sys.argv[2], sys.argv[3]
+lines = [
+    "<!-- details:begin -->",
+    "## Song details: Length, Size and Genre of 3001 files (issue 3)",
+    "",
+    f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; median of {rounds} rounds, "
+    "each loop warmed up once; warm page cache, one thread). "
+    f"{datetime.date.today().isoformat()}, {machine}, Release build; 2 cores shared with other work.",
+    "",
+    "The songs: 3001 files of 3 to 3⅓ minutes made with LAME 3.100, per 100 files 35 CBR 128 kbit/s "
+    "with Info, ID3v2 and ID3v1; 20 CBR 320 kbit/s the same; 20 VBR (`-V 2`) with Xing; 10 with a "
+    "60 KB cover picture in ID3v2; 10 CBR 160 kbit/s without Info, ID3v1 only; 4 MPEG-2 22.05 kHz; "
+    "1 VBR without any VBR header (its 2 MB are read to count the frames). Most copies keep the first "
+    "and last 256 KiB of their song with a hole of the right size between, so every read of the "
+    "timed loops lands on real bytes.",
+    "",
+    result.rstrip("\n"),
+    "<!-- details:end -->",
+]
+section = "\n".join(lines) + "\n"
+path = "bench/RESULTS.md"
+text = open(path).read()
+if "<!-- details:begin -->" in text:
+    text = re.sub(r"<!-- details:begin -->.*?<!-- details:end -->\n", section, text, flags=re.S)
+else:
+    text = text.rstrip("\n") + "\n\n" + section
+open(path, "w").write(text)
+print(section)
+PY

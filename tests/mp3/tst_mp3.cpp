@@ -1,3 +1,4 @@
+#include "core/savefile.h"
 #include "mp3/clsmp3time.h"
 #include "mp3/displayformat.h"
 #include "mp3/fileinfo.h"
@@ -651,7 +652,7 @@ private Q_SLOTS:
     void fileInfoTextWithoutAFrame()
     {
         const QString file = path(u"noise.mp3"_s);
-        WriteTestFile(file, QByteArray(500, 'n'));
+        writeBytes(file, QByteArray(500, 'n'));
         const QString expected = u"Filesize:  0,500 bytes\r\n"
                                  u"Length:  0 seconds   (00:00:00)\r\n"
                                  u"Version:   \r\n"
@@ -696,7 +697,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(int, seconds);
         const QString file = path(u"bad.mp3"_s);
-        WriteTestFile(file, data);
+        writeBytes(file, data);
         clsMP3time mp3;
         mp3.setFileName(file);
         QVERIFY(mp3.refresh());
@@ -712,7 +713,7 @@ private Q_SLOTS:
         const QString folder = path(u"x.mp3"_s);
         QVERIFY(QDir().mkpath(folder));
         const QString vanished = path(u"vanished.mp3"_s);
-        WriteTestFile(vanished, CbrFrames(mpeg1Layer3(), 100));
+        writeBytes(vanished, CbrFrames(mpeg1Layer3(), 100));
         clsMP3time mp3;
         mp3.setFileName(vanished);
         QVERIFY(QFile::remove(vanished));
@@ -734,7 +735,7 @@ private Q_SLOTS:
         QVERIFY(mp3.refresh());
         QCOMPARE(mp3.seconds(), 3);
         const QString noise = path(u"noise2.mp3"_s);
-        WriteTestFile(noise, QByteArray(600, 'q'));
+        writeBytes(noise, QByteArray(600, 'q'));
         mp3.setFileName(noise);
         QCOMPARE(mp3.FileName(), noise);
         QCOMPARE(mp3.seconds(), 0); // cleared by setting the name, before any reading
@@ -752,7 +753,7 @@ private Q_SLOTS:
                                       QStringLiteral(SH_FIXTURES) + u"/../fuzz/corpus"_s}) {
             QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
-                const QByteArray data = ReadTestFile(it.next());
+                const QByteArray data = ReadWholeFile(it.next());
                 ++files;
                 QBuffer buffer;
                 buffer.setData(data);
@@ -878,7 +879,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(bool, isTag);
         const QString file = path(u"edge.mp3"_s);
-        WriteTestFile(file, data);
+        writeBytes(file, data);
         TagInfo tag;
         QCOMPARE(ReadTag(file, tag), isTag);
         QCOMPARE(GetTagGenre(file).has_value(), isTag);
@@ -888,7 +889,7 @@ private Q_SLOTS:
     {
         QByteArray block = Id3v1("Caf\xE9 \xFC\xDF\xFF", 200);
         const QString file = path(u"latin1.mp3"_s);
-        WriteTestFile(file, QByteArray(10, 'a') + block);
+        writeBytes(file, QByteArray(10, 'a') + block);
         TagInfo tag;
         QVERIFY(ReadTag(file, tag));
         QCOMPARE(tag.Title.left(8), u"Caf\u00e9 \u00fc\u00df\u00ff"_s);
@@ -900,9 +901,9 @@ private Q_SLOTS:
     {
         const QString file = path(u"song.mp3"_s);
         const QByteArray audio = CbrFrames(mpeg1Layer3(), 20);
-        WriteTestFile(file, audio);
+        writeBytes(file, audio);
         QVERIFY(WriteTag(file, u"Artist"_s, u"Title"_s, u"Album"_s, u"Comment"_s, u"1999"_s, 17));
-        QByteArray bytes = ReadTestFile(file);
+        QByteArray bytes = ReadWholeFile(file);
         QCOMPARE(bytes.size(), audio.size() + 128);
         QCOMPARE(bytes.left(audio.size()), audio);
         const QByteArray expected = QByteArray("TAG") + QByteArray("Title").leftJustified(30, ' ')
@@ -911,7 +912,7 @@ private Q_SLOTS:
                                     + QByteArray("Comment").leftJustified(30, ' ') + char(17);
         QCOMPARE(bytes.right(128), expected);
         QVERIFY(WriteTag(file, u"B"_s, u"A"_s, QString(), QString(), u"20"_s, 255));
-        bytes = ReadTestFile(file);
+        bytes = ReadWholeFile(file);
         QCOMPARE(bytes.size(), audio.size() + 128); // grew only once
         QCOMPARE(bytes.left(audio.size()), audio);
         TagInfo tag;
@@ -925,12 +926,12 @@ private Q_SLOTS:
     void writeCutsAndConvertsFields()
     {
         const QString file = path(u"cut.mp3"_s);
-        WriteTestFile(file, QByteArray(50, 'a'));
+        writeBytes(file, QByteArray(50, 'a'));
         const QString title31 = u"1234567890123456789012345678901"_s;
         QVERIFY(WriteTag(file, u"Motörhead \u65e5\u672c \U0001F3B5"_s, title31, u"\u00c0bc"_s,
                          u"comment"_s, u"20245"_s, 1));
         QCOMPARE(QFileInfo(file).size(), 50 + 128); // a short file gets the block appended
-        const QByteArray bytes = ReadTestFile(file).right(128);
+        const QByteArray bytes = ReadWholeFile(file).right(128);
         QCOMPARE(bytes.mid(3, 30), QByteArray("123456789012345678901234567890"));
         QCOMPARE(bytes.mid(33, 30), QByteArray("Mot\xF6rhead ?? ?").leftJustified(30, ' '));
         QCOMPARE(bytes.mid(63, 3), QByteArray("\xC0" "bc"));
@@ -955,7 +956,7 @@ private Q_SLOTS:
         QVERIFY(ReadTag(file, again));
         QCOMPARE(CommentTrack(again.Comment), std::optional<quint8>(7));
         QCOMPARE(again.Comment.left(11), u"new comment"_s);
-        QCOMPARE(ReadTestFile(file).left(int(size) - 128), ReadTestFile(fixture(u"id3v2-big-v11.mp3"_s)).left(int(size) - 128));
+        QCOMPARE(ReadWholeFile(file).left(int(size) - 128), ReadWholeFile(fixture(u"id3v2-big-v11.mp3"_s)).left(int(size) - 128));
     }
 
     void writeNeverTouchesAudioWithoutATag()
@@ -964,9 +965,9 @@ private Q_SLOTS:
         const QString file = path(u"notag.mp3"_s);
         QByteArray data = QByteArray(200, 'a');
         data.replace(100, 3, "TAG");
-        WriteTestFile(file, data);
+        writeBytes(file, data);
         QVERIFY(WriteTag(file, u"a"_s, u"t"_s, QString(), QString(), QString(), 2));
-        const QByteArray bytes = ReadTestFile(file);
+        const QByteArray bytes = ReadWholeFile(file);
         QCOMPARE(bytes.size(), 328);
         QCOMPARE(bytes.left(200), data);
     }
@@ -989,10 +990,10 @@ private Q_SLOTS:
 
         const QString readOnly = path(u"readonly.mp3"_s);
         const QByteArray data = QByteArray(300, 'r') + Id3v1("old", 4);
-        WriteTestFile(readOnly, data);
+        writeBytes(readOnly, data);
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(!WriteTag(readOnly, u"a"_s, u"t"_s, QString(), QString(), QString(), 1));
-        QCOMPARE(ReadTestFile(readOnly), data);
+        QCOMPARE(ReadWholeFile(readOnly), data);
         QVERIFY(ReadTag(readOnly, tag)); // reading still works
         QCOMPARE(tag.Genre, quint8(4));
         QVERIFY(!WriteTag(QString(), u"a"_s, u"t"_s, QString(), QString(), QString(), 1));
@@ -1001,7 +1002,7 @@ private Q_SLOTS:
     void dotNamesAreOrdinaryFiles()
     {
         const QString file = path(u".hidden.mp3"_s);
-        WriteTestFile(file, QByteArray(10, 'a'));
+        writeBytes(file, QByteArray(10, 'a'));
         QVERIFY(WriteTag(file, u"a"_s, u"t"_s, QString(), QString(), QString(), 9));
         QCOMPARE(GetTagGenre(file), std::optional<quint8>(9));
     }

@@ -1,3 +1,4 @@
+#include "core/savefile.h"
 #include "mp3/moduletag.h"
 #include "results/songdetails.h"
 #include "support/testfiles.h"
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(QString, text);
         const QString file = path(u"length.mp3"_s);
-        WriteTestFile(file, data);
+        writeBytes(file, data);
         QCOMPARE(LengthText(file), text);
     }
 
@@ -127,7 +128,7 @@ private Q_SLOTS:
     {
         // Two real frames, then 90 MB more at 8 kbit/s: 25 hours.
         const QString file = path(u"long.mp3"_s);
-        WriteTestFile(file, quietFrames(2));
+        writeBytes(file, quietFrames(2));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(90'000'000));
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(QString, text);
         const QString file = path(u"genre.mp3"_s);
-        WriteTestFile(file, data);
+        writeBytes(file, data);
         QCOMPARE(GenreText(file), text);
     }
 
@@ -179,7 +180,7 @@ private Q_SLOTS:
     void missingFilesAndFolders()
     {
         const QString vanished = path(u"gone.mp3"_s);
-        WriteTestFile(vanished, quietFrames(100) + tagBlock(17));
+        writeBytes(vanished, quietFrames(100) + tagBlock(17));
         QCOMPARE(GenreText(vanished), u"Rock"_s);
         QVERIFY(QFile::remove(vanished));
         const QString folder = path(u"x.mp3"_s);
@@ -203,7 +204,7 @@ private Q_SLOTS:
                                         QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + quietFrames(50)};
         for (int i = 0; i < made.size(); ++i) {
             paths << path(u"made%1.mp3"_s.arg(i));
-            WriteTestFile(paths.last(), made[i]);
+            writeBytes(paths.last(), made[i]);
         }
         const QString folder = path(u"dir.mp3"_s);
         QVERIFY(QDir().mkpath(folder));
@@ -297,13 +298,13 @@ private Q_SLOTS:
         const QString file = path(u"tagged.mp3"_s);
         QVERIFY(QFile::copy(fixture(u"id3v2-big-v11.mp3"_s), file));
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-        const QByteArray before = ReadTestFile(file);
+        const QByteArray before = ReadWholeFile(file);
         const Run r = runCli({u"tag"_s, file, u"--title"_s, u"New Title"_s, u"--genre"_s, u"jazz"_s,
                               u"--comment=kept track"_s});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
         QVERIFY(r.out.contains(u"ID3v1 title:  New Title\n"_s));
-        const QByteArray after = ReadTestFile(file);
+        const QByteArray after = ReadWholeFile(file);
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after.left(before.size() - 128), before.left(before.size() - 128));
         TagInfo tag;
@@ -321,12 +322,12 @@ private Q_SLOTS:
     {
         const QString file = path(u"untagged.mp3"_s);
         const QByteArray audio = quietFrames(40);
-        WriteTestFile(file, audio);
+        writeBytes(file, audio);
         const Run r = runCli({u"tag"_s, u"--artist"_s, u"Ärzte 日本"_s, u"--year"_s, u"19999"_s, file});
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.contains(u"Latin-1"_s));
         QVERIFY(r.err.contains(u"year is cut to 4"_s));
-        const QByteArray after = ReadTestFile(file);
+        const QByteArray after = ReadWholeFile(file);
         QCOMPARE(after.size(), audio.size() + 128);
         QCOMPARE(after.left(audio.size()), audio);
         TagInfo tag;
@@ -379,12 +380,12 @@ private Q_SLOTS:
 
         const QString readOnly = path(u"readonly.mp3"_s);
         const QByteArray data = quietFrames(10) + tagBlock(3);
-        WriteTestFile(readOnly, data);
+        writeBytes(readOnly, data);
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         r = runCli({u"tag"_s, readOnly, u"--title"_s, u"x"_s});
         QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains(u"cannot write"_s));
-        QCOMPARE(ReadTestFile(readOnly), data);
+        QCOMPARE(ReadWholeFile(readOnly), data);
     }
 };
 
