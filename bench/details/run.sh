@@ -22,7 +22,7 @@ TAGLIB=$(pkg-config --modversion taglib 2>/dev/null || echo "not installed")
 MACHINE="$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
 
 python3 - "$RESULT" "$MACHINE" "$ROUNDS" <<'PY'
-import sys, re, datetime
+import sys, datetime
 result, machine, rounds = sys.argv[1], sys.argv[2], sys.argv[3]
 lines = [
     "<!-- details:begin -->",
@@ -42,13 +42,7 @@ lines = [
     result.rstrip("\n"),
     "<!-- details:end -->",
 ]
-section = "\n".join(lines) + "\n"
-path = "bench/RESULTS.md"
-text = open(path).read()
-if "<!-- details:begin -->" in text:
-    text = re.sub(r"<!-- details:begin -->.*?<!-- details:end -->\n", section, text, flags=re.S)
-else:
-    text = text.rstrip("\n") + "\n\n" + section
-open(path, "w").write(text)
-print(section)
+sys.path.insert(0, "bench")
+from results_section import write_section
+write_section("details", "\n".join(lines) + "\n")
 PY
