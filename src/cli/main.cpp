@@ -15,6 +15,8 @@ namespace {
 // One entry per command.
 const std::pair<const char*, CliCommand> kCommands[] = {
     {"find", CmdFind},
+    {"info", CmdInfo},
+    {"tag", CmdTag},
     {nullptr, nullptr}, // end
 };
 
