@@ -13,6 +13,7 @@
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
 #include "ui/favoriterows.h"
+#include "ui/frmfavorites.h"
 #include "ui/frmfolders.h"
 #include "ui/frmresults.h"
 #include "ui/frmwait.h"
@@ -47,8 +48,7 @@ const QColor kFlashRed(0xff, 0x00, 0x00);
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width),
-                   Twips::ToPixelsY(height));
+    Twips::Place(w, left, top, width, height);
 }
 
 void setTextColor(QWidget* w, const QColor& color)
@@ -699,7 +699,12 @@ void frmMain::picEditFav_Click()
 
 void frmMain::showFavoritesWindow()
 {
-    // The Favorites window is shown here once it is part of the program.
+    frmFavorites* favorites = m_context.favorites;
+    if (!favorites)
+        favorites = new frmFavorites(m_context);
+    favorites->show();
+    favorites->raise();
+    favorites->activateWindow();
 }
 
 void frmMain::FavsubmnuPlayFav_Click()

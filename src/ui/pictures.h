@@ -5,7 +5,7 @@
 
 /**
  * The program's own pictures (SVG resources under :/songhound/): "search",
- * "stop", "playfav", "editfav", "autoplay_off", "autoplay_on", "emblem" and
+ * "stop", "playfav", "editfav", "autoplay_off", "autoplay_on", "browse", "closefav", "emblem" and
  * the product icon "songhound".
  */
 QPixmap Picture(const QString& name, const QSize& size);

@@ -44,6 +44,19 @@ void MoveOuter(QWidget* window, double left, double top)
     window->move(ToPixelsX(left), ToPixelsY(top));
 }
 
+void ResizeOuter(QWidget* window, double width, double height)
+{
+    const QRect frame = window->frameGeometry();
+    const int extraWidth = frame.width() - window->width();
+    const int extraHeight = frame.height() - window->height();
+    window->resize(ToPixelsX(width) - extraWidth, ToPixelsY(height) - extraHeight);
+}
+
+void Place(QWidget* control, double left, double top, double width, double height)
+{
+    control->setGeometry(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
+}
+
 int NonClientHeight(const QWidget* window)
 {
     const int pixels = window->frameGeometry().height() - window->height();

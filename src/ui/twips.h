@@ -28,6 +28,10 @@ struct Rect {
 Rect OuterRect(const QWidget* window);
 /** Moves a top-level window's outer top-left corner to (left, top) twips. */
 void MoveOuter(QWidget* window, double left, double top);
+/** Sets a top-level window's outer size (frame included) to width x height twips. */
+void ResizeOuter(QWidget* window, double width, double height);
+/** Places a child control at left, top with width x height, all in twips. */
+void Place(QWidget* control, double left, double top, double width, double height);
 /** Outer height minus client height, in twips, rounded to a whole number. */
 int NonClientHeight(const QWidget* window);
 /** Size of the available screen area in twips. */

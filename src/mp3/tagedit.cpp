@@ -1,0 +1,37 @@
+#include "mp3/tagedit.h"
+
+#include "mp3/latin1.h"
+#include "mp3/moduletag.h"
+
+namespace {
+constexpr int kCommentRoomWithTrack = TagLayout::kComment - 2; // a zero byte and the track byte
+}
+
+QString TagFieldText(const QString& field)
+{
+    const qsizetype zero = field.indexOf(QChar(u'\0'));
+    QString text = zero < 0 ? field : field.left(zero);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+quint8 GenreToWrite(std::optional<quint8> chosen, const std::optional<quint8>& read)
+{
+    if (chosen)
+        return *chosen;
+    return read.value_or(kNoGenre);
+}
+
+QString CommentToWrite(const QString& typed, const std::optional<quint8>& track)
+{
+    const QByteArray bytes = TextToLatin1(typed);
+    if (!track || bytes.size() > kCommentRoomWithTrack)
+        return typed;
+    // As the bytes that will be stored: one character per byte.
+    return CommentWithTrack(Latin1ToText(bytes), *track);
+}
