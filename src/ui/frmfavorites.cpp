@@ -637,12 +637,12 @@ void frmFavorites::picBrowse_Click()
 {
     picBrowse->ShowFlash();
     m_context.seams.pauses.Pause(200);
-    frmBrowse* browse = m_context.browse;
-    if (!browse)
-        browse = new frmBrowse(m_context);
-    browse->show();
-    browse->raise();
-    browse->activateWindow();
+    if (frmBrowse* browse = m_context.browse) {
+        browse->raise();
+        browse->activateWindow();
+    } else {
+        (new frmBrowse(m_context))->show();
+    }
     picBrowse->SetBackColor(m_buttonColor);
 }
 

@@ -699,12 +699,13 @@ void frmMain::picEditFav_Click()
 
 void frmMain::showFavoritesWindow()
 {
-    frmFavorites* favorites = m_context.favorites;
-    if (!favorites)
-        favorites = new frmFavorites(m_context);
-    favorites->show();
-    favorites->raise();
-    favorites->activateWindow();
+    if (frmFavorites* open = m_context.favorites) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    (new frmFavorites(m_context))->show();
 }
 
 void frmMain::FavsubmnuPlayFav_Click()

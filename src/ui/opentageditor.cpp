@@ -6,10 +6,10 @@
 
 void OpenTagEditor(UiContext& context)
 {
-    frmTag* tag = context.tag;
-    if (!tag)
-        tag = new frmTag(context, context.main);
-    tag->show();
-    tag->raise();
-    tag->activateWindow();
+    if (frmTag* open = context.tag) {
+        open->raise(); // still on the song it was opened with
+        open->activateWindow();
+        return;
+    }
+    (new frmTag(context, context.main))->show();
 }
