@@ -6,11 +6,16 @@
 #include "core/appstate.h"
 #include "core/inifile.h"
 #include "support/fakeseams.h"
+#include "ui/frmbrowse.h"
+#include "ui/frmfavorites.h"
+#include "ui/frmfolders.h"
 #include "ui/frmmain.h"
+#include "ui/frmresults.h"
+#include "ui/frmtag.h"
+#include "ui/frmwait.h"
 #include "ui/uicontext.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPointer>
 #include <QtTest>
 
@@ -21,14 +26,12 @@ struct Run {
     explicit Run(const QString& dataFolder) { state.DataFolder = dataFolder; }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
-    /** Windows of this run still open (other than the main window) go with it. */
+    /** The windows of this run that are still open go with it (the main window last). */
     ~Run()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != main.get() && w->objectName().startsWith(u"frm"))
-                windows.append(w);
-        }
+        const QList<QPointer<QWidget>> windows = {
+            context.results.data(), context.favorites.data(), context.browse.data(),
+            context.tag.data(),     context.wait.data(),      context.folders.data()};
         for (const QPointer<QWidget>& w : windows)
             delete w.data();
     }
