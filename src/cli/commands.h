@@ -18,3 +18,6 @@ inline constexpr int kBadInput = 2;
 
 /** A command gets the arguments after its name. */
 using CliCommand = int (*)(const QStringList& args, CliIo& io);
+
+/** list (--text|--html) NAME [--out DIR] [--no-subfolders] FOLDER... */
+int RunListCommand(const QStringList& args, CliIo& io);

@@ -14,6 +14,7 @@ namespace {
 
 // One entry per command.
 const std::pair<const char*, CliCommand> kCommands[] = {
+    {"list", RunListCommand},
     {nullptr, nullptr}, // end
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class ListProgress;
+
+// The two song-list documents, UTF-8 with CR LF line ends, and the helpers
+// of a list run that are not walking.
+
+/** The folders named by a list: FolderList with every "*" as " and ", or the whole-computer text. */
+QString ListFoldersText(const QString& folderList, bool wholeComputer);
+
+/**
+ * The text list: the heading lines (maker, contact, count, folders, a rule),
+ * then the entries (each already ending in CR LF) in their order, then one
+ * empty line. count is written as it is, however large.
+ */
+QByteArray TextListDocument(qint64 count, const QString& foldersText, const QStringList& entries);
+
+/**
+ * The HTML list: the heading lines, then the entries (link lines, each already
+ * ending in CR LF, sort keys removed), then the closing line. The folders text
+ * is escaped here.
+ */
+QByteArray HtmlListDocument(qint64 count, const QString& foldersText, const QStringList& entries);
+
+/**
+ * Removes the sort key of every HTML entry in place: everything up to and
+ * including its last "*". Pumps after each entry; stops early and returns
+ * false when cancelFlag becomes set.
+ */
+bool ExtractSongNames(QStringList& entries, const bool& cancelFlag, ListProgress& progress);
+
+/**
+ * Why name + extension cannot be a list file in the desktop folder, or the
+ * empty text when it can: it must be a plain file name (no folder separator,
+ * not "." or "..", no control character, no character this system refuses,
+ * not too long).
+ */
+QString ListNameProblem(const QString& name, const QString& extension);
