@@ -77,7 +77,7 @@ QByteArray HtmlListDocument(qint64 count, const QString& foldersText, const QStr
 bool ExtractSongNames(QStringList& entries, const bool& cancelFlag, ListProgress& progress)
 {
     for (QString& entry : entries) {
-        const qsizetype star = entry.lastIndexOf(u'*');
+        const qsizetype star = ListSortKeyEnd(entry);
         if (star >= 0)
             entry.remove(0, star + 1);
         progress.Pump();

@@ -150,7 +150,10 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
 
     progress.SetCaption(html ? u"Sorting Results...."_s : u"Sorting Results"_s);
     progress.PumpNow();
-    SortStrings(state.ListEntries);
+    if (html)
+        SortHtmlListEntries(state.ListEntries);
+    else
+        SortStrings(state.ListEntries);
     if (stoppedBetweenPhases(state, progress)) {
         progress.End();
         return result;

@@ -1,11 +1,19 @@
 #include "lists/listwalkers.h"
 
 #include "core/appstate.h"
+#include "core/utilities.h"
 #include "lists/listprogress.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QUrl>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -32,10 +40,64 @@ qsizetype cutBeforeLastFour(const QString& name)
     return cut;
 }
 
-/** Every byte but letters, digits, "-._~", "/" and ":" percent-encoded. */
-QByteArray percentEncodedPath(const QByteArray& utf8)
+bool keptInUrl(unsigned char b)
 {
-    return utf8.toPercentEncoding("/:");
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-'
+           || b == '.' || b == '_' || b == '~' || b == '/' || b == ':';
+}
+
+/** Appends bytes with every byte but letters, digits, "-._~", "/" and ":" percent-encoded. */
+void appendPercentEncoded(QString& out, const char* bytes, qsizetype length)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (keptInUrl(b)) {
+            out.append(QChar(char16_t(b)));
+        } else {
+            const QChar escaped[3] = {u'%', kHex[b >> 4], kHex[b & 15]};
+            out.append(escaped, 3);
+        }
+    }
+}
+
+/** Position of the last c in text at or before from (-1: none); a plain backward scan. */
+qsizetype lastIndexOfChar(const QString& text, char16_t c, qsizetype from)
+{
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = std::min(from, text.size() - 1); i >= 0; --i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+/** Appends text as HTML (see HtmlListText). */
+void appendHtmlText(QString& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'&': out.append(u"&amp;"); continue;
+        case u'<': out.append(u"&lt;"); continue;
+        case u'>': out.append(u"&gt;"); continue;
+        case u'"': out.append(u"&quot;"); continue;
+        case u'\'': out.append(u"&#39;"); continue;
+        case u'*': out.append(u"&#42;"); continue;
+        default: break;
+        }
+        if (c >= 0x20 && c < 0x7f) {
+            out.append(QChar(c));
+            continue;
+        }
+        char32_t point = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            point = QChar::surrogateToUcs4(c, text.at(++i).unicode());
+        out.append(u"&#");
+        out.append(QString::number(point));
+        out.append(u';');
+    }
 }
 
 /** Collects the songs of one walk as text or HTML entries. */
@@ -67,18 +129,14 @@ public:
             m_urlFolder = folder;
             m_urlPrefix = folderUrlPrefix(folder);
         }
-        const QByteArray nameUrl =
-            percentEncodedPath(QByteArray::fromRawData(entry.name, qsizetype(entry.length)));
-        const QString text = HtmlListText(name.left(cut));
         QString line;
-        line.reserve(name.size() + m_urlPrefix.size() + nameUrl.size() + text.size() + 30);
+        line.reserve(2 * name.size() + m_urlPrefix.size() + 3 * qsizetype(entry.length) + 32);
         line.append(name);
-        line.append(u'*');
-        line.append(u"<a href=\"");
-        line.append(QLatin1StringView(m_urlPrefix));
-        line.append(QLatin1StringView(nameUrl));
+        line.append(u"*<a href=\"");
+        line.append(m_urlPrefix);
+        appendPercentEncoded(line, entry.name, qsizetype(entry.length));
         line.append(u"\">");
-        line.append(text);
+        appendHtmlText(line, QStringView(name).left(cut));
         line.append(u"</a><br>\r\n");
         m_state.ListEntries.append(std::move(line));
     }
@@ -88,19 +146,19 @@ public:
 
 private:
     /** "file:///abs/folder/" for the songs of folder (the empty text is the root). */
-    static QByteArray folderUrlPrefix(const QString& folder)
+    static QString folderUrlPrefix(const QString& folder)
     {
         QByteArray url = ListFileUrl(folder.isEmpty() ? u"/"_s : folder);
         if (!url.endsWith('/'))
             url += '/';
-        return url;
+        return QString::fromLatin1(url);
     }
 
     AppState& m_state;
     ListProgress& m_progress;
     const bool m_html;
     QString m_urlFolder;
-    QByteArray m_urlPrefix;
+    QString m_urlPrefix;
 };
 
 } // namespace
@@ -131,34 +189,87 @@ QString HtmlListText(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 16);
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        switch (c) {
-        case u'&': out += u"&amp;"; continue;
-        case u'<': out += u"&lt;"; continue;
-        case u'>': out += u"&gt;"; continue;
-        case u'"': out += u"&quot;"; continue;
-        case u'\'': out += u"&#39;"; continue;
-        case u'*': out += u"&#42;"; continue;
-        default: break;
-        }
-        if (c >= 0x20 && c < 0x7f) {
-            out += QChar(c);
-            continue;
-        }
-        char32_t point = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate())
-            point = QChar::surrogateToUcs4(c, text.at(++i).unicode());
-        out += u"&#"_s + QString::number(point) + u';';
-    }
+    appendHtmlText(out, text);
     return out;
 }
 
 QByteArray ListFileUrl(const QString& path)
 {
     const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QByteArray encoded = percentEncodedPath(QFile::encodeName(absolute));
+    const QByteArray bytes = QFile::encodeName(absolute);
+    QString encoded;
+    appendPercentEncoded(encoded, bytes.constData(), bytes.size());
     // "/music" gives file:///music; "C:/Music" gives file:///C:/Music.
-    return encoded.startsWith('/') ? "file://" + encoded : "file:///" + encoded;
+    return (encoded.startsWith(u'/') ? "file://" : "file:///") + encoded.toLatin1();
+}
+
+qsizetype ListSortKeyEnd(const QString& entry)
+{
+    return lastIndexOfChar(entry, u'*', entry.size() - 1);
+}
+
+void SortHtmlListEntries(QStringList& entries)
+{
+    const qsizetype n = entries.size();
+    if (n < 2)
+        return;
+    static constexpr QStringView kLinkStart = u"<a href=\"file://";
+    const QCollator collator = SortCollator();
+
+    // Per entry: the collation key of its sort key (file name and "*") and the
+    // number of its folder; each distinct folder is decoded and collated once.
+    std::vector<QCollatorSortKey> nameKeys;
+    nameKeys.reserve(static_cast<size_t>(n));
+    std::vector<qsizetype> folderOf(static_cast<size_t>(n), -1);
+    QHash<QStringView, qsizetype> folderIds;
+    QStringList folders;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& entry = entries.at(i);
+        const qsizetype star = ListSortKeyEnd(entry);
+        nameKeys.push_back(collator.sortKey(star < 0 ? entry : entry.left(star + 1)));
+        if (star < 0 || !QStringView(entry).mid(star + 1).startsWith(kLinkStart))
+            continue;
+        const qsizetype pathStart = star + 1 + kLinkStart.size();
+        const qsizetype quote = entry.indexOf(u'"', pathStart);
+        const qsizetype slash = lastIndexOfChar(entry, u'/', quote);
+        if (quote < 0 || slash < pathStart)
+            continue;
+        const QStringView folder = QStringView(entry).mid(pathStart, slash + 1 - pathStart);
+        auto it = folderIds.constFind(folder);
+        if (it == folderIds.cend()) {
+            it = folderIds.insert(folder, folders.size());
+            folders.append(QUrl::fromPercentEncoding(folder.toLatin1()));
+        }
+        folderOf[static_cast<size_t>(i)] = it.value();
+    }
+
+    // Folders ranked by the same collation.
+    std::vector<QCollatorSortKey> folderKeys;
+    folderKeys.reserve(static_cast<size_t>(folders.size()));
+    for (const QString& folder : std::as_const(folders))
+        folderKeys.push_back(collator.sortKey(folder));
+    std::vector<qsizetype> byFolder(static_cast<size_t>(folders.size()));
+    std::iota(byFolder.begin(), byFolder.end(), 0);
+    std::stable_sort(byFolder.begin(), byFolder.end(), [&](qsizetype a, qsizetype b) {
+        return folderKeys[static_cast<size_t>(a)].compare(folderKeys[static_cast<size_t>(b)]) < 0;
+    });
+    std::vector<qsizetype> folderRank(static_cast<size_t>(folders.size()));
+    for (size_t r = 0; r < byFolder.size(); ++r)
+        folderRank[static_cast<size_t>(byFolder[r])] = qsizetype(r);
+    auto rankOf = [&](qsizetype i) {
+        const qsizetype f = folderOf[static_cast<size_t>(i)];
+        return f < 0 ? qsizetype(-1) : folderRank[static_cast<size_t>(f)];
+    };
+
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = nameKeys[static_cast<size_t>(a)].compare(nameKeys[static_cast<size_t>(b)]);
+        return c != 0 ? c < 0 : rankOf(a) < rankOf(b);
+    });
+    QStringList sorted;
+    sorted.reserve(n);
+    for (qsizetype i : order)
+        sorted.append(std::move(entries[i]));
+    entries = std::move(sorted);
 }

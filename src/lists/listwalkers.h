@@ -3,6 +3,7 @@
 #include "search/folderwalker.h"
 
 #include <QString>
+#include <QStringList>
 
 struct AppState;
 class ListProgress;
@@ -52,3 +53,16 @@ QString HtmlListText(const QString& text);
  * A relative path is taken from the current folder.
  */
 QByteArray ListFileUrl(const QString& path);
+
+/** Position of the "*" that ends the sort key of an HTML entry (its last one), or -1. */
+qsizetype ListSortKeyEnd(const QString& entry);
+
+/**
+ * Sorts HTML entries in the order SortStrings gives them, letter case ignored:
+ * by their sort keys (file name and "*"), equal keys by their songs' folders,
+ * equal folders in the order found. Each key and each folder is collated once,
+ * so that hundreds of thousands of entries sort in a moment. (Comparing whole
+ * entries would differ only in mixing, by folder, names that differ in accents
+ * alone.)
+ */
+void SortHtmlListEntries(QStringList& entries);

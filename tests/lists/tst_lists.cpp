@@ -1,4 +1,5 @@
 #include "core/appstate.h"
+#include "core/utilities.h"
 #include "lists/listdocuments.h"
 #include "lists/listmaker.h"
 #include "lists/listprogress.h"
@@ -223,6 +224,34 @@ private Q_SLOTS:
         QVERIFY(ExtractSongNames(entries, cancel, progress));
         QCOMPARE(entries.at(0), u"<a href=\"file:///m/a%2Ab.mp3\">a&#42;b</a><br>\r\n"_s);
         QCOMPARE(entries.at(1), u"<a href=\"file:///m/c.mp3\">c</a><br>\r\n"_s);
+    }
+
+    void htmlSortKeepsTheOrderOfWholeEntries()
+    {
+        // Names and folders without accents or escapes: ordering by key, then
+        // by folder, must give what sorting the whole entries gives.
+        QTemporaryDir tmp;
+        const QStringList folders{u"x"_s, u"Y"_s, u"xa"_s, u"b/c"_s, u"B"_s};
+        const QStringList names{u"ab.mp3"_s, u"Ab.mp3"_s, u"ab.mp3 (2).mp3"_s, u"b.mp3"_s,
+                                u"a b.mp3"_s, u"a-b.mp3"_s, u"B.MP3"_s, u"ab.mp3x.mp3"_s};
+        for (const QString& folder : folders)
+            for (const QString& name : names)
+                QVERIFY(touch(tmp.path() + u'/' + folder + u'/' + name));
+        AppState state;
+        ListProgress progress;
+        QVERIFY(WalkHtmlList(tmp.path(), {}, state, progress));
+        QStringList whole = state.ListEntries;
+        QStringList fast = state.ListEntries;
+        SortStrings(whole);
+        SortHtmlListEntries(fast);
+        QCOMPARE(fast, whole);
+        // Equal names come in the order of their folders, letter case ignored.
+        const QStringList bs = fast.filter(u"\">b</a>"_s, Qt::CaseInsensitive);
+        QCOMPARE(bs.size(), 10);
+        QVERIFY(bs.at(0).contains(u"/B/b.mp3"_s, Qt::CaseInsensitive));
+        QVERIFY(bs.at(2).contains(u"/b/c/"_s));
+        QVERIFY(bs.at(4).contains(u"/x/"_s));
+        QVERIFY(bs.at(8).contains(u"/Y/"_s));
     }
 
     void textDocumentLineByLine()
