@@ -6,6 +6,8 @@
 
 #include "buildinfo.h"
 
+#include <QStringEncoder>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,8 +28,13 @@ qsizetype totalSize(const QStringList& entries)
 
 void appendEntries(QByteArray& out, const QStringList& entries)
 {
-    for (const QString& entry : entries)
-        out += entry.toUtf8();
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    for (const QString& entry : entries) {
+        const qsizetype at = out.size();
+        out.resize(at + utf8.requiredSpace(entry.size()));
+        char* end = utf8.appendToBuffer(out.data() + at, entry);
+        out.resize(end - out.constData());
+    }
 }
 
 } // namespace

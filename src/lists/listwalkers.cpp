@@ -205,7 +205,11 @@ QByteArray ListFileUrl(const QString& path)
 
 qsizetype ListSortKeyEnd(const QString& entry)
 {
-    return lastIndexOfChar(entry, u'*', entry.size() - 1);
+    // Forward searches are vectorised; the link after the key holds no "*".
+    qsizetype last = -1;
+    for (qsizetype at = entry.indexOf(u'*'); at >= 0; at = entry.indexOf(u'*', at + 1))
+        last = at;
+    return last;
 }
 
 void SortHtmlListEntries(QStringList& entries)
