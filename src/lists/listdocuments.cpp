@@ -6,36 +6,64 @@
 
 #include "buildinfo.h"
 
-#include <QStringEncoder>
+#include <QIODevice>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void appendLine(QByteArray& out, const QString& line)
-{
-    out += line.toUtf8();
-    out += "\r\n";
-}
+/** Collects the document in pieces of about a megabyte and hands each to the device. */
+class ChunkWriter {
+public:
+    explicit ChunkWriter(QIODevice& out) : m_out(out) { m_chunk.reserve(kChunk + 4096); }
 
-qsizetype totalSize(const QStringList& entries)
-{
-    qsizetype size = 0;
-    for (const QString& entry : entries)
-        size += entry.size();
-    return size;
-}
-
-void appendEntries(QByteArray& out, const QStringList& entries)
-{
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    for (const QString& entry : entries) {
-        const qsizetype at = out.size();
-        out.resize(at + utf8.requiredSpace(entry.size()));
-        char* end = utf8.appendToBuffer(out.data() + at, entry);
-        out.resize(end - out.constData());
+    void line(const QString& text)
+    {
+        append(text);
+        m_chunk += "\r\n";
     }
-}
+
+    /** Appends text as UTF-8; plain ASCII (every HTML link line) is copied directly. */
+    void append(const QString& text)
+    {
+        const qsizetype n = text.size();
+        const qsizetype at = m_chunk.size();
+        m_chunk.resize(at + n);
+        const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+        char* to = m_chunk.data() + at;
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= from[i];
+            to[i] = char(from[i]);
+        }
+        if (any >= 0x80) {
+            m_chunk.resize(at);
+            m_chunk += text.toUtf8();
+        }
+        if (m_chunk.size() >= kChunk)
+            flush();
+    }
+
+    bool finish()
+    {
+        flush();
+        return m_ok;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+
+    void flush()
+    {
+        if (m_ok && !m_chunk.isEmpty())
+            m_ok = m_out.write(m_chunk) == m_chunk.size();
+        m_chunk.resize(0);
+    }
+
+    QIODevice& m_out;
+    QByteArray m_chunk;
+    bool m_ok = true;
+};
 
 } // namespace
 
@@ -46,39 +74,40 @@ QString ListFoldersText(const QString& folderList, bool wholeComputer)
     return ReplaceText(folderList, u"*"_s, u" and "_s);
 }
 
-QByteArray TextListDocument(qint64 count, const QString& foldersText, const QStringList& entries)
+bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries)
 {
-    QByteArray out;
-    out.reserve(totalSize(entries) + foldersText.size() + 512);
-    appendLine(out, u"Songhound - List Maker"_s);
-    appendLine(out, u"Contact "_s + QString::fromUtf8(BuildInfo::kSupportEmail) + u" or go to "_s
-                        + QString::fromUtf8(BuildInfo::kHomePage));
-    appendLine(out, QString());
-    appendLine(out, u"There were "_s + QString::number(count) + u" songs found in... "_s);
-    appendLine(out, foldersText);
-    appendLine(out, QString(65, u'-'));
-    appendLine(out, QString());
-    appendEntries(out, entries);
-    appendLine(out, QString());
-    return out;
+    ChunkWriter w(out);
+    w.line(u"Songhound - List Maker"_s);
+    w.line(u"Contact "_s + QString::fromUtf8(BuildInfo::kSupportEmail) + u" or go to "_s
+           + QString::fromUtf8(BuildInfo::kHomePage));
+    w.line(QString());
+    w.line(u"There were "_s + QString::number(count) + u" songs found in... "_s);
+    w.line(foldersText);
+    w.line(QString(65, u'-'));
+    w.line(QString());
+    for (const QString& entry : entries)
+        w.append(entry);
+    w.line(QString());
+    return w.finish();
 }
 
-QByteArray HtmlListDocument(qint64 count, const QString& foldersText, const QStringList& entries)
+bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries)
 {
     const QString homePage = QString::fromUtf8(BuildInfo::kHomePage);
-    QByteArray out;
-    out.reserve(totalSize(entries) + foldersText.size() + 1024);
-    appendLine(out, u"<html><body>"_s);
-    appendLine(out, u"<b><H2 align='center'>Songhound</H2><H3 align='center'>Wexmoor Software - <a href='"_s
-                        + homePage + u"'>"_s + homePage + u"</a></H3></b></center>"_s);
-    appendLine(out, u"<b><p align='center'>There were "_s + QString::number(count)
-                        + u" songs found in "_s + HtmlListText(foldersText)
-                        + u"</b></p></center>"_s);
-    appendLine(out, u"<p align='center'>"_s + QString(54, u'*') + u"</p></center>"_s);
-    appendLine(out, u"<align='left'>"_s);
-    appendEntries(out, entries);
-    appendLine(out, u"</body></html>"_s);
-    return out;
+    ChunkWriter w(out);
+    w.line(u"<html><body>"_s);
+    w.line(u"<b><H2 align='center'>Songhound</H2><H3 align='center'>Wexmoor Software - <a href='"_s
+           + homePage + u"'>"_s + homePage + u"</a></H3></b></center>"_s);
+    w.line(u"<b><p align='center'>There were "_s + QString::number(count) + u" songs found in "_s
+           + HtmlListText(foldersText) + u"</b></p></center>"_s);
+    w.line(u"<p align='center'>"_s + QString(54, u'*') + u"</p></center>"_s);
+    w.line(u"<align='left'>"_s);
+    for (const QString& entry : entries)
+        w.append(entry);
+    w.line(u"</body></html>"_s);
+    return w.finish();
 }
 
 bool ExtractSongNames(QStringList& entries, const bool& cancelFlag, ListProgress& progress)

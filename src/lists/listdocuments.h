@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class ListProgress;
+class QIODevice;
 
 // The two song-list documents, UTF-8 with CR LF line ends, and the helpers
 // of a list run that are not walking.
@@ -13,18 +14,21 @@ class ListProgress;
 QString ListFoldersText(const QString& folderList, bool wholeComputer);
 
 /**
- * The text list: the heading lines (maker, contact, count, folders, a rule),
- * then the entries (each already ending in CR LF) in their order, then one
- * empty line. count is written as it is, however large.
+ * Writes the text list to out: the heading lines (maker, contact, count,
+ * folders, a rule), then the entries (each already ending in CR LF) in their
+ * order, then one empty line. count is written as it is, however large.
+ * False when a write failed.
  */
-QByteArray TextListDocument(qint64 count, const QString& foldersText, const QStringList& entries);
+bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries);
 
 /**
- * The HTML list: the heading lines, then the entries (link lines, each already
- * ending in CR LF, sort keys removed), then the closing line. The folders text
- * is escaped here.
+ * Writes the HTML list to out: the heading lines, then the entries (link
+ * lines, each already ending in CR LF, sort keys removed), then the closing
+ * line. The folders text is escaped here. False when a write failed.
  */
-QByteArray HtmlListDocument(qint64 count, const QString& foldersText, const QStringList& entries);
+bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries);
 
 /**
  * Removes the sort key of every HTML entry in place: everything up to and

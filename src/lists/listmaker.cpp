@@ -160,22 +160,19 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
     }
 
     progress.SetCaption(html ? u"Preparing Results...."_s : u"Preparing Results"_s);
-    if (html) {
+    if (html)
         ExtractSongNames(state.ListEntries, state.CancelFlag, progress);
-        if (stoppedBetweenPhases(state, progress)) {
-            progress.End();
-            return result;
-        }
-    }
-    const QString foldersText =
-        request.wholeComputer ? ListFoldersText(QString(), true) : request.foldersText;
-    const QByteArray document =
-        html ? HtmlListDocument(state.ResultCount, foldersText, state.ListEntries)
-             : TextListDocument(state.ResultCount, foldersText, state.ListEntries);
     if (stoppedBetweenPhases(state, progress)) {
         progress.End();
         return result;
     }
+    const QString foldersText =
+        request.wholeComputer ? ListFoldersText(QString(), true) : request.foldersText;
+    // The entries are joined into the document as the file is written.
+    const auto writeDocument = [&](QIODevice& file) {
+        return html ? WriteHtmlList(file, state.ResultCount, foldersText, state.ListEntries)
+                    : WriteTextList(file, state.ResultCount, foldersText, state.ListEntries);
+    };
 
     const QString folder = request.outFolder.isEmpty() ? services.desktop.DesktopFolder()
                                                        : request.outFolder;
@@ -186,7 +183,7 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
         error = u"No desktop folder was found."_s;
     } else {
         result.path = JoinFolder(folder, fileName);
-        written = WriteFileAtomically(result.path, document, &error);
+        written = WriteFileAtomically(result.path, writeDocument, &error);
     }
     progress.End();
     if (!written) {

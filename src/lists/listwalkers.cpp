@@ -46,19 +46,78 @@ bool keptInUrl(unsigned char b)
            || b == '.' || b == '_' || b == '~' || b == '/' || b == ':';
 }
 
-/** Appends bytes with every byte but letters, digits, "-._~", "/" and ":" percent-encoded. */
-void appendPercentEncoded(QString& out, const char* bytes, qsizetype length)
+// The two encoders write into out when it is given, and return how many
+// characters they make either way, so that a line is allocated once, exactly.
+
+/** bytes with every byte but letters, digits, "-._~", "/" and ":" percent-encoded. */
+qsizetype percentEncode(const char* bytes, qsizetype length, char16_t* out)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    qsizetype size = 0;
     for (qsizetype i = 0; i < length; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (keptInUrl(b)) {
-            out.append(QChar(char16_t(b)));
+            if (out)
+                out[size] = char16_t(b);
+            size += 1;
         } else {
-            const QChar escaped[3] = {u'%', kHex[b >> 4], kHex[b & 15]};
-            out.append(escaped, 3);
+            if (out) {
+                out[size] = u'%';
+                out[size + 1] = kHex[b >> 4];
+                out[size + 2] = kHex[b & 15];
+            }
+            size += 3;
         }
     }
+    return size;
+}
+
+/** text as HTML (see HtmlListText). */
+qsizetype htmlEncode(QStringView text, char16_t* out)
+{
+    qsizetype size = 0;
+    auto put = [&](QStringView piece) {
+        if (out)
+            std::copy(piece.utf16(), piece.utf16() + piece.size(), out + size);
+        size += piece.size();
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case u'&': put(u"&amp;"); continue;
+        case u'<': put(u"&lt;"); continue;
+        case u'>': put(u"&gt;"); continue;
+        case u'"': put(u"&quot;"); continue;
+        case u'\'': put(u"&#39;"); continue;
+        case u'*': put(u"&#42;"); continue;
+        default: break;
+        }
+        if (c >= 0x20 && c < 0x7f) {
+            if (out)
+                out[size] = c;
+            ++size;
+            continue;
+        }
+        char32_t point = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            point = QChar::surrogateToUcs4(c, text.at(++i).unicode());
+        char16_t digits[16];
+        qsizetype count = 0;
+        digits[count++] = u'&';
+        digits[count++] = u'#';
+        char16_t reversed[10];
+        qsizetype r = 0;
+        do {
+            reversed[r++] = char16_t(u'0' + point % 10);
+            point /= 10;
+        } while (point > 0);
+        while (r > 0)
+            digits[count++] = reversed[--r];
+        digits[count++] = u';';
+        put(QStringView(digits, count));
+    }
+    return size;
 }
 
 /** Position of the last c in text at or before from (-1: none); a plain backward scan. */
@@ -70,34 +129,6 @@ qsizetype lastIndexOfChar(const QString& text, char16_t c, qsizetype from)
             return i;
     }
     return -1;
-}
-
-/** Appends text as HTML (see HtmlListText). */
-void appendHtmlText(QString& out, QStringView text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        switch (c) {
-        case u'&': out.append(u"&amp;"); continue;
-        case u'<': out.append(u"&lt;"); continue;
-        case u'>': out.append(u"&gt;"); continue;
-        case u'"': out.append(u"&quot;"); continue;
-        case u'\'': out.append(u"&#39;"); continue;
-        case u'*': out.append(u"&#42;"); continue;
-        default: break;
-        }
-        if (c >= 0x20 && c < 0x7f) {
-            out.append(QChar(c));
-            continue;
-        }
-        char32_t point = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate())
-            point = QChar::surrogateToUcs4(c, text.at(++i).unicode());
-        out.append(u"&#");
-        out.append(QString::number(point));
-        out.append(u';');
-    }
 }
 
 /** Collects the songs of one walk as text or HTML entries. */
@@ -129,15 +160,26 @@ public:
             m_urlFolder = folder;
             m_urlPrefix = folderUrlPrefix(folder);
         }
-        QString line;
-        line.reserve(2 * name.size() + m_urlPrefix.size() + 3 * qsizetype(entry.length) + 32);
-        line.append(name);
-        line.append(u"*<a href=\"");
-        line.append(m_urlPrefix);
-        appendPercentEncoded(line, entry.name, qsizetype(entry.length));
-        line.append(u"\">");
-        appendHtmlText(line, QStringView(name).left(cut));
-        line.append(u"</a><br>\r\n");
+        static constexpr QStringView kOpen = u"*<a href=\"";
+        static constexpr QStringView kMiddle = u"\">";
+        static constexpr QStringView kClose = u"</a><br>\r\n";
+        const qsizetype length = qsizetype(entry.length);
+        const QStringView title = QStringView(name).left(cut);
+        const qsizetype size = name.size() + kOpen.size() + m_urlPrefix.size()
+                               + percentEncode(entry.name, length, nullptr) + kMiddle.size()
+                               + htmlEncode(title, nullptr) + kClose.size();
+        QString line(size, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(line.data());
+        auto put = [&out](QStringView piece) {
+            out = std::copy(piece.utf16(), piece.utf16() + piece.size(), out);
+        };
+        put(name);
+        put(kOpen);
+        put(m_urlPrefix);
+        out += percentEncode(entry.name, length, out);
+        put(kMiddle);
+        out += htmlEncode(title, out);
+        put(kClose);
         m_state.ListEntries.append(std::move(line));
     }
 
@@ -187,9 +229,8 @@ QString ListSongTitle(const QString& name)
 
 QString HtmlListText(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + 16);
-    appendHtmlText(out, text);
+    QString out(htmlEncode(text, nullptr), Qt::Uninitialized);
+    htmlEncode(text, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 
@@ -197,8 +238,8 @@ QByteArray ListFileUrl(const QString& path)
 {
     const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
     const QByteArray bytes = QFile::encodeName(absolute);
-    QString encoded;
-    appendPercentEncoded(encoded, bytes.constData(), bytes.size());
+    QString encoded(percentEncode(bytes.constData(), bytes.size(), nullptr), Qt::Uninitialized);
+    percentEncode(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(encoded.data()));
     // "/music" gives file:///music; "C:/Music" gives file:///C:/Music.
     return (encoded.startsWith(u'/') ? "file://" : "file:///") + encoded.toLatin1();
 }

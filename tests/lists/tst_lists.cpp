@@ -8,6 +8,7 @@
 
 #include "buildinfo.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -39,6 +40,20 @@ QStringList crLfLines(const QByteArray& document)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QByteArray textDocument(qint64 count, const QString& folders, const QStringList& entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return WriteTextList(buffer, count, folders, entries) ? buffer.data() : QByteArray("failed");
+}
+
+QByteArray htmlDocument(qint64 count, const QString& folders, const QStringList& entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return WriteHtmlList(buffer, count, folders, entries) ? buffer.data() : QByteArray("failed");
 }
 
 /** Undoes the character references of an HTML text. */
@@ -256,7 +271,7 @@ private Q_SLOTS:
 
     void textDocumentLineByLine()
     {
-        const QByteArray doc = TextListDocument(
+        const QByteArray doc = textDocument(
             3, ListFoldersText(u"C:\\Music*D:\\Songs"_s, false), {u"a\r\n"_s, u"b\r\n"_s, u"b\r\n"_s});
         const QByteArray expected =
             "Songhound - List Maker\r\n"
@@ -277,7 +292,7 @@ private Q_SLOTS:
     void htmlDocumentLineByLine()
     {
         const QByteArray home(BuildInfo::kHomePage);
-        const QByteArray doc = HtmlListDocument(
+        const QByteArray doc = htmlDocument(
             2, u"/m & <n>"_s,
             {u"<a href=\"file:///m/A.mp3\">A</a><br>\r\n"_s, u"<a href=\"file:///m/b.mp3\">b</a><br>\r\n"_s});
         const QByteArray expected =
@@ -295,12 +310,21 @@ private Q_SLOTS:
 
     void countsBeyond32767()
     {
+        // Over a megabyte, some lines not ASCII: every line arrives, in order, as UTF-8.
         QStringList entries;
         for (int i = 0; i < 40000; ++i)
-            entries.append(u"song %1\r\n"_s.arg(i));
-        const QStringList lines = crLfLines(TextListDocument(40000, u"/m"_s, entries));
+            entries.append(u"song number %1 with a longer title%2\r\n"_s.arg(i).arg(i % 7 ? u""_s : u" café ♫"_s));
+        const QByteArray doc = textDocument(40000, u"/m"_s, entries);
+        QVERIFY(doc.size() > (1 << 20));
+        const QStringList lines = crLfLines(doc);
         QCOMPARE(lines.at(3), u"There were 40000 songs found in... "_s);
         QCOMPARE(lines.size() - 8, 40000);
+        QCOMPARE(lines.at(7), u"song number 0 with a longer title café ♫"_s);
+        QCOMPARE(lines.at(7 + 39999), u"song number 39999 with a longer title"_s);
+
+        QBuffer full; // a device that refuses writes
+        full.open(QIODevice::ReadOnly);
+        QVERIFY(!WriteHtmlList(full, 1, u"/m"_s, {u"<a href=\"file:///m/a.mp3\">a</a><br>\r\n"_s}));
     }
 
     void listNames_data()
