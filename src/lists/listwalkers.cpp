@@ -28,18 +28,6 @@ bool rawNameEndsInMp3(const DirEntry& entry)
     return (tail[0] | 0x20) == 'm' && (tail[1] | 0x20) == 'p' && tail[2] == '3';
 }
 
-/** Position where the last four characters of name begin (a surrogate pair is one character). */
-qsizetype cutBeforeLastFour(const QString& name)
-{
-    qsizetype cut = name.size();
-    for (int n = 0; n < 4 && cut > 0; ++n) {
-        --cut;
-        if (cut > 0 && name.at(cut).isLowSurrogate() && name.at(cut - 1).isHighSurrogate())
-            --cut;
-    }
-    return cut;
-}
-
 bool keptInUrl(unsigned char b)
 {
     return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-'
@@ -131,6 +119,20 @@ qsizetype lastIndexOfChar(const QString& text, char16_t c, qsizetype from)
     return -1;
 }
 
+/**
+ * The file: URL of a local path ("file:///music/a%20b.mp3"); a relative path
+ * is taken from the current folder.
+ */
+QString fileUrl(const QString& path)
+{
+    const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QByteArray bytes = QFile::encodeName(absolute);
+    QString encoded(percentEncode(bytes.constData(), bytes.size(), nullptr), Qt::Uninitialized);
+    percentEncode(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(encoded.data()));
+    // "/music" gives file:///music; "C:/Music" gives file:///C:/Music.
+    return (encoded.startsWith(u'/') ? u"file://"_s : u"file:///"_s) + encoded;
+}
+
 /** Collects the songs of one walk as text or HTML entries. */
 class ListVisitor final : public WalkVisitor {
 public:
@@ -144,14 +146,14 @@ public:
         if (!rawNameEndsInMp3(entry))
             return;
         const QString name = QString::fromUtf8(entry.name, qsizetype(entry.length));
-        const qsizetype cut = cutBeforeLastFour(name);
-        if (cut <= 0)
+        const QStringView title = ListSongTitle(name);
+        if (title.isEmpty())
             return;
         ++m_state.ResultCount;
         if (!m_html) {
             QString line;
-            line.reserve(cut + 2);
-            line.append(QStringView(name).left(cut));
+            line.reserve(title.size() + 2);
+            line.append(title);
             line.append(u"\r\n");
             m_state.ListEntries.append(std::move(line));
             return;
@@ -164,7 +166,6 @@ public:
         static constexpr QStringView kMiddle = u"\">";
         static constexpr QStringView kClose = u"</a><br>\r\n";
         const qsizetype length = qsizetype(entry.length);
-        const QStringView title = QStringView(name).left(cut);
         const qsizetype size = name.size() + kOpen.size() + m_urlPrefix.size()
                                + percentEncode(entry.name, length, nullptr) + kMiddle.size()
                                + htmlEncode(title, nullptr) + kClose.size();
@@ -190,10 +191,10 @@ private:
     /** "file:///abs/folder/" for the songs of folder (the empty text is the root). */
     static QString folderUrlPrefix(const QString& folder)
     {
-        QByteArray url = ListFileUrl(folder.isEmpty() ? u"/"_s : folder);
-        if (!url.endsWith('/'))
-            url += '/';
-        return QString::fromLatin1(url);
+        QString url = fileUrl(folder.isEmpty() ? u"/"_s : folder);
+        if (!url.endsWith(u'/'))
+            url += u'/';
+        return url;
     }
 
     AppState& m_state;
@@ -219,12 +220,18 @@ bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& s
     return WalkFolder(folder, options, visitor);
 }
 
-QString ListSongTitle(const QString& name)
+QStringView ListSongTitle(QStringView name)
 {
-    if (!name.endsWith(u"mp3"_s, Qt::CaseInsensitive))
+    if (!name.endsWith(u"mp3", Qt::CaseInsensitive))
         return {};
-    const qsizetype cut = cutBeforeLastFour(name);
-    return cut > 0 ? name.left(cut) : QString();
+    // The last four characters go; a surrogate pair is one character.
+    qsizetype cut = name.size();
+    for (int n = 0; n < 4 && cut > 0; ++n) {
+        --cut;
+        if (cut > 0 && name.at(cut).isLowSurrogate() && name.at(cut - 1).isHighSurrogate())
+            --cut;
+    }
+    return name.left(cut);
 }
 
 QString HtmlListText(const QString& text)
@@ -232,16 +239,6 @@ QString HtmlListText(const QString& text)
     QString out(htmlEncode(text, nullptr), Qt::Uninitialized);
     htmlEncode(text, reinterpret_cast<char16_t*>(out.data()));
     return out;
-}
-
-QByteArray ListFileUrl(const QString& path)
-{
-    const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QByteArray bytes = QFile::encodeName(absolute);
-    QString encoded(percentEncode(bytes.constData(), bytes.size(), nullptr), Qt::Uninitialized);
-    percentEncode(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(encoded.data()));
-    // "/music" gives file:///music; "C:/Music" gives file:///C:/Music.
-    return (encoded.startsWith(u'/') ? "file://" : "file:///") + encoded.toLatin1();
 }
 
 qsizetype ListSortKeyEnd(const QString& entry)

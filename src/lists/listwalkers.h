@@ -34,11 +34,11 @@ bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& s
                   ListProgress& progress);
 
 /**
- * The title of a song file name: the name less its last four characters. Empty
- * when the name is no song name for the lists (it must end in "mp3", letter
- * case ignored, and be longer than four characters).
+ * The title of a song file name: the name less its last four characters (a
+ * view into name). Empty when the name is no song name for the lists: it must
+ * end in "mp3", letter case ignored, and be longer than four characters.
  */
-QString ListSongTitle(const QString& name);
+QStringView ListSongTitle(QStringView name);
 
 /**
  * text made safe as HTML element text or attribute value: & < > " ' and "*"
@@ -46,13 +46,6 @@ QString ListSongTitle(const QString& name);
  * so the page is plain ASCII and shows the same under any encoding.
  */
 QString HtmlListText(const QString& text);
-
-/**
- * The file: URL of a local path ("file:///music/a%20b.mp3"): every byte of
- * the UTF-8 path except letters, digits, "-._~", "/" and ":" is percent-encoded.
- * A relative path is taken from the current folder.
- */
-QByteArray ListFileUrl(const QString& path);
 
 /** Position of the "*" that ends the sort key of an HTML entry (its last one), or -1. */
 qsizetype ListSortKeyEnd(const QString& entry);

@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, title);
-        QCOMPARE(ListSongTitle(name), title);
+        QCOMPARE(ListSongTitle(name).toString(), title);
     }
 
     void textWalkListsEverySongName()
