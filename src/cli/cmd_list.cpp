@@ -1,6 +1,7 @@
 // songhound-cli list: the text or HTML song list, written by the same run as
 // the Make List dialog's.
 
+#include "cli/climessages.h"
 #include "cli/commands.h"
 
 #include "core/appstate.h"
@@ -13,27 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/** Message boxes as one line each on stderr: the first paragraph of the text. */
-class StderrMessages final : public IMessages {
-public:
-    explicit StderrMessages(QTextStream& err) : m_err(err) {}
-
-    MsgAnswer ShowMessage(const QString& /*title*/, const QString& text, MsgIcon /*icon*/,
-                          MsgButtons buttons, QObject* = nullptr) override
-    {
-        const QString paragraph = text.section(u"\r\n\r\n"_s, 0, 0);
-        QStringList lines = paragraph.split(u"\r\n"_s);
-        for (QString& line : lines)
-            line = line.trimmed();
-        m_err << "songhound-cli: " << lines.join(u' ') << '\n';
-        m_err.flush();
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-    }
-
-private:
-    QTextStream& m_err;
-};
-
 int usage(CliIo& io, const QString& problem)
 {
     io.err << "songhound-cli list: " << problem
@@ -43,7 +23,7 @@ int usage(CliIo& io, const QString& problem)
 
 } // namespace
 
-int RunListCommand(const QStringList& args, CliIo& io)
+int CmdList(const QStringList& args, CliIo& io)
 {
     ListRequest request;
     bool kindGiven = false;

@@ -19,5 +19,8 @@ inline constexpr int kBadInput = 2;
 /** A command gets the arguments after its name. */
 using CliCommand = int (*)(const QStringList& args, CliIo& io);
 
+/** find [--no-subfolders] TEXT FOLDER...: matching paths, one per line, in walk order. */
+int CmdFind(const QStringList& args, CliIo& io);
+
 /** list (--text|--html) NAME [--out DIR] [--no-subfolders] FOLDER... */
-int RunListCommand(const QStringList& args, CliIo& io);
+int CmdList(const QStringList& args, CliIo& io);

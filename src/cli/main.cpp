@@ -14,7 +14,8 @@ namespace {
 
 // One entry per command.
 const std::pair<const char*, CliCommand> kCommands[] = {
-    {"list", RunListCommand},
+    {"find", CmdFind},
+    {"list", CmdList},
     {nullptr, nullptr}, // end
 };
 

@@ -8,6 +8,7 @@
 #include "lists/listprogress.h"
 #include "lists/listwalkers.h"
 #include "search/folderwalker.h"
+#include "search/searchdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,22 +28,6 @@ public:
 private:
     bool& m_flag;
 };
-
-QString folderErrorText(const QString& folder)
-{
-    return folder + u"  does not appear to exist"_s + kCrLf + kCrLf + u"Possible causes..."_s + kCrLf
-           + u"You may have typed the Path incorrectly, or"_s + kCrLf
-           + u"The CD, Jazz or other removable device may be missing (if that is the drive letter)"_s
-           + kCrLf + kCrLf + u"Please correct this next time you run Songhound."_s;
-}
-
-/** Runs one of the two walkers over folder. */
-bool walk(ListKind kind, const QString& folder, const WalkOptions& options, AppState& state,
-          ListProgress& progress)
-{
-    return kind == ListKind::Html ? WalkHtmlList(folder, options, state, progress)
-                                  : WalkTextList(folder, options, state, progress);
-}
 
 /** The stop test between phases: pending events run, then CancelFlag decides. */
 bool stoppedBetweenPhases(const AppState& state, ListProgress& progress)
@@ -99,10 +84,7 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
     state.ResultCount = 0;
 
     if (request.folders.isEmpty()) {
-        messages.ShowMessage(u"Songhound - Operation Cancelled"_s,
-                             u"You have not entered a Folder path to search."_s + kCrLf
-                                 + u"This search has been "_s + u"Cancelled !"_s,
-                             MsgIcon::Information, MsgButtons::Ok, owner);
+        ShowNoFoldersMessage(messages, owner);
         result.outcome = ListOutcome::NoFolders;
         return result;
     }
@@ -110,34 +92,23 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
     progress.Begin(u"Searching...."_s);
     state.ListEntries.clear();
 
+    // The folders (or every drive) are walked by the search's rules.
+    const FolderWalk walk = [&](const QString& folder, bool sameFileSystem) {
+        const WalkOptions options{request.subFolders, sameFileSystem};
+        if (html)
+            WalkHtmlList(folder, options, state, progress);
+        else
+            WalkTextList(folder, options, state, progress);
+    };
+    if (request.wholeComputer)
+        WalkWholeComputer(state, services.drives, walk);
+    else
+        result.missingFolders =
+            WalkFolderElements(request.folders, state, messages, services.drives, walk, owner);
     result.outcome = ListOutcome::Stopped;
-    if (!request.wholeComputer) {
-        const WalkOptions options{request.subFolders, false};
-        for (QString folder : request.folders) {
-            if (FolderExists(folder) || DriveExists(folder, services.drives)) {
-                walk(request.kind, folder, options, state, progress);
-            } else {
-                ++result.missingFolders;
-                messages.ShowMessage(u"Folder/Drive Error"_s, folderErrorText(folder),
-                                     MsgIcon::Warning, MsgButtons::Ok, owner);
-            }
-            if (state.CancelFlag) {
-                progress.End();
-                return result;
-            }
-        }
-    } else {
-        // Every mounted volume, each without crossing into the volumes mounted inside it.
-        const WalkOptions options{request.subFolders, true};
-        for (const QString& root : services.drives.Drives()) {
-            const QString drive = StripTrailingBackslash(root);
-            if (drive.compare(u"A:"_s, Qt::CaseInsensitive) != 0)
-                walk(request.kind, drive, options, state, progress);
-            if (state.CancelFlag) {
-                progress.End();
-                return result;
-            }
-        }
+    if (state.CancelFlag) {
+        progress.End();
+        return result;
     }
 
     if (state.ResultCount == 0) {

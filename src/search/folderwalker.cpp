@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,12 +14,15 @@
 namespace {
 
 struct RawEntry {
-    std::string name;
+    std::uint32_t offset; // of the name in Frame::names (NUL-terminated there)
+    std::uint32_t length;
     bool isFolder;
 };
 
+/** One folder being walked: its entries, their names in one buffer. */
 struct Frame {
     QString folder;
+    std::string names;
     std::vector<RawEntry> entries;
     std::size_t next = 0;
 };
@@ -47,10 +51,10 @@ bool isFolderEntry(const QByteArray& dirPath, const dirent* e)
     return ::lstat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-/** Reads all entries of a folder; false when it cannot be opened. */
-bool readFolder(const QString& folder, std::vector<RawEntry>& out)
+/** Reads all entries of a folder into frame; false when it cannot be opened. */
+bool readFolder(Frame& frame)
 {
-    const QByteArray path = systemPath(folder);
+    const QByteArray path = systemPath(frame.folder);
     DIR* dir = ::opendir(path.constData());
     if (!dir)
         return false;
@@ -58,7 +62,11 @@ bool readFolder(const QString& folder, std::vector<RawEntry>& out)
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
-        out.push_back(RawEntry{std::string(n), isFolderEntry(path, e)});
+        const std::size_t length = std::strlen(n);
+        const auto offset = static_cast<std::uint32_t>(frame.names.size());
+        frame.names.append(n, length + 1);
+        frame.entries.push_back(
+            RawEntry{offset, static_cast<std::uint32_t>(length), isFolderEntry(path, e)});
     }
     ::closedir(dir);
     return true;
@@ -87,36 +95,49 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
     dev_t device = 0;
     const bool checkDevice = options.sameFileSystem && deviceOf(folder, &device);
 
-    std::vector<Frame> stack;
-    stack.push_back(Frame{folder, {}, 0});
-    visitor.FolderStarted(folder);
-    if (!readFolder(folder, stack.back().entries))
+    // frames[0, depth) are the folders being walked; frames beyond keep their
+    // buffers for the next sub-folders, so a walk allocates little.
+    std::vector<Frame> frames;
+    std::size_t depth = 0;
+    auto openFrame = [&](QString path) -> bool {
+        if (depth == frames.size())
+            frames.emplace_back();
+        Frame& frame = frames[depth];
+        frame.folder = std::move(path);
+        frame.names.clear();
+        frame.entries.clear();
+        frame.next = 0;
+        visitor.FolderStarted(frame.folder);
+        if (!readFolder(frame) || frame.entries.empty())
+            return false;
+        ++depth;
         return true;
+    };
 
-    while (!stack.empty()) {
-        Frame& top = stack.back();
+    if (!openFrame(folder))
+        return true;
+    while (depth > 0) {
+        Frame& top = frames[depth - 1];
         if (top.next >= top.entries.size()) {
-            stack.pop_back();
+            --depth;
             continue;
         }
         const RawEntry& raw = top.entries[top.next++];
-        const DirEntry entry{raw.name.data(), raw.name.size(), raw.isFolder};
+        const char* name = top.names.data() + raw.offset;
+        const DirEntry entry{name, raw.length, raw.isFolder};
         visitor.Entry(top.folder, entry);
         visitor.Pump();
         if (visitor.Cancelled())
             return false;
-        if (!raw.isFolder || raw.name[0] == '.' || !options.subFolders)
+        if (!raw.isFolder || name[0] == '.' || !options.subFolders)
             continue;
-        QString child = JoinFolder(top.folder, QFile::decodeName(raw.name.c_str()));
+        QString child = JoinFolder(top.folder, QFile::decodeName(name));
         if (checkDevice) {
             dev_t childDevice = 0;
             if (!deviceOf(child, &childDevice) || childDevice != device)
                 continue;
         }
-        Frame frame{std::move(child), {}, 0};
-        visitor.FolderStarted(frame.folder);
-        if (readFolder(frame.folder, frame.entries) && !frame.entries.empty())
-            stack.push_back(std::move(frame)); // `top` is not used after this
+        openFrame(std::move(child)); // `top` is not used after this
     }
     return true;
 }

@@ -6,11 +6,11 @@
 #include "lists/listprogress.h"
 #include "search/eventpump.h"
 #include "ui/frmmain.h"
+#include "ui/picturebutton.h"
 #include "ui/frmwait.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,29 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/** Shows or hides a control of the main window found by its name (it may not be there). */
-void setMainControlVisible(UiContext& context, const QString& name, bool visible)
-{
-    QWidget* main = context.main.data();
-    if (!main)
-        return;
-    if (auto* control = main->findChild<QWidget*>(name))
-        control->setVisible(visible);
-}
-
-/** Unloads the first loaded window named "frmResults". */
-void unloadResultsWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != u"frmResults"_s)
-            continue;
-        const bool deletes = window->testAttribute(Qt::WA_DeleteOnClose);
-        if (window->close() && !deletes)
-            window->deleteLater();
-        return;
-    }
-}
 
 /** A list run as the desktop shows it: the dialog, the main window and the progress window. */
 class ListWindows final : public ListProgress {
@@ -54,13 +31,16 @@ public:
     {
         if (m_dialog)
             m_dialog->hide();
-        unloadResultsWindow();
+        if (frmMain* main = m_context.main)
+            main->unloadResults();
     }
 
     void Begin(const QString& caption) override
     {
-        setMainControlVisible(m_context, u"picSearch"_s, false);
-        setMainControlVisible(m_context, u"cmdSearch"_s, false);
+        if (frmMain* main = m_context.main) {
+            main->picSearch->hide();
+            main->cmdSearch->hide();
+        }
         m_wait = new frmWait;
         m_wait->setAttribute(Qt::WA_DeleteOnClose);
         m_context.wait = m_wait;
@@ -176,8 +156,10 @@ void frmList::reject()
 
 void frmList::MakeListRun(ListKind kind)
 {
-    const QPointer<frmList> self(this);
     UiContext& context = m_context;
+    if (context.main && context.main->IsSearching())
+        return; // no list while a search runs
+    const QPointer<frmList> self(this);
     ListWindows windows(context, this);
     const ListResult result =
         MakeList(context.state,
@@ -199,9 +181,11 @@ void frmList::MakeListRun(ListKind kind)
 
 void frmList::FinishList()
 {
-    setMainControlVisible(m_context, u"picStop"_s, false);
-    setMainControlVisible(m_context, u"picSearch"_s, true);
-    setMainControlVisible(m_context, u"cmdSearch"_s, true);
+    if (frmMain* main = m_context.main) {
+        main->picStop->hide();
+        main->picSearch->show();
+        main->cmdSearch->show();
+    }
     m_context.state.CancelFlag = false;
     close();
 }

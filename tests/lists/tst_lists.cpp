@@ -5,6 +5,7 @@
 #include "lists/listprogress.h"
 #include "lists/listwalkers.h"
 #include "support/fakeseams.h"
+#include "support/testfiles.h"
 
 #include "buildinfo.h"
 
@@ -19,13 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool touch(const QString& path, const QByteArray& data = {})
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -183,7 +177,7 @@ private Q_SLOTS:
         for (const QString& name : {u"a.mp3"_s, u"Song.MP3"_s, u"mp3"_s, u"xmp3"_s, u".mp3"_s,
                                     u"Song.mp3.txt"_s, u"Old mp3/in.mp3"_s, u"sub/deep/d.mp3"_s,
                                     u".hidden/h.mp3"_s, u"notes.txt"_s})
-            QVERIFY(touch(root + u'/' + name));
+            touchPath(root + u'/' + name);
         QVERIFY(QDir(root).mkdir(u"Folder.mp3"_s));
 
         AppState state;
@@ -206,7 +200,7 @@ private Q_SLOTS:
     void htmlEntryHasSortKeyAndLink()
     {
         QTemporaryDir tmp;
-        QVERIFY(touch(tmp.path() + u"/Music/Song.mp3"_s));
+        touchPath(tmp.path() + u"/Music/Song.mp3"_s);
         AppState state;
         ListProgress progress;
         QVERIFY(WalkHtmlList(tmp.path() + u"/Music"_s, {}, state, progress));
@@ -223,7 +217,7 @@ private Q_SLOTS:
     {
         QTemporaryDir tmp;
         for (int i = 0; i < 30; ++i)
-            QVERIFY(touch(tmp.path() + u"/s%1.mp3"_s.arg(i)));
+            touchPath(tmp.path() + u"/s%1.mp3"_s.arg(i));
         Run run;
         run.progress.stopAfterPumps = 5;
         QVERIFY(!WalkTextList(tmp.path(), {}, run.state, run.progress));
@@ -251,7 +245,7 @@ private Q_SLOTS:
                                 u"a b.mp3"_s, u"a-b.mp3"_s, u"B.MP3"_s, u"ab.mp3x.mp3"_s};
         for (const QString& folder : folders)
             for (const QString& name : names)
-                QVERIFY(touch(tmp.path() + u'/' + folder + u'/' + name));
+                touchPath(tmp.path() + u'/' + folder + u'/' + name);
         AppState state;
         ListProgress progress;
         QVERIFY(WalkHtmlList(tmp.path(), {}, state, progress));
@@ -378,7 +372,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QTemporaryDir music;
-        QVERIFY(touch(music.path() + u"/a.mp3"_s));
+        touchPath(music.path() + u"/a.mp3"_s);
         Run run;
         run.state.FolderList = music.path();
         for (ListKind kind : {ListKind::Text, ListKind::Html}) {
@@ -414,11 +408,11 @@ private Q_SLOTS:
     {
         QTemporaryDir music;
         for (const QString& name : {u"b.mp3"_s, u"A.mp3"_s, u"c.MP3"_s, u"x/A.mp3"_s, u"y/a.mp3"_s})
-            QVERIFY(touch(music.path() + u'/' + name));
+            touchPath(music.path() + u'/' + name);
         Run run;
         run.state.FolderList = music.path() + u"*"_s + music.path() + u"/x"_s;
         run.state.CancelFlag = true; // left over from before: cleared at the start
-        QVERIFY(touch(run.desktopFile(u"MP3 List.txt"_s), "old list"));
+        writeBytes(run.desktopFile(u"MP3 List.txt"_s), "old list");
 
         const ListResult r = run.make(ListKind::Text);
         QCOMPARE(r.outcome, ListOutcome::Written);
@@ -449,7 +443,7 @@ private Q_SLOTS:
     {
         QTemporaryDir music;
         for (const QString& name : {u"b.mp3"_s, u"A.mp3"_s, u"sub/Song.mp3"_s})
-            QVERIFY(touch(music.path() + u'/' + name));
+            touchPath(music.path() + u'/' + name);
         Run run;
         run.state.FolderList = music.path() + u"/"_s; // a trailing separator is dropped
         const ListResult r = run.make(ListKind::Html, u"Songs"_s);
@@ -489,7 +483,7 @@ private Q_SLOTS:
         QTemporaryDir music;
         const QString folder = music.path() + u"/R&B <live>"_s;
         const QString path = folder + u'/' + name;
-        QVERIFY(touch(path));
+        touchPath(path);
         Run run;
         run.state.FolderList = music.path();
         QCOMPARE(run.make(ListKind::Html).outcome, ListOutcome::Written);
@@ -512,7 +506,7 @@ private Q_SLOTS:
     void missingFolderIsReportedAndTheOthersListed()
     {
         QTemporaryDir music;
-        QVERIFY(touch(music.path() + u"/a.mp3"_s));
+        touchPath(music.path() + u"/a.mp3"_s);
         Run run;
         run.state.FolderList = u" /no/such/folder/ *"_s + music.path();
         const ListResult r = run.make(ListKind::Text);
@@ -529,7 +523,7 @@ private Q_SLOTS:
     void noSongsWritesNothing()
     {
         QTemporaryDir music;
-        QVERIFY(touch(music.path() + u"/notes.txt"_s));
+        touchPath(music.path() + u"/notes.txt"_s);
         Run run;
         run.state.FolderList = music.path();
         QCOMPARE(run.make(ListKind::Html).outcome, ListOutcome::NoSongs);
@@ -542,23 +536,19 @@ private Q_SLOTS:
         QVERIFY(run.desktopFiles().isEmpty());
     }
 
-    void wholeComputerWalksEveryDriveButA()
+    void wholeComputerWalksEveryDrive()
     {
         QTemporaryDir tmp;
         const QString root = tmp.path();
-        QVERIFY(touch(root + u"/d1/one.mp3"_s));
-        QVERIFY(touch(root + u"/d2/deep/two.mp3"_s));
-        QVERIFY(touch(root + u"/work/A:/never.mp3"_s)); // "A:" seen from the current folder
-        const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(root + u"/work"_s));
+        touchPath(root + u"/d1/one.mp3"_s);
+        touchPath(root + u"/d2/deep/two.mp3"_s);
         Run run;
-        run.state.FolderList = u"/not/used"_s;
+        run.state.FolderList = u"/not/used"_s; // must not be empty, is not walked
         run.state.WholePCSearch = u"True"_s;
-        run.fakes.drives.roots = {root + u"/d1"_s, u"A:"_s, root + u"/d2/"_s};
+        run.fakes.drives.roots = {root + u"/d1"_s, root + u"/d2/"_s};
         const ListResult r = run.make(ListKind::Html);
-        QDir::setCurrent(before);
         QCOMPARE(r.outcome, ListOutcome::Written);
-        QVERIFY(run.fakes.messages.shown.size() == 1); // no Folder/Drive Error for /not/used
+        QCOMPARE(run.fakes.messages.shown.size(), 1); // no Folder/Drive Error for /not/used
         const QByteArray doc = readAll(r.path);
         QCOMPARE(htmlLinks(doc),
                  (QStringList{u"<a href=\"file://"_s + root + u"/d1/one.mp3\">one</a><br>"_s,
@@ -571,9 +561,9 @@ private Q_SLOTS:
     {
         QTemporaryDir music;
         for (int i = 0; i < 50; ++i)
-            QVERIFY(touch(music.path() + u"/d%1/s.mp3"_s.arg(i % 5) + QString::number(i)));
+            touchPath(music.path() + u"/d%1/s.mp3"_s.arg(i % 5) + QString::number(i));
         for (int i = 0; i < 50; ++i)
-            QVERIFY(touch(music.path() + u"/song %1.mp3"_s.arg(i)));
+            touchPath(music.path() + u"/song %1.mp3"_s.arg(i));
         Run run;
         run.state.FolderList = music.path() + u'*' + music.path();
         run.progress.stopAfterPumps = 10;
@@ -598,7 +588,7 @@ private Q_SLOTS:
         QFETCH(ListKind, kind);
         QFETCH(QString, caption);
         QTemporaryDir music;
-        QVERIFY(touch(music.path() + u"/a.mp3"_s));
+        touchPath(music.path() + u"/a.mp3"_s);
         Run run;
         run.state.FolderList = music.path();
         run.progress.stopAtCaption = caption;
@@ -611,7 +601,7 @@ private Q_SLOTS:
     void secondListWhileOneRunsIsIgnored()
     {
         QTemporaryDir music;
-        QVERIFY(touch(music.path() + u"/a.mp3"_s));
+        touchPath(music.path() + u"/a.mp3"_s);
         Run run;
         run.state.FolderList = music.path();
         ListOutcome inner = ListOutcome::Written;
@@ -633,7 +623,7 @@ private Q_SLOTS:
     void failedWriteIsReported()
     {
         QTemporaryDir music;
-        QVERIFY(touch(music.path() + u"/a.mp3"_s));
+        touchPath(music.path() + u"/a.mp3"_s);
         Run run;
         run.state.FolderList = music.path();
         run.fakes.desktop.folder = music.path() + u"/no/such/desktop"_s;

@@ -1,116 +1,745 @@
 #include "core/appstate.h"
+#include "core/inifile.h"
+#include "core/savefile.h"
+#include "core/startup.h"
+#include "core/version.h"
 #include "support/fakeseams.h"
+#include "support/testfiles.h"
+#include "ui/frmfolders.h"
 #include "ui/frmlist.h"
 #include "ui/frmmain.h"
+#include "ui/frmresults.h"
 #include "ui/frmwait.h"
+#include "ui/picturebutton.h"
 #include "ui/uicontext.h"
 
+#include "buildinfo.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
-#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/** Scripted message boxes that also let a test act while a box is open. */
-struct ActingMessages final : IMessages {
-    ScriptedMessages scripted;
-    std::function<void(const ShownMessage&)> whileShown;
-    MsgAnswer ShowMessage(const QString& title, const QString& text, MsgIcon icon,
-                          MsgButtons buttons, QObject* parent = nullptr) override
-    {
-        const MsgAnswer answer = scripted.ShowMessage(title, text, icon, buttons, parent);
-        if (whileShown)
-            whileShown(scripted.shown.last());
-        return answer;
-    }
-};
 
-/** A main window with a temporary data folder, desktop and music folder, and the Make List dialog. */
-struct ListDialogRig {
-    QTemporaryDir data;
-    QTemporaryDir desktop;
-    QTemporaryDir music;
+
+/** One run of the program: its own data folder, fake seams and main window. */
+struct Run {
+    explicit Run(const QString& dataFolder) { state.DataFolder = dataFolder; }
+
+    frmMain& start(bool trayAvailable = true)
+    {
+        main = std::make_unique<frmMain>(context);
+        main->SetTrayAvailable(trayAvailable);
+        main->SetProcessEnd([this] { ++processEnds; });
+        main->SetPumpInterval(0);
+        main->StartUp();
+        return *main;
+    }
+    QString ini(const QString& section, const QString& key) const
+    {
+        return ReadIniValue(state.SettingsFile(), section, key);
+    }
+    template <typename T>
+    T* find(const QString& name) const
+    {
+        T* w = main->findChild<T*>(name);
+        if (!w)
+            qWarning("no control %s", qPrintable(name));
+        return w;
+    }
+    QAction* action(const QString& name) const { return find<QAction>(name); }
+
     AppState state;
     FakeSeams fakes;
-    ActingMessages messages;
-    Seams seams{fakes.shell, messages, fakes.folderPicker, fakes.pauses,
-                fakes.beep,  fakes.desktop, fakes.drives};
-    UiContext context{state, seams};
-    frmMain main{context};
-
-    ListDialogRig()
-    {
-        state.DataFolder = data.path() + u'/';
-        state.FolderList = music.path();
-        state.IncludeSubFolders = u"Yes"_s;
-        fakes.desktop.folder = desktop.path();
-        context.main = &main;
-        main.show();
-    }
-    ~ListDialogRig()
-    {
-        if (context.list)
-            delete context.list.data();
-    }
-    bool addSong(const QString& relative)
-    {
-        const QString path = music.path() + u'/' + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly);
-    }
-    frmList* open()
-    {
-        ShowListDialog(context);
-        return context.list.data();
-    }
-    QStringList desktopFiles() const { return QDir(desktop.path()).entryList(QDir::Files); }
-    QByteArray desktopFile(const QString& name) const
-    {
-        QFile f(desktop.path() + u'/' + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QList<ShownMessage>& shown() { return messages.scripted.shown; }
+    UiContext context{state, fakes.seams};
+    std::unique_ptr<frmMain> main;
+    int processEnds = 0;
 };
 
-template <typename T>
-T* control(QWidget* window, const QString& name)
-{
-    return window ? window->findChild<T*>(name) : nullptr;
-}
+const QByteArray kDefaultCustomIni =
+    "[Settings]\r\nBackground=\r\nTitleVis=\r\nSonghound=ffffff\r\nHoundImage=\r\nUnderline=\r\n"
+    "LabelsVis=\r\nLabelsColor=ffffff\r\nFoldersVis=1\r\nFoldersColor=ff0080\r\n"
+    "Searching...=ffffff\r\nSearchProgress=\r\nCountResults=ffffff\r\nButtonsColor=00ff00\r\n"
+    "PlayFavButtonVis=1\r\nEditFavButtonVis=1\r\nPlayallButtonVis=1\r\nVariable1=\r\n"
+    "Variable2=\r\nVariable3=\r\nVariable4=\r\n";
 
 } // namespace
 
 class tst_ui : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void mainWindowCaption()
+
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_music;
+    QString dataFolder() const { return m_data->path() + u'/'; }
+    QString settingsFile() const { return m_data->filePath(u"Settings.ini"_s); }
+
+    /** A run whose user has been welcomed, with settings lines written first. */
+    std::unique_ptr<Run> welcomedRun(const QByteArray& settings = {})
     {
-        QTemporaryDir data;
-        AppState state;
-        state.DataFolder = data.path() + u'/';
-        FakeSeams fakes;
-        UiContext context(state, fakes.seams);
-        frmMain main(context);
-        QCOMPARE(main.objectName(), u"frmMain"_s);
-        QCOMPARE(main.windowTitle(), u"Songhound"_s);
+        touch(m_data->filePath(u".welcomed"_s));
+        if (!settings.isEmpty())
+            writeBytes(settingsFile(), settings);
+        return std::make_unique<Run>(dataFolder());
+    }
+    /** Music under m_music: songs matching "qu+bo" in two folders, and others. */
+    void makeMusic()
+    {
+        const QString root = m_music->path();
+        QVERIFY(QDir(root).mkpath(u"Queen/Live"_s));
+        QVERIFY(QDir(root).mkpath(u"Other"_s));
+        touch(root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s);
+        touch(root + u"/Queen/Live/Bohemian (queen live).mp3"_s);
+        touch(root + u"/Queen/Queen.mp3"_s);
+        touch(root + u"/Other/Abba.mp3"_s);
+    }
+    QByteArray foldersSetting(const QString& list) const
+    {
+        return "[MusicSearch]\r\nSearchFolder=" + list.toUtf8() + "\r\nIncludeSubFldrs=Yes\r\n";
     }
 
-    // ---- Make List dialog ----
+private Q_SLOTS:
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        m_music = std::make_unique<QTemporaryDir>();
+        QApplication::clipboard()->clear();
+    }
+
+    // ------------------------------------------------------------ start-up
+
+    void mainWindowControls()
+    {
+        auto run = welcomedRun();
+        frmMain& main = run->start();
+        QCOMPARE(main.objectName(), u"frmMain"_s);
+        QCOMPARE(main.windowTitle(), u"Songhound"_s);
+        QCOMPARE(run->find<QLabel>(u"lblTitle"_s)->text(), u"Songhound"_s);
+        QCOMPARE(run->find<QLabel>(u"lblEnter"_s)->text(), u"Enter search text here"_s);
+        QCOMPARE(run->find<QLabel>(u"lblFolderHead"_s)->text(), u"Folders Set to Search"_s);
+        QCOMPARE(run->find<QPushButton>(u"cmdSearch"_s)->text(), u"&Search"_s);
+        QCOMPARE(main.picEditFav->toolTip(), u"Edit Favorites"_s);
+        QCOMPARE(main.picAutoPlayOff->toolTip(), u"Auto-Play all search results"_s);
+        QVERIFY(main.picSearch->isVisible());
+        QVERIFY(!main.picStop->isVisible());
+        const QList<QPair<QString, QString>> entries = {
+            {u"submnuList"_s, u"Make &List"_s},           {u"submnuSearch"_s, u"&Search"_s},
+            {u"mnuStartTray"_s, u"Start in Tray"_s},      {u"mnufileClose"_s, u"&Close"_s},
+            {u"submnuExit"_s, u"&Exit"_s},                {u"submnuCopy"_s, u"Copy        Ctrl+C"_s},
+            {u"submnuPaste"_s, u"Paste       Ctrl+V"_s},  {u"submnuUndo"_s, u"Undo       Ctrl+Z"_s},
+            {u"submnuEditFav"_s, u"&Edit Favorites"_s},   {u"FavsubmnuPlayFav"_s, u"&Play Favorites"_s},
+            {u"submnuRandom"_s, u"Set to Play &Random"_s}, {u"submnuClearFav"_s, u"&Clear Favorites"_s},
+            {u"submnuFolders"_s, u"Set &Folders"_s},      {u"submnuOptions"_s, u"&Options"_s},
+            {u"submnuSchemes"_s, u"&Color Schemes (Skins)"_s}, {u"submnuHelp"_s, u"&Help"_s},
+            {u"submnuAbout"_s, u"&About Songhound"_s},    {u"submnuEmail"_s, u"&Email Feedback"_s},
+            {u"submnuHome"_s, u"Home &Site"_s},           {u"submnuInternet"_s, u"&Internet Search"_s},
+            {u"mnuClose"_s, u"&Close"_s},                 {u"traymnuViewFav"_s, u"View Favorites"_s},
+            {u"traymnuPlayFav"_s, u"Play Favorites (in order)"_s},
+            {u"traymnuPlayFavRand"_s, u"Play Favorites (random)"_s},
+            {u"traymnuOpen"_s, u"Open Songhound"_s},      {u"traymnuExit"_s, u"Exit Songhound"_s},
+            {u"mnufile"_s, u"&File"_s},                   {u"mnuEdit"_s, u"&Edit"_s},
+            {u"mnuFav"_s, u"Fa&vorites"_s},               {u"mnuOptions"_s, u"&Options"_s},
+            {u"mnuHelp"_s, u"&Help"_s},
+        };
+        for (const auto& [name, text] : entries) {
+            QAction* a = run->action(name);
+            QVERIFY2(a, qPrintable(name));
+            QCOMPARE(a->text(), text);
+        }
+        for (const QString& sep : {u"zzSep1"_s, u"zzSep2"_s, u"zzSep3"_s, u"zzSep4"_s, u"zzSep5"_s, u"zzSep7"_s})
+            QVERIFY2(run->action(sep) && run->action(sep)->isSeparator(), qPrintable(sep));
+    }
+
+    void firstRunYesOpensSetFolders()
+    {
+        Run run(dataFolder());
+        run.fakes.messages.answers.enqueue(MsgAnswer::Yes);
+        frmMain& main = run.start();
+        QCOMPARE(run.fakes.messages.shown.size(), 1);
+        const ShownMessage& m = run.fakes.messages.shown[0];
+        QCOMPARE(m.title, u"Songhound"_s);
+        QCOMPARE(m.text, u"Welcome to the Songhound\r\n\r\nPlease select the Folders/Drives to search - "
+                         u"from the Options menu.\r\nYou should only need to do this once.\r\n\r\n"
+                         u"Would you like to set the folders now ?"_s);
+        QCOMPARE(m.icon, MsgIcon::Information);
+        QCOMPARE(m.buttons, MsgButtons::YesNo);
+        QVERIFY(run.context.folders);
+        QVERIFY(run.context.folders->isVisible());
+        QVERIFY(run.context.folders->chkIncludeSubFolders->isChecked());
+        QVERIFY(main.isVisible());
+        QVERIFY(QFileInfo::exists(m_data->filePath(u".welcomed"_s)));
+        // No Settings.ini before: it holds only an empty AutoPlayAll; Custom.ini is the default.
+        QCOMPARE(ReadWholeFile(settingsFile()), QByteArray("[MusicSearch]\r\nAutoPlayAll=\r\n"));
+        QCOMPARE(ReadWholeFile(m_data->filePath(u"Custom.ini"_s)), kDefaultCustomIni);
+        QCOMPARE(main.lblFoldersSet->text(), u"No folder path currently set"_s);
+        QVERIFY(main.picAutoPlayOff->isVisible());
+        QVERIFY(!main.picAutoPlayOn->isVisible());
+    }
+
+    void firstRunNoAndTheNextStart()
+    {
+        {
+            Run run(dataFolder());
+            run.fakes.messages.answers.enqueue(MsgAnswer::No);
+            run.start();
+            QCOMPARE(run.fakes.messages.shown.size(), 1);
+            QVERIFY(!run.context.folders);
+        }
+        QFile::remove(m_data->filePath(u"Custom.ini"_s));
+        Run again(dataFolder());
+        again.start();
+        QVERIFY(again.fakes.messages.shown.isEmpty()); // welcomed once only
+        QCOMPARE(ReadWholeFile(m_data->filePath(u"Custom.ini"_s)), kDefaultCustomIni); // made again
+    }
+
+    void startUpTakesTheSettings()
+    {
+        writeBytes(m_data->filePath(u"Custom.ini"_s), "[Settings]\r\nTitleVis=1\r\n");
+        auto run = welcomedRun("[Settings]\r\nRememberLast=1\r\nLastSearch=abc\r\n[MusicSearch]\r\n"
+                               "SearchFolder=/x*/y\r\nAutoPlayAll=True\r\n");
+        frmMain& main = run->start();
+        QCOMPARE(main.txtSearch->text(), u"abc"_s);
+        QCOMPARE(main.lblFoldersSet->text(), u"/x*/y"_s);
+        QVERIFY(main.picAutoPlayOn->isVisible());
+        QVERIFY(!main.picAutoPlayOff->isVisible());
+        QCOMPARE(run->state.WholePCSearch, u"False"_s);
+        QCOMPARE(ReadWholeFile(m_data->filePath(u"Custom.ini"_s)), QByteArray("[Settings]\r\nTitleVis=1\r\n"));
+        QVERIFY(run->fakes.messages.shown.isEmpty());
+        QVERIFY(!run->action(u"mnuStartTray"_s)->isChecked());
+    }
+
+    void startInTrayAcrossARestart_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addRow("with a tray") << true;
+        QTest::addRow("without a tray") << false;
+    }
+    void startInTrayAcrossARestart()
+    {
+        QFETCH(bool, tray);
+        {
+            auto run = welcomedRun();
+            run->start(tray);
+            run->action(u"mnuStartTray"_s)->trigger();
+            QCOMPARE(run->ini(u"Settings"_s, u"StartTray"_s), u"1"_s);
+            run->action(u"submnuExit"_s)->trigger();
+        }
+        Run again(dataFolder());
+        frmMain& main = again.start(tray);
+        QVERIFY(again.action(u"mnuStartTray"_s)->isChecked());
+        if (tray) {
+            QVERIFY(!main.isVisible()); // only the tray icon
+        } else {
+            QVERIFY(main.isMinimized()); // no tray to come back from
+        }
+        again.action(u"mnuStartTray"_s)->trigger();
+        QCOMPARE(again.ini(u"Settings"_s, u"StartTray"_s), u"0"_s);
+    }
+
+    // ------------------------------------------------------------ closing and the tray
+
+    void closeBoxHidesToTheTray_data()
+    {
+        QTest::addColumn<QString>("rememberLast");
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QString>("textAfter");
+        QTest::addRow("forget, tray") << u"0"_s << true << QString();
+        QTest::addRow("remember, tray") << u"1"_s << true << u"abba"_s;
+        QTest::addRow("forget, no tray") << u"0"_s << false << QString();
+    }
+    void closeBoxHidesToTheTray()
+    {
+        QFETCH(QString, rememberLast);
+        QFETCH(bool, tray);
+        QFETCH(QString, textAfter);
+        auto run = welcomedRun("[Settings]\r\nRememberLast=" + rememberLast.toUtf8() + "\r\n");
+        frmMain& main = run->start(tray);
+        main.txtSearch->setText(u"abba"_s);
+        QVERIFY(!main.close()); // the close box
+        QCOMPARE(main.txtSearch->text(), textAfter);
+        if (tray)
+            QVERIFY(!main.isVisible());
+        else
+            QVERIFY(main.isVisible() && main.isMinimized());
+        QCOMPARE(run->processEnds, 0);
+
+        main.txtSearch->setText(u"abba"_s);
+        main.TrayIcon_Activated(QSystemTrayIcon::Trigger); // left click on the icon
+        QVERIFY(main.isVisible());
+        QVERIFY(!main.isMinimized());
+        QCOMPARE(main.txtSearch->text(), textAfter);
+    }
+
+    void fileCloseAndMenuBarCloseHide()
+    {
+        auto run = welcomedRun();
+        frmMain& main = run->start();
+        for (const QString& name : {u"mnufileClose"_s, u"mnuClose"_s}) {
+            main.show();
+            main.txtSearch->setText(u"x"_s);
+            run->action(name)->trigger();
+            QVERIFY(!main.isVisible());
+            QCOMPARE(main.txtSearch->text(), QString());
+        }
+        QCOMPARE(run->processEnds, 0);
+    }
+
+    void trayMenu()
+    {
+        auto run = welcomedRun("[Settings]\r\nRandomFav=1\r\n");
+        frmMain& main = run->start();
+        main.hide();
+        main.txtSearch->setText(u"x"_s);
+        main.TrayIcon_Activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!main.isVisible()); // a double click adds nothing to its first press
+        run->action(u"traymnuOpen"_s)->trigger();
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.txtSearch->text(), QString());
+
+        // In order, whatever RandomFav says; with no favourites the user is told.
+        run->action(u"traymnuPlayFav"_s)->trigger();
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Favorites"_s);
+        writeBytes(m_data->filePath(u"PlayList1.m3u"_s), "/a.mp3\r\n/b.mp3\r\n");
+        run->action(u"traymnuPlayFav"_s)->trigger();
+        run->action(u"traymnuPlayFavRand"_s)->trigger();
+        QCOMPARE(run->fakes.shell.calls.size(), 2);
+        QVERIFY(run->fakes.shell.calls[0].second.endsWith(u"PlayList1.m3u"_s));
+        QVERIFY(run->fakes.shell.calls[1].second.endsWith(u"Playlist1r.m3u"_s));
+        run->action(u"traymnuViewFav"_s)->trigger(); // the Favorites window is not loaded
+
+        run->state.AutoPlayAllFlag = u"True"_s;
+        run->action(u"traymnuExit"_s)->trigger();
+        QCOMPARE(run->processEnds, 1);
+        QVERIFY(!main.isVisible());
+        QCOMPARE(run->ini(u"MusicSearch"_s, u"AutoPlayAll"_s), u"True"_s);
+    }
+
+    void exitWritesAutoPlayAndClosesEveryWindow()
+    {
+        auto run = welcomedRun("[MusicSearch]\r\nAutoPlayAll=False\r\nSearchFolder=/m\r\n");
+        frmMain& main = run->start();
+        QTest::mouseClick(main.picAutoPlayOff, Qt::LeftButton);
+        QVERIFY(main.picAutoPlayOn->isVisible());
+        QVERIFY(!main.picAutoPlayOff->isVisible());
+        QCOMPARE(run->state.AutoPlayAllFlag, u"True"_s);
+        QCOMPARE(run->ini(u"MusicSearch"_s, u"AutoPlayAll"_s), u"False"_s); // not yet written
+        run->action(u"submnuFolders"_s)->trigger();
+        QPointer<frmFolders> folders = run->context.folders;
+        QVERIFY(folders && folders->isVisible());
+
+        run->action(u"submnuExit"_s)->trigger();
+        QCOMPARE(run->processEnds, 1);
+        QCOMPARE(run->ini(u"MusicSearch"_s, u"AutoPlayAll"_s), u"True"_s);
+        QCOMPARE(run->ini(u"MusicSearch"_s, u"SearchFolder"_s), u"/m"_s); // settings stay stored
+        QVERIFY(run->state.FolderList.isEmpty());                        // the run's state is cleared
+        QTRY_VERIFY(!folders);
+        QVERIFY(!main.isVisible());
+        main.ShutDown(); // once only
+        QCOMPARE(run->processEnds, 1);
+
+        // Clicking the switch back writes "False" at the next exit.
+        Run again(dataFolder());
+        frmMain& second = again.start();
+        QVERIFY(second.picAutoPlayOn->isVisible());
+        QTest::mouseClick(second.picAutoPlayOn, Qt::LeftButton);
+        second.ShutDown();
+        QCOMPARE(again.ini(u"MusicSearch"_s, u"AutoPlayAll"_s), u"False"_s);
+    }
+
+    // ------------------------------------------------------------ commands
+
+    void pasteThenUndo()
+    {
+        auto run = welcomedRun();
+        frmMain& main = run->start();
+        main.txtSearch->setText(u"abc"_s);
+        run->action(u"submnuUndo"_s)->trigger(); // nothing pasted yet: nothing changes
+        QCOMPARE(main.txtSearch->text(), u"abc"_s);
+        QApplication::clipboard()->setText(u"XY"_s);
+        main.txtSearch->setSelection(1, 1); // "b" is replaced
+        run->action(u"submnuPaste"_s)->trigger();
+        QCOMPARE(main.txtSearch->text(), u"aXYc"_s);
+        QVERIFY(run->action(u"submnuUndo"_s)->isEnabled());
+        run->action(u"submnuUndo"_s)->trigger();
+        QCOMPARE(main.txtSearch->text(), u"abc"_s);
+        QVERIFY(!run->action(u"submnuUndo"_s)->isEnabled());
+        main.txtSearch->setText(u"changed"_s);
+        run->action(u"submnuUndo"_s)->trigger(); // no second Undo
+        QCOMPARE(main.txtSearch->text(), u"changed"_s);
+
+        main.txtSearch->setSelection(0, 4);
+        run->action(u"submnuCopy"_s)->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), u"chan"_s);
+    }
+
+    void clearFavoritesEmptiesTheFile()
+    {
+        auto run = welcomedRun();
+        run->start();
+        const QString file = m_data->filePath(u"PlayList1.m3u"_s);
+        writeBytes(file, "/a.mp3\r\n");
+        run->action(u"submnuClearFav"_s)->trigger();
+        QVERIFY(QFileInfo(file).isFile());
+        QCOMPARE(QFileInfo(file).size(), 0);
+        QVERIFY(run->fakes.messages.shown.isEmpty());
+    }
+
+    void playFavoritesButtonAndRandom()
+    {
+        auto run = welcomedRun("[Settings]\r\nRandomFav=0\r\n");
+        frmMain& main = run->start();
+        writeBytes(m_data->filePath(u"PlayList1.m3u"_s), "/a.mp3\r\n");
+        QTest::mouseMove(main.picPlayFav);
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(main.picPlayFav, &move);
+        QCOMPARE(main.picPlayFav->toolTip(), u"Play Favorites - In order"_s);
+        const QColor before = main.picPlayFav->BackColor();
+        QTest::mousePress(main.picPlayFav, Qt::RightButton); // any button plays
+        QCOMPARE(run->fakes.pauses.pauses, QList<int>{300});
+        QCOMPARE(main.picPlayFav->BackColor(), before);
+        QCOMPARE(run->fakes.shell.calls.size(), 1);
+        QVERIFY(run->fakes.shell.calls[0].second.endsWith(u"PlayList1.m3u"_s));
+
+        emit run->find<QMenu>(u"mnuFav"_s)->aboutToShow();
+        QVERIFY(!run->action(u"submnuRandom"_s)->isChecked());
+        run->action(u"submnuRandom"_s)->trigger();
+        QCOMPARE(run->state.RandomFavOption, u"1"_s);
+        QVERIFY(run->action(u"submnuRandom"_s)->isChecked());
+        QCOMPARE(run->fakes.beep.count, 1);
+        QApplication::sendEvent(main.picPlayFav, &move);
+        QCOMPARE(main.picPlayFav->toolTip(), u"Play Favorites - Random"_s);
+        run->action(u"FavsubmnuPlayFav"_s)->trigger();
+        QVERIFY(run->fakes.shell.calls.last().second.endsWith(u"Playlist1r.m3u"_s));
+        QCOMPARE(run->ini(u"Settings"_s, u"RandomFav"_s), u"0"_s); // in memory only
+
+        QTest::mouseClick(main.picEditFav, Qt::LeftButton);
+        QCOMPARE(run->fakes.pauses.pauses, (QList<int>{300, 200}));
+    }
+
+    void webAndMailEntries()
+    {
+        auto run = welcomedRun();
+        run->start();
+        run->action(u"submnuEmail"_s)->trigger();
+        run->action(u"submnuHome"_s)->trigger();
+        run->action(u"submnuInternet"_s)->trigger();
+        QCOMPARE(run->fakes.beep.count, 3);
+        const QList<QPair<QString, QString>> expected = {
+            {u"open"_s, u"mailto:"_s + QString::fromUtf8(BuildInfo::kSupportEmail)
+                            + u"?subject=Songhound - Version  "_s + VersionText()},
+            {u"open"_s, QString::fromUtf8(BuildInfo::kHomePage)},
+            {u"open"_s, QString::fromUtf8(BuildInfo::kSearchSite)}};
+        QCOMPARE(run->fakes.shell.calls, expected);
+    }
+
+    // ------------------------------------------------------------ searching
+
+    void typeASearchAndPressEnter()
+    {
+        makeMusic();
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        frmMain& main = run->start();
+        QTest::keyClicks(main.txtSearch, u"qu+bo"_s);
+        QTest::keyClick(main.txtSearch, Qt::Key_Return);
+        QVERIFY(run->fakes.messages.shown.isEmpty());
+        QPointer<frmResults> results = run->context.results;
+        QVERIFY(results);
+        QVERIFY(results->isVisible());
+        QCOMPARE(results->ListView1->count(), 2);
+        QStringList rows;
+        for (int i = 0; i < results->ListView1->count(); ++i)
+            rows.append(results->ListView1->item(i)->text());
+        rows.sort();
+        QCOMPARE(rows, (QStringList{m_music->path() + u"/Queen/Live/Bohemian (queen live).mp3"_s,
+                                    m_music->path() + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s}));
+        QCOMPARE(results->lblMatches->text(), u"Found 2 songs matching"_s);
+        QCOMPARE(results->lblsearch->text(), u"qu+bo"_s);
+        QCOMPARE(run->ini(u"Settings"_s, u"LastSearch"_s), u"qu+bo"_s);
+        QVERIFY(main.picSearch->isVisible());
+        QVERIFY(!main.picStop->isVisible());
+        QVERIFY(!run->context.wait);
+        QVERIFY(!run->state.CancelFlag);
+        QVERIFY(run->state.SearchText.isEmpty());
+
+        // The next search, even a refused one, closes this Results window first.
+        main.txtSearch->clear();
+        QTest::keyClick(main.txtSearch, Qt::Key_Return);
+        QVERIFY(!results);
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+    }
+
+    void refusedSearches_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no folders") << QByteArray("[MusicSearch]\r\nSearchFolder=\r\n") << u"abc"_s
+                                    << u"You have not entered a Folder path to search.\r\nThis search has been Cancelled !"_s;
+        QTest::addRow("no text") << QByteArray("[MusicSearch]\r\nSearchFolder=/\r\n") << QString()
+                                 << u"No text was entered\r\nPlease enter text to search for."_s;
+    }
+    void refusedSearches()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        auto run = welcomedRun(settings);
+        frmMain& main = run->start();
+        main.txtSearch->setText(text);
+        QTest::mouseClick(main.picSearch, Qt::LeftButton);
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Operation Cancelled"_s);
+        QCOMPARE(run->fakes.messages.shown[0].text, message);
+        QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::Information);
+        QVERIFY(!run->context.results);
+        QVERIFY(!run->context.wait);
+        QVERIFY(main.picSearch->isVisible());
+        // LastSearch is written after every attempt, also a refused one.
+        QVERIFY(QFile(settingsFile()).open(QIODevice::ReadOnly));
+        QVERIFY(ReadWholeFile(settingsFile()).contains("LastSearch=" + text.toUtf8() + "\r\n"));
+    }
+
+    void missingFolderAmongGoodOnes()
+    {
+        makeMusic();
+        auto run = welcomedRun(foldersSetting(m_music->path() + u"/Other* /no/such/folder/ *"_s
+                                              + m_music->path() + u"/Queen"_s));
+        frmMain& main = run->start();
+        main.txtSearch->setText(u"a"_s);
+        run->action(u"submnuSearch"_s)->trigger();
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Folder/Drive Error"_s);
+        QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::Warning);
+        QVERIFY(run->fakes.messages.shown[0].text.startsWith(u"/no/such/folder  does not appear to exist\r\n"_s));
+        QVERIFY(run->context.results);
+        QCOMPARE(run->context.results->ListView1->count(), 3); // Abba, and two with "a" under Queen
+    }
+
+    void noMatches()
+    {
+        makeMusic();
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        frmMain& main = run->start();
+        main.txtSearch->setText(u"zz top"_s);
+        QTest::keyClick(main.txtSearch, Qt::Key_Enter);
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Search"_s);
+        QCOMPARE(run->fakes.messages.shown[0].text,
+                 u"Sorry - There was no matches to zz top\r\n\r\nPlease try again with different text."_s);
+        QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::None);
+        QVERIFY(!run->context.results);
+        QVERIFY(main.picSearch->isVisible());
+        QVERIFY(!main.picStop->isVisible());
+        QCOMPARE(run->ini(u"Settings"_s, u"LastSearch"_s), u"zz top"_s);
+    }
+
+    void progressWindowAndStop()
+    {
+        makeMusic();
+        for (int i = 0; i < 50; ++i)
+            touch(m_music->path() + u"/Other/song %1.mp3"_s.arg(i));
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        frmMain& main = run->start();
+        main.txtSearch->setText(u"mp3"_s);
+        bool checked = false;
+        QTimer::singleShot(0, &main, [&] { // runs at the first round of events during the walk
+            frmWait* wait = run->context.wait;
+            QVERIFY(wait && wait->isVisible());
+            QCOMPARE(wait->Label1->text(), u"Searching...         Results"_s);
+            QVERIFY(main.picStop->isVisible());
+            QVERIFY(!main.picSearch->isVisible());
+            // Over the folder frame, centred across the main window.
+            const int frameTop = main.Shape2->mapToGlobal(QPoint(0, 0)).y();
+            QVERIFY(qAbs(wait->frameGeometry().top() - frameTop) <= 3);
+            QVERIFY(qAbs(wait->frameGeometry().center().x() - main.frameGeometry().center().x()) <= 2);
+            // A second search while this one runs is ignored.
+            main.txtSearch->setText(u"other"_s);
+            main.Search();
+            QCOMPARE(run->state.SearchText, u"mp3"_s);
+            QTest::mouseClick(main.picStop, Qt::LeftButton);
+            checked = true;
+        });
+        main.Search();
+        QVERIFY(checked);
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Cancelled Search"_s);
+        QCOMPARE(run->fakes.messages.shown[0].text, u"You stopped the search before it was finished\r\n"_s);
+        QVERIFY(!run->context.results); // no Results window, no no-match message
+        QVERIFY(!run->context.wait);
+        QVERIFY(!run->state.CancelFlag);
+        QVERIFY(main.picSearch->isVisible());
+        QCOMPARE(run->ini(u"Settings"_s, u"LastSearch"_s), u"other"_s);
+
+        // The next search starts clean and finds everything.
+        main.txtSearch->setText(u"mp3"_s);
+        main.Search();
+        QVERIFY(run->context.results);
+        QCOMPARE(run->state.ResultCount, 54);
+    }
+
+    void wholeComputerSearch()
+    {
+        makeMusic();
+        auto run = welcomedRun(foldersSetting(u"/no/such"_s));
+        run->fakes.drives.roots = {m_music->path() + u"/Other"_s};
+        frmMain& main = run->start();
+        run->state.WholePCSearch = u"True"_s;
+        main.txtSearch->setText(u"abba"_s);
+        main.Search();
+        QVERIFY(run->fakes.messages.shown.isEmpty());
+        QCOMPARE(run->state.ResultPaths, QStringList{m_music->path() + u"/Other/Abba.mp3"_s});
+    }
+
+    // ------------------------------------------------------------ Set Folders
+
+    void setFoldersOk()
+    {
+        auto run = welcomedRun(foldersSetting(u"/old"_s));
+        frmMain& main = run->start();
+        run->action(u"submnuFolders"_s)->trigger();
+        frmFolders* f = run->context.folders;
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), u"Select Folders"_s);
+        QCOMPARE(f->txtFolders->text(), u"/old"_s);
+        QVERIFY(f->chkIncludeSubFolders->isChecked());
+        QVERIFY(f->txtFolders->isEnabled());
+        QCOMPARE(f->chkWholePC->toolTip(), u"Not recommended - Slows down searches"_s);
+        f->txtFolders->setText(u"*/Music*/MP3 Folder*"_s);
+        f->chkIncludeSubFolders->setChecked(false);
+        QTest::mouseClick(f->cmdOKfolders, Qt::LeftButton);
+        QCOMPARE(run->ini(u"MusicSearch"_s, u"SearchFolder"_s), u"/Music*/MP3 Folder"_s);
+        QCOMPARE(run->ini(u"MusicSearch"_s, u"IncludeSubFldrs"_s), u"No"_s);
+        QCOMPARE(run->state.FolderList, u"/Music*/MP3 Folder"_s);
+        QCOMPARE(run->state.IncludeSubFolders, u"No"_s);
+        QCOMPARE(main.lblFoldersSet->text(), u"/Music*/MP3 Folder"_s);
+        QTRY_VERIFY(!run->context.folders);
+        QVERIFY(run->fakes.messages.shown.isEmpty());
+
+        // An emptied list is stored, and the user is told.
+        run->action(u"submnuFolders"_s)->trigger();
+        QTest::mouseClick(run->context.folders->cmdClear, Qt::LeftButton);
+        QCOMPARE(run->context.folders->txtFolders->text(), QString());
+        QVERIFY(!run->context.folders->chkIncludeSubFolders->isChecked());
+        QTest::mouseClick(run->context.folders->cmdOKfolders, Qt::LeftButton);
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Folders"_s);
+        QCOMPARE(run->fakes.messages.shown[0].text, u"You have not set any folders to search"_s);
+        QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::Information);
+        QCOMPARE(main.lblFoldersSet->text(), u"No folder path currently set"_s);
+        QVERIFY(ReadWholeFile(settingsFile()).contains("SearchFolder=\r\n"));
+    }
+
+    void setFoldersCancelAndBrowse()
+    {
+        auto run = welcomedRun(foldersSetting(QString()));
+        run->start();
+        const QByteArray before = ReadWholeFile(settingsFile());
+        run->action(u"submnuFolders"_s)->trigger();
+        frmFolders* f = run->context.folders;
+        run->fakes.folderPicker.folders.enqueue(u"/d/Pop"_s);
+        run->fakes.folderPicker.folders.enqueue(u"/e/Rock"_s);
+        QTest::mouseClick(f->cmdBrowseform, Qt::LeftButton);
+        QTest::mouseClick(f->cmdBrowseform, Qt::LeftButton);
+        QTest::mouseClick(f->cmdBrowseform, Qt::LeftButton); // cancelled: adds nothing
+        QCOMPARE(f->txtFolders->text(), u"/e/Rock*/d/Pop"_s);
+        QCOMPARE(run->fakes.folderPicker.titles.value(0), u"Select your Folder"_s);
+        f->chkIncludeSubFolders->setChecked(false);
+        QTest::mouseClick(f->cmdFolderCancel, Qt::LeftButton);
+        QTRY_VERIFY(!run->context.folders);
+        QCOMPARE(ReadWholeFile(settingsFile()), before); // nothing written
+        QVERIFY(run->state.FolderList.isEmpty());
+    }
+
+    void wholeComputerTickedAndUnticked()
+    {
+        auto run = welcomedRun(foldersSetting(u"/music"_s));
+        frmMain& main = run->start();
+        const QByteArray before = ReadWholeFile(settingsFile());
+
+        // Ticked, then cancelled: stays off.
+        run->action(u"submnuFolders"_s)->trigger();
+        QTest::mouseClick(run->context.folders->chkWholePC, Qt::LeftButton);
+        QVERIFY(!run->context.folders->txtFolders->isEnabled());
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Whole Computer Search"_s);
+        QVERIFY(run->fakes.messages.shown[0].text.startsWith(
+            u"This will search all the drives on your computer (except A:), including mapped network drives if there are any.\r\n\r\n"_s));
+        QVERIFY(run->fakes.messages.shown[0].text.endsWith(
+            u"it will only stay ticked this session.\r\nIt will be reset to un-ticked next time you run Songhound."_s));
+        QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::None);
+        QTest::mouseClick(run->context.folders->cmdFolderCancel, Qt::LeftButton);
+        QCOMPARE(run->state.WholePCSearch, u"False"_s);
+        QTRY_VERIFY(!run->context.folders);
+
+        // Ticked and OK: on for this run, nothing written, the sub-folder box not taken over.
+        run->action(u"submnuFolders"_s)->trigger();
+        QTest::mouseClick(run->context.folders->chkWholePC, Qt::LeftButton);
+        run->context.folders->chkIncludeSubFolders->setChecked(false);
+        QTest::mouseClick(run->context.folders->cmdOKfolders, Qt::LeftButton);
+        QCOMPARE(run->state.WholePCSearch, u"True"_s);
+        QCOMPARE(run->state.IncludeSubFolders, u"Yes"_s);
+        QCOMPARE(main.lblFoldersSet->text(), u"Whole Computer"_s);
+        QCOMPARE(ReadWholeFile(settingsFile()), before);
+        QTRY_VERIFY(!run->context.folders);
+
+        // Opened again: ticked, list disabled, no message; unticking turns it off at once.
+        run->action(u"submnuFolders"_s)->trigger();
+        frmFolders* f = run->context.folders;
+        QVERIFY(f->chkWholePC->isChecked());
+        QVERIFY(!f->txtFolders->isEnabled());
+        QCOMPARE(run->fakes.messages.shown.size(), 2);
+        QTest::mouseClick(f->chkWholePC, Qt::LeftButton);
+        QCOMPARE(run->state.WholePCSearch, u"False"_s);
+        QVERIFY(f->txtFolders->isEnabled());
+        QTest::mouseClick(f->cmdFolderCancel, Qt::LeftButton);
+        QCOMPARE(run->state.WholePCSearch, u"False"_s);
+        QCOMPARE(main.lblFoldersSet->text(), u"Whole Computer"_s); // until the next OK
+    }
+
+    // ------------------------------------------------------------ Make List
+
+    /** A started program whose folder list is m_music and whose desktop is desktop. */
+    std::unique_ptr<Run> listRun(const QTemporaryDir& desktop)
+    {
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        run->start();
+        run->fakes.desktop.folder = desktop.path();
+        return run;
+    }
+    /** The Make List dialog, opened from the File menu. */
+    static frmList* openList(Run& run)
+    {
+        run.action(u"submnuList"_s)->trigger();
+        return run.context.list.data();
+    }
+    static QStringList filesIn(const QTemporaryDir& dir)
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    }
 
     void listDialogControls()
     {
-        ListDialogRig rig;
-        frmList* dialog = rig.open();
+        QTemporaryDir desktop;
+        auto run = listRun(desktop);
+        frmList* dialog = openList(*run);
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), u"frmList"_s);
         QCOMPARE(dialog->windowTitle(), u"Make List"_s);
@@ -118,87 +747,98 @@ private Q_SLOTS:
         QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         const QList<QPair<QString, QString>> texts{
             {u"lblList1"_s, u"Songs will be listed from the folders currently selected."_s},
-            {u"cmdMakeList"_s, u"Text List"_s},
             {u"Label1"_s, u"Makes a plain text file      *.txt"_s},
-            {u"cmdHTML"_s, u"HTML List"_s},
             {u"Label2"_s, u"Makes an HTML file        *.html"_s},
-            {u"Label3"_s, u"List Name"_s},
-            {u"cmdCancel"_s, u"Cancel"_s}};
+            {u"Label3"_s, u"List Name"_s}};
         for (const auto& [name, text] : texts) {
-            QWidget* w = control<QWidget>(dialog, name);
-            QVERIFY2(w, qPrintable(name));
-            const QString shown = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
-                                                           : qobject_cast<QPushButton*>(w)->text();
-            QCOMPARE(shown, text);
+            auto* label = dialog->findChild<QLabel*>(name);
+            QVERIFY2(label, qPrintable(name));
+            QCOMPARE(label->text(), text);
         }
-        QCOMPARE(control<QLineEdit>(dialog, u"txtFileName"_s)->text(), u"MP3 List"_s);
+        QCOMPARE(dialog->cmdMakeList->text(), u"Text List"_s);
+        QCOMPARE(dialog->cmdHTML->text(), u"HTML List"_s);
+        QCOMPARE(dialog->cmdCancel->text(), u"Cancel"_s);
+        QCOMPARE(dialog->findChild<QLineEdit*>(u"txtFileName"_s)->text(), u"MP3 List"_s);
 
-        // Opening again brings the same dialog forward; Cancel unloads it.
-        QCOMPARE(rig.open(), dialog);
-        QTest::mouseClick(control<QPushButton>(dialog, u"cmdCancel"_s), Qt::LeftButton);
-        QTRY_VERIFY(rig.context.list.isNull());
-        QVERIFY(rig.desktopFiles().isEmpty());
+        // Opening again brings the same dialog forward; Cancel unloads it, Escape too.
+        QCOMPARE(openList(*run), dialog);
+        QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+        QTRY_VERIFY(run->context.list.isNull());
+        dialog = openList(*run);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(run->context.list.isNull());
+        QVERIFY(filesIn(desktop).isEmpty());
+        QVERIFY(run->fakes.messages.shown.isEmpty());
     }
 
     void listDialogMakesTheTextList()
     {
-        ListDialogRig rig;
-        QVERIFY(rig.addSong(u"b.mp3"_s));
-        QVERIFY(rig.addSong(u"A.mp3"_s));
-        QVERIFY(rig.addSong(u"sub/c.MP3"_s));
-        // A Results window open from an earlier search is unloaded.
-        QPointer<QWidget> results = new QWidget;
-        results->setObjectName(u"frmResults"_s);
-        results->setAttribute(Qt::WA_DeleteOnClose);
-        results->show();
-        rig.state.CancelFlag = true; // left over: cleared when the run starts
-        bool waitShownWithStop = false;
+        makeMusic();
+        touchPath(m_music->path() + u"/sub/a.mp3"_s);
+        QTemporaryDir desktop;
+        auto run = listRun(desktop);
+        frmMain& main = *run->main;
+        // A Results window from an earlier search is unloaded when the list starts.
+        main.txtSearch->setText(u"qu+bo"_s);
+        main.Search();
+        QPointer<frmResults> results = run->context.results;
+        QVERIFY(results);
+        run->fakes.messages.shown.clear();
 
-        frmList* dialog = rig.open();
-        QLineEdit* name = control<QLineEdit>(dialog, u"txtFileName"_s);
+        frmList* dialog = openList(*run);
+        QLineEdit* name = dialog->txtFileName;
         name->clear();
         QTest::keyClicks(name, u"My Songs"_s);
-        // The progress window shows while the list is made, with Stop.
+        // While the list is made: the dialog is hidden, the search controls too,
+        // and the progress window shows "Searching...." with Stop.
+        bool duringRun = false;
         QTimer::singleShot(0, [&] {
-            if (rig.context.wait) {
-                waitShownWithStop = rig.context.wait->cmdStop->isVisible()
-                                    && rig.context.wait->Label1->text() == u"Searching...."_s;
-            }
+            frmWait* wait = run->context.wait;
+            duringRun = wait && wait->isVisible() && wait->cmdStop->isVisible()
+                        && wait->Label1->text() == u"Searching...."_s && dialog->isHidden()
+                        && main.picSearch->isHidden() && main.cmdSearch->isHidden()
+                        && !results;
         });
-        QTest::mouseClick(control<QPushButton>(dialog, u"cmdMakeList"_s), Qt::LeftButton);
+        QTest::mouseClick(dialog->cmdMakeList, Qt::LeftButton);
 
-        const QByteArray doc = rig.desktopFile(u"My Songs.txt"_s);
-        QVERIFY(doc.contains("\r\nThere were 3 songs found in... \r\n" + rig.music.path().toUtf8()
-                             + "\r\n"));
-        QVERIFY(doc.endsWith("\r\n\r\nA\r\nb\r\nc\r\n\r\n"));
-        QCOMPARE(rig.shown().size(), 1);
-        QCOMPARE(rig.shown().first().title, u"Songhound - List"_s);
-        QCOMPARE(rig.shown().first().text,
+        QVERIFY(duringRun);
+        const QStringList lines =
+            QString::fromUtf8(ReadWholeFile(desktop.filePath(u"My Songs.txt"_s))).split(u"\r\n"_s);
+        QCOMPARE(lines.at(3), u"There were 5 songs found in... "_s);
+        QCOMPARE(lines.at(4), m_music->path());
+        QCOMPARE(lines.mid(7), (QStringList{u"a"_s, u"Abba"_s, u"Bohemian (queen live)"_s, u"Queen"_s,
+                                            u"Queen - Bohemian Rhapsody"_s, QString(), QString()}));
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - List"_s);
+        QCOMPARE(run->fakes.messages.shown[0].text,
                  u"The file 'My Songs.txt' has been created and placed on your desktop"_s);
-        QVERIFY(waitShownWithStop);
-        QVERIFY(!rig.state.CancelFlag);
-        QTRY_VERIFY(rig.context.list.isNull()); // FinishList unloads the dialog
-        QTRY_VERIFY(rig.context.wait.isNull());
-        QTRY_VERIFY(results.isNull());
+        QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::None);
+        // FinishList: the search controls are back, the dialog and the progress window gone.
+        QVERIFY(main.picSearch->isVisible());
+        QVERIFY(!main.picStop->isVisible());
+        QVERIFY(!run->state.CancelFlag);
+        QTRY_VERIFY(run->context.list.isNull());
+        QTRY_VERIFY(run->context.wait.isNull());
     }
 
     void listDialogMakesTheHtmlList()
     {
-        ListDialogRig rig;
-        QVERIFY(rig.addSong(u"R&B/<b>&\"x\".mp3"_s));
-        QVERIFY(rig.addSong(u"Song.mp3"_s));
-        frmList* dialog = rig.open();
-        QTest::mouseClick(control<QPushButton>(dialog, u"cmdHTML"_s), Qt::LeftButton);
-        const QStringList lines = QString::fromUtf8(rig.desktopFile(u"MP3 List.html"_s)).split(u"\r\n"_s);
+        touchPath(m_music->path() + u"/R&B/<b>&\"x\".mp3"_s);
+        touchPath(m_music->path() + u"/Song.mp3"_s);
+        QTemporaryDir desktop;
+        auto run = listRun(desktop);
+        QTest::mouseClick(openList(*run)->cmdHTML, Qt::LeftButton);
+        const QStringList lines = QString::fromUtf8(ReadWholeFile(desktop.filePath(u"MP3 List.html"_s)))
+                                      .split(u"\r\n"_s);
         QCOMPARE(lines.size(), 9); // 8 lines and the empty text after the last CR LF
-        QCOMPARE(lines.at(5), u"<a href=\"file://"_s + rig.music.path()
+        QCOMPARE(lines.at(5), u"<a href=\"file://"_s + m_music->path()
                                   + u"/R%26B/%3Cb%3E%26%22x%22.mp3\">&lt;b&gt;&amp;&quot;x&quot;</a><br>"_s);
         QCOMPARE(QUrl(lines.at(5).section(u'"', 1, 1)).toLocalFile(),
-                 rig.music.path() + u"/R&B/<b>&\"x\".mp3"_s);
-        QCOMPARE(lines.at(6), u"<a href=\"file://"_s + rig.music.path() + u"/Song.mp3\">Song</a><br>"_s);
-        QCOMPARE(rig.shown().last().text,
+                 m_music->path() + u"/R&B/<b>&\"x\".mp3"_s);
+        QCOMPARE(lines.at(6), u"<a href=\"file://"_s + m_music->path() + u"/Song.mp3\">Song</a><br>"_s);
+        QCOMPARE(run->fakes.messages.shown.last().text,
                  u"The file 'MP3 List.html' has been created and placed on your desktop"_s);
-        QTRY_VERIFY(rig.context.list.isNull());
+        QTRY_VERIFY(run->context.list.isNull());
     }
 
     void listDialogRefusesNames_data()
@@ -213,57 +853,48 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, title);
-        ListDialogRig rig;
-        QVERIFY(rig.addSong(u"a.mp3"_s));
-        frmList* dialog = rig.open();
-        QLineEdit* box = control<QLineEdit>(dialog, u"txtFileName"_s);
-        box->setText(name);
-        QTest::mouseClick(control<QPushButton>(dialog, u"cmdHTML"_s), Qt::LeftButton);
-        QCOMPARE(rig.shown().size(), 1);
-        QCOMPARE(rig.shown().first().title, title);
+        touchPath(m_music->path() + u"/a.mp3"_s);
+        QTemporaryDir desktop;
+        auto run = listRun(desktop);
+        frmList* dialog = openList(*run);
+        dialog->txtFileName->setText(name);
+        QTest::mouseClick(dialog->cmdHTML, Qt::LeftButton);
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QCOMPARE(run->fakes.messages.shown[0].title, title);
         QVERIFY(dialog->isVisible()); // stays open for another name
-        QCOMPARE(rig.context.list.data(), dialog);
-        QVERIFY(rig.desktopFiles().isEmpty());
-        QVERIFY(!QFileInfo::exists(rig.desktop.path() + u"/../outside.html"_s));
+        QCOMPARE(run->context.list.data(), dialog);
+        QVERIFY(filesIn(desktop).isEmpty());
+        QVERIFY(!QFileInfo::exists(desktop.path() + u"/../outside.html"_s));
     }
 
     void listDialogStopWritesNothing()
     {
-        ListDialogRig rig;
-        QVERIFY(rig.addSong(u"a.mp3"_s));
-        rig.state.FolderList = u"/no/such/folder*"_s + rig.music.path();
-        // Main window controls the run hides and brings back.
-        auto* picSearch = new QWidget(&rig.main);
-        picSearch->setObjectName(u"picSearch"_s);
-        auto* cmdSearch = new QPushButton(&rig.main);
-        cmdSearch->setObjectName(u"cmdSearch"_s);
-        auto* picStop = new QWidget(&rig.main);
-        picStop->setObjectName(u"picStop"_s);
-        bool searchHidden = false;
-        bool dialogHidden = false;
-        bool secondOpenIgnored = false;
-        frmList* dialog = rig.open();
-        rig.messages.whileShown = [&](const ShownMessage& m) {
+        touchPath(m_music->path() + u"/a.mp3"_s);
+        QTemporaryDir desktop;
+        auto run = listRun(desktop);
+        frmMain& main = *run->main;
+        run->state.FolderList = u"/no/such/folder*"_s + m_music->path();
+        frmList* dialog = openList(*run);
+        bool secondRunsIgnored = false;
+        run->fakes.messages.whileShown = [&](const ShownMessage& m) {
             if (m.title != u"Folder/Drive Error"_s)
                 return;
-            searchHidden = picSearch->isHidden() && cmdSearch->isHidden();
-            dialogHidden = dialog->isHidden();
-            ShowListDialog(rig.context); // a second list while this one runs: ignored
-            secondOpenIgnored = rig.context.list.data() == dialog && dialog->isHidden();
-            QVERIFY(rig.context.wait);
-            QTest::mouseClick(rig.context.wait->cmdStop, Qt::LeftButton);
+            // Neither a second list nor a search starts while this one runs.
+            openList(*run);
+            main.Search();
+            secondRunsIgnored = run->context.list.data() == dialog && dialog->isHidden()
+                                && !main.IsSearching();
+            QVERIFY(run->context.wait);
+            QTest::mouseClick(run->context.wait->cmdStop, Qt::LeftButton);
         };
-        QTest::mouseClick(control<QPushButton>(dialog, u"cmdMakeList"_s), Qt::LeftButton);
-        QCOMPARE(rig.shown().size(), 1); // the error only: a stopped run says nothing more
-        QVERIFY(searchHidden);
-        QVERIFY(dialogHidden);
-        QVERIFY(secondOpenIgnored);
-        QVERIFY(rig.desktopFiles().isEmpty());
-        QVERIFY(!rig.state.CancelFlag);
-        QVERIFY(picSearch->isVisibleTo(&rig.main) && cmdSearch->isVisibleTo(&rig.main));
-        QVERIFY(!picStop->isVisibleTo(&rig.main));
-        QTRY_VERIFY(rig.context.list.isNull());
-        QTRY_VERIFY(rig.context.wait.isNull());
+        QTest::mouseClick(dialog->cmdMakeList, Qt::LeftButton);
+        QCOMPARE(run->fakes.messages.shown.size(), 1); // the error only: a stopped run says nothing more
+        QVERIFY(secondRunsIgnored);
+        QVERIFY(filesIn(desktop).isEmpty());
+        QVERIFY(!run->state.CancelFlag);
+        QVERIFY(main.picSearch->isVisible() && !main.picStop->isVisible());
+        QTRY_VERIFY(run->context.list.isNull());
+        QTRY_VERIFY(run->context.wait.isNull());
     }
 };
 

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The search benchmark, in one run:
+#   songhound-cli find qu+bo TREE   against   GNU find (hidden folders pruned)
+#   and a plain C readdir loop over the same tree (the floor for a one-thread walk);
+#   then a search through the real main window (offscreen) and how fast Stop is answered.
+# Builds the ~300,000-entry tree under bench/out/ once, checks that songhound-cli
+# and find list the same files, and writes its section of bench/RESULTS.md.
+#
+#     bench/search/run.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+sh_install_packages hyperfine python3
+
+RUNS=${1:-21}
+OUT=bench/out
+TREE=$PWD/$OUT/tree
+mkdir -p "$OUT"
+[ -d "$TREE" ] || python3 bench/search/make_tree.py "$TREE"
+gcc -O2 -o "$OUT/readdir_walk" bench/search/readdir_walk.c
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel 2 --target songhound-cli bench_search_gui
+
+CLI=build/src/cli/songhound-cli
+FIND_ARGS=("$TREE" -type d -name '.*' -prune -o -iname '*qu*' -iname '*bo*' -iname '*mp3' -print)
+
+# Both must find the same files.
+"$CLI" find qu+bo "$TREE" | LC_ALL=C sort > "$OUT/ours.txt"
+find "${FIND_ARGS[@]}" | LC_ALL=C sort > "$OUT/find.txt"
+if ! cmp -s "$OUT/ours.txt" "$OUT/find.txt"; then
+  echo "songhound-cli and find disagree:" >&2
+  diff "$OUT/ours.txt" "$OUT/find.txt" | head >&2
+  exit 1
+fi
+MATCHES=$(wc -l < "$OUT/ours.txt")
+ENTRIES=$("$OUT/readdir_walk" "$TREE")
+
+hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$OUT/search.json" \
+  -n "readdir loop" "$OUT/readdir_walk $TREE" \
+  -n "songhound-cli find" "$CLI find qu+bo $TREE" \
+  -n "GNU find" "find $TREE -type d -name '.*' -prune -o -iname '*qu*' -iname '*bo*' -iname '*mp3' -print"
+
+GUI=$(build/bench/search/bench_search_gui "$TREE" qu+bo 11 2>/dev/null)
+STOP=$(build/bench/search/bench_search_gui --stop "$TREE" 10 2>/dev/null)
+
+python3 - "$OUT/search.json" "$MATCHES" "$ENTRIES" "$GUI" "$STOP" "$RUNS" <<'PY'
+import json, re, sys, datetime, platform, os
+data = json.load(open(sys.argv[1]))["results"]
+matches, entries, gui, stop, runs = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
+r = {x["command"]: x for x in data}
+loop, ours, find = r["readdir loop"], r["songhound-cli find"], r["GNU find"]
+def ms(x): return x * 1000
+def kv(text):
+    return {k: float(v) for k, v in re.findall(r"^(\w+) ([0-9.]+)$", text, re.M)}
+g, s = kv(gui), kv(stop)
+rows = [(n, x) for n, x in (("plain readdir loop (C)", loop), ("songhound-cli find qu+bo", ours), ("GNU find -iname ×3", find))]
+lines = [
+    "<!-- search:begin -->",
+    "## Search: walker and name matching (issue 4)",
+    "",
+    "Command: `bench/search/run.sh` (tree: `bench/search/make_tree.py bench/out/tree`, "
+    f"{int(entries):,} entries: artist/album/track folders, mixed-case extensions, non-ASCII names, "
+    "a hidden folder, a symbolic link loop; warm cache). "
+    f"Both find the same {int(matches):,} files. {datetime.date.today()}, {os.cpu_count()} cores shared with other work, "
+    f"hyperfine, {runs} runs each after 3 warm-ups.",
+    "",
+    "| command | median wall | user | system |",
+    "|---|---:|---:|---:|",
+]
+for n, x in rows:
+    lines.append(f"| {n} | {ms(x['median']):.0f} ms | {ms(x['user']):.0f} ms | {ms(x['system']):.0f} ms |")
+lines += [
+    "",
+    f"- songhound-cli / GNU find: **{ours['median'] / find['median']:.2f}×** (goal ≤ 0.7×)",
+    f"- songhound-cli / readdir loop: **{ours['median'] / loop['median']:.2f}×** (goal ≤ 1.3×)",
+    f"- the same search through the main window (offscreen, `bench_search_gui TREE qu+bo 11`, in process): "
+    f"median {g['search_ms_median']:.0f} ms = **{g['search_ms_median'] / ms(ours['median']):.2f}×** the command line (goal ≤ 1.3×)",
+    f"- Stop (`bench_search_gui --stop TREE 10`, a click posted during the walk): handled after "
+    f"median {s['stop_to_handler_ms_median']:.0f} ms, at most {s['stop_to_handler_ms_max']:.0f} ms; the search has ended "
+    f"after at most {s['stop_to_end_ms_max']:.0f} ms (goal ≤ 100 ms)",
+    "<!-- search:end -->",
+]
+section = "\n".join(lines) + "\n"
+path = "bench/RESULTS.md"
+text = open(path).read()
+if "<!-- search:begin -->" in text:
+    text = re.sub(r"<!-- search:begin -->.*?<!-- search:end -->\n", section, text, flags=re.S)
+else:
+    text = text.rstrip("\n") + "\n\n" + section
+open(path, "w").write(text)
+print(section)
+PY

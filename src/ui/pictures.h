@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+/**
+ * The program's own pictures (SVG resources under :/songhound/): "search",
+ * "stop", "playfav", "editfav", "autoplay_off", "autoplay_on", "emblem" and
+ * the product icon "songhound".
+ */
+QPixmap Picture(const QString& name, const QSize& size);
+/** The product icon (window and tray icon). */
+QIcon ProductIcon();
