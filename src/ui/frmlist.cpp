@@ -5,9 +5,10 @@
 #include "lists/listmaker.h"
 #include "lists/listprogress.h"
 #include "search/eventpump.h"
+#include "ui/controls.h"
 #include "ui/frmmain.h"
-#include "ui/picturebutton.h"
 #include "ui/frmwait.h"
+#include "ui/picturebutton.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
@@ -47,10 +48,7 @@ public:
         m_wait->OfferStop();
         AppState* state = &m_context.state;
         QObject::connect(m_wait, &frmWait::StopClicked, m_wait, [state] { state->CancelFlag = true; });
-        // Centred on the screen.
-        const Twips::Rect outer = Twips::OuterRect(m_wait);
-        Twips::MoveOuter(m_wait, Twips::ScreenWidth() / 2 - outer.width / 2,
-                         Twips::ScreenHeight() / 2 - outer.height / 2);
+        Twips::CentreOnScreen(m_wait);
         m_wait->show();
         m_wait->SetText(m_wait->Label1, caption);
         m_pump.PumpNow();
@@ -92,16 +90,10 @@ frmList::frmList(UiContext& context, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto label = [this](const QString& name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        return l;
+        return NamedLabel(this, name, text);
     };
     auto button = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return NamedButton(this, name, text);
     };
     lblList1 = label(u"lblList1"_s, u"Songs will be listed from the folders currently selected."_s);
     lblList1->setAlignment(Qt::AlignCenter);
@@ -198,9 +190,7 @@ void ShowListDialog(UiContext& context)
     if (!dialog) {
         dialog = new frmList(context);
         context.list = dialog;
-        const Twips::Rect outer = Twips::OuterRect(dialog);
-        Twips::MoveOuter(dialog, Twips::ScreenWidth() / 2 - outer.width / 2,
-                         Twips::ScreenHeight() / 2 - outer.height / 2);
+        Twips::CentreOnScreen(dialog);
     }
     dialog->show();
     dialog->raise();
