@@ -74,7 +74,7 @@ HTML_MB=$(du -m "$LISTS/Bench.html" | cut -f1)
 MEM=$( { /usr/bin/time -f "%M" "$CLI" list --html Bench --out "$LISTS" "$TREE" >/dev/null; } 2>&1 | tail -1)
 
 python3 - "$OUT/lists.json" "$SONGS" "$FOUND" "$RUNS" "$TEXT_MB" "$HTML_MB" "$MEM" <<'PY'
-import json, re, sys, datetime, os
+import json, sys, datetime, os
 data = json.load(open(sys.argv[1]))["results"]
 songs, found, runs, text_mb, html_mb, mem = sys.argv[2:8]
 r = {x["command"]: x for x in data}
@@ -105,13 +105,7 @@ lines += [
     "one thread, collate with ICU in the user's language and build the document.",
     "<!-- lists:end -->",
 ]
-section = "\n".join(lines) + "\n"
-path = "bench/RESULTS.md"
-text = open(path).read()
-if "<!-- lists:begin -->" in text:
-    text = re.sub(r"<!-- lists:begin -->.*?<!-- lists:end -->\n", section, text, flags=re.S)
-else:
-    text = text.rstrip("\n") + "\n\n" + section
-open(path, "w").write(text)
-print(section)
+sys.path.insert(0, "bench")
+from results_section import write_section
+write_section("lists", "\n".join(lines) + "\n")
 PY

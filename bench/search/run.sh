@@ -80,13 +80,7 @@ lines += [
     f"after at most {s['stop_to_end_ms_max']:.0f} ms (goal ≤ 100 ms)",
     "<!-- search:end -->",
 ]
-section = "\n".join(lines) + "\n"
-path = "bench/RESULTS.md"
-text = open(path).read()
-if "<!-- search:begin -->" in text:
-    text = re.sub(r"<!-- search:begin -->.*?<!-- search:end -->\n", section, text, flags=re.S)
-else:
-    text = text.rstrip("\n") + "\n\n" + section
-open(path, "w").write(text)
-print(section)
+sys.path.insert(0, "bench")
+from results_section import write_section
+write_section("search", "\n".join(lines) + "\n")
 PY

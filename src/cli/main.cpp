@@ -15,7 +15,9 @@ namespace {
 // One entry per command.
 const std::pair<const char*, CliCommand> kCommands[] = {
     {"find", CmdFind},
+    {"info", CmdInfo},
     {"list", CmdList},
+    {"tag", CmdTag},
     {nullptr, nullptr}, // end
 };
 

@@ -21,10 +21,10 @@ inline void touchPath(const QString& path)
     touch(path);
 }
 
-/** Writes data as the whole file. */
+/** Writes data as the whole file; the test fails when it cannot. */
 inline void writeBytes(const QString& path, const QByteArray& data)
 {
     QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(data), data.size());
 }
