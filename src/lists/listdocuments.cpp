@@ -15,7 +15,11 @@ namespace {
 /** Collects the document in pieces of about a megabyte and hands each to the device. */
 class ChunkWriter {
 public:
-    explicit ChunkWriter(QIODevice& out) : m_out(out) { m_chunk.reserve(kChunk + 4096); }
+    ChunkWriter(QIODevice& out, const bool& cancelFlag, ListProgress& progress)
+        : m_out(out), m_cancelFlag(cancelFlag), m_progress(progress)
+    {
+        m_chunk.reserve(kChunk + 4096);
+    }
 
     void line(const QString& text)
     {
@@ -53,14 +57,20 @@ public:
 private:
     static constexpr qsizetype kChunk = 1 << 20;
 
+    /** Hands the chunk to the device, then lets events run: a Stop ends the writing. */
     void flush()
     {
         if (m_ok && !m_chunk.isEmpty())
             m_ok = m_out.write(m_chunk) == m_chunk.size();
         m_chunk.resize(0);
+        m_progress.Pump();
+        if (m_cancelFlag)
+            m_ok = false;
     }
 
     QIODevice& m_out;
+    const bool& m_cancelFlag;
+    ListProgress& m_progress;
     QByteArray m_chunk;
     bool m_ok = true;
 };
@@ -75,9 +85,9 @@ QString ListFoldersText(const QString& folderList, bool wholeComputer)
 }
 
 bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries)
+                   const QStringList& entries, const bool& cancelFlag, ListProgress& progress)
 {
-    ChunkWriter w(out);
+    ChunkWriter w(out, cancelFlag, progress);
     w.line(u"Songhound - List Maker"_s);
     w.line(u"Contact "_s + QString::fromUtf8(BuildInfo::kSupportEmail) + u" or go to "_s
            + QString::fromUtf8(BuildInfo::kHomePage));
@@ -93,10 +103,11 @@ bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
 }
 
 bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries)
+                   const QStringList& entries, const HtmlListFolders& folders,
+                   const bool& cancelFlag, ListProgress& progress)
 {
     const QString homePage = QString::fromUtf8(BuildInfo::kHomePage);
-    ChunkWriter w(out);
+    ChunkWriter w(out, cancelFlag, progress);
     w.line(u"<html><body>"_s);
     w.line(u"<b><H2 align='center'>Songhound</H2><H3 align='center'>Wexmoor Software - <a href='"_s
            + homePage + u"'>"_s + homePage + u"</a></H3></b></center>"_s);
@@ -105,22 +116,9 @@ bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
     w.line(u"<p align='center'>"_s + QString(54, u'*') + u"</p></center>"_s);
     w.line(u"<align='left'>"_s);
     for (const QString& entry : entries)
-        w.append(entry);
+        w.append(ExtractSongName(entry, folders));
     w.line(u"</body></html>"_s);
     return w.finish();
-}
-
-bool ExtractSongNames(QStringList& entries, const bool& cancelFlag, ListProgress& progress)
-{
-    for (QString& entry : entries) {
-        const qsizetype star = ListSortKeyEnd(entry);
-        if (star >= 0)
-            entry.remove(0, star + 1);
-        progress.Pump();
-        if (cancelFlag)
-            return false;
-    }
-    return true;
 }
 
 QString ListNameProblem(const QString& name, const QString& extension)

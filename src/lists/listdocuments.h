@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class HtmlListFolders;
 class ListProgress;
 class QIODevice;
 
@@ -17,25 +18,20 @@ QString ListFoldersText(const QString& folderList, bool wholeComputer);
  * Writes the text list to out: the heading lines (maker, contact, count,
  * folders, a rule), then the entries (each already ending in CR LF) in their
  * order, then one empty line. count is written as it is, however large.
- * False when a write failed.
+ * Pumps now and then; false when a write failed or cancelFlag became set.
  */
 bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries);
+                   const QStringList& entries, const bool& cancelFlag, ListProgress& progress);
 
 /**
- * Writes the HTML list to out: the heading lines, then the entries (link
- * lines, each already ending in CR LF, sort keys removed), then the closing
- * line. The folders text is escaped here. False when a write failed.
+ * Writes the HTML list to out: the heading lines, then the link line of each
+ * entry (ExtractSongName: its sort key removed) in their order, then the
+ * closing line. The folders text is escaped here. Pumps now and then; false
+ * when a write failed or cancelFlag became set.
  */
 bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries);
-
-/**
- * Removes the sort key of every HTML entry in place: everything up to and
- * including its last "*". Pumps after each entry; stops early and returns
- * false when cancelFlag becomes set.
- */
-bool ExtractSongNames(QStringList& entries, const bool& cancelFlag, ListProgress& progress);
+                   const QStringList& entries, const HtmlListFolders& folders,
+                   const bool& cancelFlag, ListProgress& progress);
 
 /**
  * Why name + extension cannot be a list file in the desktop folder, or the

@@ -93,10 +93,11 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
     state.ListEntries.clear();
 
     // The folders (or every drive) are walked by the search's rules.
+    HtmlListFolders songFolders;
     const FolderWalk walk = [&](const QString& folder, bool sameFileSystem) {
         const WalkOptions options{request.subFolders, sameFileSystem};
         if (html)
-            WalkHtmlList(folder, options, state, progress);
+            WalkHtmlList(folder, options, state, progress, songFolders);
         else
             WalkTextList(folder, options, state, progress);
     };
@@ -122,7 +123,7 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
     progress.SetCaption(html ? u"Sorting Results...."_s : u"Sorting Results"_s);
     progress.PumpNow();
     if (html)
-        SortHtmlListEntries(state.ListEntries);
+        SortHtmlListEntries(state.ListEntries, songFolders);
     else
         SortStrings(state.ListEntries);
     if (stoppedBetweenPhases(state, progress)) {
@@ -130,19 +131,20 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
         return result;
     }
 
+    // The entries are joined into the document (an HTML entry made its link
+    // line) as the file is written; a stop meanwhile abandons the file.
     progress.SetCaption(html ? u"Preparing Results...."_s : u"Preparing Results"_s);
-    if (html)
-        ExtractSongNames(state.ListEntries, state.CancelFlag, progress);
     if (stoppedBetweenPhases(state, progress)) {
         progress.End();
         return result;
     }
     const QString foldersText =
         request.wholeComputer ? ListFoldersText(QString(), true) : request.foldersText;
-    // The entries are joined into the document as the file is written.
     const auto writeDocument = [&](QIODevice& file) {
-        return html ? WriteHtmlList(file, state.ResultCount, foldersText, state.ListEntries)
-                    : WriteTextList(file, state.ResultCount, foldersText, state.ListEntries);
+        return html ? WriteHtmlList(file, state.ResultCount, foldersText, state.ListEntries,
+                                    songFolders, state.CancelFlag, progress)
+                    : WriteTextList(file, state.ResultCount, foldersText, state.ListEntries,
+                                    state.CancelFlag, progress);
     };
 
     const QString folder = request.outFolder.isEmpty() ? services.desktop.DesktopFolder()
@@ -157,6 +159,10 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
         written = WriteFileAtomically(result.path, writeDocument, &error);
     }
     progress.End();
+    if (!written && state.CancelFlag) {
+        result.path.clear();
+        return result; // Stopped
+    }
     if (!written) {
         messages.ShowMessage(kListTitle,
                              u"The file '"_s + fileName + u"' could not be written to "_s

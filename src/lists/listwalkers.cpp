@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QUrl>
 
 #include <algorithm>
 #include <numeric>
@@ -133,11 +132,20 @@ QString fileUrl(const QString& path)
     return (encoded.startsWith(u'/') ? u"file://"_s : u"file:///"_s) + encoded;
 }
 
+/** The folder number in what follows an HTML entry's key ("12" or "12/bytes"); -1 when none. */
+qsizetype folderNumber(QStringView afterKey)
+{
+    const qsizetype slash = afterKey.indexOf(u'/');
+    bool ok = false;
+    const qsizetype number = (slash < 0 ? afterKey : afterKey.left(slash)).toLongLong(&ok);
+    return ok ? number : -1;
+}
+
 /** Collects the songs of one walk as text or HTML entries. */
 class ListVisitor final : public WalkVisitor {
 public:
-    ListVisitor(AppState& state, ListProgress& progress, bool html)
-        : m_state(state), m_progress(progress), m_html(html)
+    ListVisitor(AppState& state, ListProgress& progress, HtmlListFolders* folders)
+        : m_state(state), m_progress(progress), m_folders(folders)
     {
     }
 
@@ -150,37 +158,27 @@ public:
         if (title.isEmpty())
             return;
         ++m_state.ResultCount;
-        if (!m_html) {
-            QString line;
+        QString line;
+        if (!m_folders) {
             line.reserve(title.size() + 2);
             line.append(title);
             line.append(u"\r\n");
-            m_state.ListEntries.append(std::move(line));
-            return;
+        } else {
+            const QString number = QString::number(m_folders->Number(folder));
+            line.reserve(name.size() + 1 + number.size());
+            line.append(name);
+            line.append(u'*');
+            line.append(number);
+            if (name.contains(QChar::ReplacementCharacter)) {
+                // Not valid UTF-8: the link is made from the name's own bytes.
+                QString bytes(percentEncode(entry.name, qsizetype(entry.length), nullptr),
+                              Qt::Uninitialized);
+                percentEncode(entry.name, qsizetype(entry.length),
+                              reinterpret_cast<char16_t*>(bytes.data()));
+                line.append(u'/');
+                line.append(bytes);
+            }
         }
-        if (folder != m_urlFolder || m_urlPrefix.isEmpty()) {
-            m_urlFolder = folder;
-            m_urlPrefix = folderUrlPrefix(folder);
-        }
-        static constexpr QStringView kOpen = u"*<a href=\"";
-        static constexpr QStringView kMiddle = u"\">";
-        static constexpr QStringView kClose = u"</a><br>\r\n";
-        const qsizetype length = qsizetype(entry.length);
-        const qsizetype size = name.size() + kOpen.size() + m_urlPrefix.size()
-                               + percentEncode(entry.name, length, nullptr) + kMiddle.size()
-                               + htmlEncode(title, nullptr) + kClose.size();
-        QString line(size, Qt::Uninitialized);
-        char16_t* out = reinterpret_cast<char16_t*>(line.data());
-        auto put = [&out](QStringView piece) {
-            out = std::copy(piece.utf16(), piece.utf16() + piece.size(), out);
-        };
-        put(name);
-        put(kOpen);
-        put(m_urlPrefix);
-        out += percentEncode(entry.name, length, out);
-        put(kMiddle);
-        out += htmlEncode(title, out);
-        put(kClose);
         m_state.ListEntries.append(std::move(line));
     }
 
@@ -188,20 +186,9 @@ public:
     bool Cancelled() override { return m_state.CancelFlag; }
 
 private:
-    /** "file:///abs/folder/" for the songs of folder (the empty text is the root). */
-    static QString folderUrlPrefix(const QString& folder)
-    {
-        QString url = fileUrl(folder.isEmpty() ? u"/"_s : folder);
-        if (!url.endsWith(u'/'))
-            url += u'/';
-        return url;
-    }
-
     AppState& m_state;
     ListProgress& m_progress;
-    const bool m_html;
-    QString m_urlFolder;
-    QString m_urlPrefix;
+    HtmlListFolders* const m_folders;
 };
 
 } // namespace
@@ -209,15 +196,70 @@ private:
 bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& state,
                   ListProgress& progress)
 {
-    ListVisitor visitor(state, progress, false);
+    ListVisitor visitor(state, progress, nullptr);
     return WalkFolder(folder, options, visitor);
 }
 
-bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,
-                  ListProgress& progress)
+qsizetype HtmlListFolders::Number(const QString& folder)
 {
-    ListVisitor visitor(state, progress, true);
+    if (m_last >= 0 && m_folders.at(m_last) == folder)
+        return m_last;
+    auto it = m_numbers.constFind(folder);
+    if (it == m_numbers.cend()) {
+        QString url = fileUrl(folder.isEmpty() ? u"/"_s : folder);
+        if (!url.endsWith(u'/'))
+            url += u'/';
+        it = m_numbers.insert(folder, m_folders.size());
+        m_folders.append(folder);
+        m_urlStarts.append(url);
+    }
+    m_last = it.value();
+    return m_last;
+}
+
+bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,
+                  ListProgress& progress, HtmlListFolders& folders)
+{
+    ListVisitor visitor(state, progress, &folders);
     return WalkFolder(folder, options, visitor);
+}
+
+QString ExtractSongName(const QString& entry, const HtmlListFolders& folders)
+{
+    static constexpr QStringView kOpen = u"<a href=\"";
+    static constexpr QStringView kMiddle = u"\">";
+    static constexpr QStringView kClose = u"</a><br>\r\n";
+    const qsizetype star = ListSortKeyEnd(entry);
+    const QStringView name = QStringView(entry).left(std::max<qsizetype>(star, 0));
+    const QStringView after = star < 0 ? QStringView() : QStringView(entry).mid(star + 1);
+    const qsizetype slash = after.indexOf(u'/');
+    const qsizetype number = folderNumber(after);
+    const QString urlStart =
+        number >= 0 && number < folders.Count() ? folders.UrlStart(number) : QString();
+    // The name's bytes: from the entry when it kept them, else its UTF-8.
+    const QByteArray utf8 = slash < 0 ? name.toUtf8() : QByteArray();
+    const QStringView keptBytes = slash < 0 ? QStringView() : after.mid(slash + 1);
+    const qsizetype urlName = slash < 0 ? percentEncode(utf8.constData(), utf8.size(), nullptr)
+                                        : keptBytes.size();
+    const QStringView title = ListSongTitle(name);
+
+    QString line(kOpen.size() + urlStart.size() + urlName + kMiddle.size()
+                     + htmlEncode(title, nullptr) + kClose.size(),
+                 Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(line.data());
+    auto put = [&out](QStringView piece) {
+        out = std::copy(piece.utf16(), piece.utf16() + piece.size(), out);
+    };
+    put(kOpen);
+    put(urlStart);
+    if (slash < 0)
+        out += percentEncode(utf8.constData(), utf8.size(), out);
+    else
+        put(keptBytes);
+    put(kMiddle);
+    out += htmlEncode(title, out);
+    put(kClose);
+    return line;
 }
 
 QStringView ListSongTitle(QStringView name)
@@ -243,71 +285,53 @@ QString HtmlListText(const QString& text)
 
 qsizetype ListSortKeyEnd(const QString& entry)
 {
-    // Forward searches are vectorised; the link after the key holds no "*".
-    qsizetype last = -1;
-    for (qsizetype at = entry.indexOf(u'*'); at >= 0; at = entry.indexOf(u'*', at + 1))
-        last = at;
-    return last;
+    // What follows the key is short and holds no "*".
+    return lastIndexOfChar(entry, u'*', entry.size() - 1);
 }
 
-void SortHtmlListEntries(QStringList& entries)
+void SortHtmlListEntries(QStringList& entries, const HtmlListFolders& folders)
 {
     const qsizetype n = entries.size();
     if (n < 2)
         return;
-    static constexpr QStringView kLinkStart = u"<a href=\"file://";
     const QCollator collator = SortCollator();
 
-    // Per entry: the collation key of its sort key (file name and "*") and the
-    // number of its folder; each distinct folder is decoded and collated once.
-    std::vector<QCollatorSortKey> nameKeys;
-    nameKeys.reserve(static_cast<size_t>(n));
-    std::vector<qsizetype> folderOf(static_cast<size_t>(n), -1);
-    QHash<QStringView, qsizetype> folderIds;
-    QStringList folders;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString& entry = entries.at(i);
-        const qsizetype star = ListSortKeyEnd(entry);
-        nameKeys.push_back(collator.sortKey(star < 0 ? entry : entry.left(star + 1)));
-        if (star < 0 || !QStringView(entry).mid(star + 1).startsWith(kLinkStart))
-            continue;
-        const qsizetype pathStart = star + 1 + kLinkStart.size();
-        const qsizetype quote = entry.indexOf(u'"', pathStart);
-        const qsizetype slash = lastIndexOfChar(entry, u'/', quote);
-        if (quote < 0 || slash < pathStart)
-            continue;
-        const QStringView folder = QStringView(entry).mid(pathStart, slash + 1 - pathStart);
-        auto it = folderIds.constFind(folder);
-        if (it == folderIds.cend()) {
-            it = folderIds.insert(folder, folders.size());
-            folders.append(QUrl::fromPercentEncoding(folder.toLatin1()));
-        }
-        folderOf[static_cast<size_t>(i)] = it.value();
-    }
-
-    // Folders ranked by the same collation.
+    // The folders ranked by the collation. A folder is compared with its
+    // separator, as in the links (".../a/" before ".../a-b/" as ".../a/x.mp3" is).
     std::vector<QCollatorSortKey> folderKeys;
-    folderKeys.reserve(static_cast<size_t>(folders.size()));
-    for (const QString& folder : std::as_const(folders))
-        folderKeys.push_back(collator.sortKey(folder));
-    std::vector<qsizetype> byFolder(static_cast<size_t>(folders.size()));
+    folderKeys.reserve(static_cast<size_t>(folders.Count()));
+    for (qsizetype f = 0; f < folders.Count(); ++f)
+        folderKeys.push_back(collator.sortKey(JoinFolder(folders.Folder(f), QString())));
+    std::vector<qsizetype> byFolder(static_cast<size_t>(folders.Count()));
     std::iota(byFolder.begin(), byFolder.end(), 0);
     std::stable_sort(byFolder.begin(), byFolder.end(), [&](qsizetype a, qsizetype b) {
         return folderKeys[static_cast<size_t>(a)].compare(folderKeys[static_cast<size_t>(b)]) < 0;
     });
-    std::vector<qsizetype> folderRank(static_cast<size_t>(folders.size()));
+    std::vector<qsizetype> folderRank(static_cast<size_t>(folders.Count()));
     for (size_t r = 0; r < byFolder.size(); ++r)
         folderRank[static_cast<size_t>(byFolder[r])] = qsizetype(r);
-    auto rankOf = [&](qsizetype i) {
-        const qsizetype f = folderOf[static_cast<size_t>(i)];
-        return f < 0 ? qsizetype(-1) : folderRank[static_cast<size_t>(f)];
-    };
+
+    // Per entry: the collation key of its sort key (file name and "*") and its folder's rank.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<size_t>(n));
+    std::vector<qsizetype> rank(static_cast<size_t>(n), -1);
+    QString key;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& entry = entries.at(i);
+        const qsizetype star = ListSortKeyEnd(entry);
+        key.resize(0);
+        key.append(QStringView(entry).left(star + 1));
+        keys.push_back(collator.sortKey(star < 0 ? entry : key));
+        const qsizetype f = star < 0 ? -1 : folderNumber(QStringView(entry).mid(star + 1));
+        if (f >= 0 && f < folders.Count())
+            rank[static_cast<size_t>(i)] = folderRank[static_cast<size_t>(f)];
+    }
 
     std::vector<qsizetype> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = nameKeys[static_cast<size_t>(a)].compare(nameKeys[static_cast<size_t>(b)]);
-        return c != 0 ? c < 0 : rankOf(a) < rankOf(b);
+        const int c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
+        return c != 0 ? c < 0 : rank[static_cast<size_t>(a)] < rank[static_cast<size_t>(b)];
     });
     QStringList sorted;
     sorted.reserve(n);

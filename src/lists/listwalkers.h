@@ -2,6 +2,7 @@
 
 #include "search/folderwalker.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,14 +25,43 @@ bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& s
                   ListProgress& progress);
 
 /**
+ * The folders the songs of an HTML list were found in, numbered in the order
+ * the walk met them, each with the start of its songs' file: URLs.
+ */
+class HtmlListFolders {
+public:
+    /** The number of folder, which is added when new (asking again for the last one is cheap). */
+    qsizetype Number(const QString& folder);
+    qsizetype Count() const { return m_folders.size(); }
+    /** The folder as the walk formed it ("" is the root). */
+    const QString& Folder(qsizetype number) const { return m_folders.at(number); }
+    /** "file:///abs/folder/": percent-encoded, taken from the current folder when relative. */
+    const QString& UrlStart(qsizetype number) const { return m_urlStarts.at(number); }
+
+private:
+    QStringList m_folders;
+    QStringList m_urlStarts;
+    QHash<QString, qsizetype> m_numbers;
+    qsizetype m_last = -1;
+};
+
+/**
  * Adds an HTML entry per song under folder: the file name (the sort key), "*",
- * then a link line `<a href="file:///...">title</a><br>` + CR LF whose target
- * is the song's percent-encoded file: URL and whose text is the escaped title.
- * The link part never holds a "*", so the key ends at the last "*" of an entry
- * even when the file name has one. Returns false when stopped.
+ * and the number of its folder in folders; when the name is not valid UTF-8,
+ * "/" and its bytes percent-encoded follow, so that its link still finds it.
+ * The part after the key never holds a "*", so the key ends at the last "*"
+ * of an entry even when the file name has one. ExtractSongName makes an
+ * entry's link line. Returns false when stopped.
  */
 bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,
-                  ListProgress& progress);
+                  ListProgress& progress, HtmlListFolders& folders);
+
+/**
+ * The link line of an HTML entry, its sort key removed:
+ * `<a href="file:///...">title</a><br>` and CR LF, whose target is the song's
+ * percent-encoded file: URL and whose text is the escaped title.
+ */
+QString ExtractSongName(const QString& entry, const HtmlListFolders& folders);
 
 /**
  * The title of a song file name: the name less its last four characters (a
@@ -51,11 +81,11 @@ QString HtmlListText(const QString& text);
 qsizetype ListSortKeyEnd(const QString& entry);
 
 /**
- * Sorts HTML entries in the order SortStrings gives them, letter case ignored:
- * by their sort keys (file name and "*"), equal keys by their songs' folders,
- * equal folders in the order found. Each key and each folder is collated once,
- * so that hundreds of thousands of entries sort in a moment. (Comparing whole
- * entries would differ only in mixing, by folder, names that differ in accents
- * alone.)
+ * Sorts HTML entries in the order SortStrings gives the whole entries of the
+ * page (sort key and link), letter case ignored: by their sort keys (file name
+ * and "*"), equal keys by their songs' folders, equal folders in the order
+ * found. Each key and each folder is collated once, so that hundreds of
+ * thousands of entries sort in a moment. (Comparing whole entries would differ
+ * only in mixing, by folder, names that differ in accents alone.)
  */
-void SortHtmlListEntries(QStringList& entries);
+void SortHtmlListEntries(QStringList& entries, const HtmlListFolders& folders);

@@ -17,6 +17,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,14 +43,22 @@ QByteArray textDocument(qint64 count, const QString& folders, const QStringList&
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    return WriteTextList(buffer, count, folders, entries) ? buffer.data() : QByteArray("failed");
+    bool cancel = false;
+    ListProgress progress;
+    return WriteTextList(buffer, count, folders, entries, cancel, progress) ? buffer.data()
+                                                                           : QByteArray("failed");
 }
 
-QByteArray htmlDocument(qint64 count, const QString& folders, const QStringList& entries)
+QByteArray htmlDocument(qint64 count, const QString& foldersText, const QStringList& entries,
+                        const HtmlListFolders& folders)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    return WriteHtmlList(buffer, count, folders, entries) ? buffer.data() : QByteArray("failed");
+    bool cancel = false;
+    ListProgress progress;
+    return WriteHtmlList(buffer, count, foldersText, entries, folders, cancel, progress)
+               ? buffer.data()
+               : QByteArray("failed");
 }
 
 /** Undoes the character references of an HTML text. */
@@ -197,20 +208,45 @@ private Q_SLOTS:
                  (QStringList{u"Folder\r\n"_s, u"Old\r\n"_s, u"Song\r\n"_s, u"a\r\n"_s}));
     }
 
-    void htmlEntryHasSortKeyAndLink()
+    void htmlEntryHasSortKeyAndFolder()
     {
         QTemporaryDir tmp;
         touchPath(tmp.path() + u"/Music/Song.mp3"_s);
+        touchPath(tmp.path() + u"/Music/sub/a*b.mp3"_s);
         AppState state;
         ListProgress progress;
-        QVERIFY(WalkHtmlList(tmp.path() + u"/Music"_s, {}, state, progress));
-        QCOMPARE(state.ListEntries,
-                 QStringList{u"Song.mp3*<a href=\"file://"_s + tmp.path()
-                             + u"/Music/Song.mp3\">Song</a><br>\r\n"_s});
+        HtmlListFolders folders;
+        QVERIFY(WalkHtmlList(tmp.path() + u"/Music"_s, {}, state, progress, folders));
         QStringList entries = state.ListEntries;
-        QVERIFY(ExtractSongNames(entries, state.CancelFlag, progress));
-        QCOMPARE(entries.first(),
+        entries.sort();
+        const qsizetype music = folders.Number(tmp.path() + u"/Music"_s);
+        const qsizetype sub = folders.Number(tmp.path() + u"/Music/sub"_s);
+        QCOMPARE(folders.Count(), 2);
+        QCOMPARE(entries, (QStringList{u"Song.mp3*%1"_s.arg(music), u"a*b.mp3*%1"_s.arg(sub)}));
+        QCOMPARE(folders.UrlStart(sub), u"file://"_s + tmp.path() + u"/Music/sub/"_s);
+        // The link line: the key goes (up to the last "*"), the link is made.
+        QCOMPARE(ExtractSongName(entries.at(0), folders),
                  u"<a href=\"file://"_s + tmp.path() + u"/Music/Song.mp3\">Song</a><br>\r\n"_s);
+        QCOMPARE(ExtractSongName(entries.at(1), folders),
+                 u"<a href=\"file://"_s + tmp.path() + u"/Music/sub/a%2Ab.mp3\">a&#42;b</a><br>\r\n"_s);
+    }
+
+    void htmlLinkKeepsTheBytesOfNamesThatAreNotUtf8()
+    {
+        QTemporaryDir tmp;
+        const QByteArray raw = QFile::encodeName(tmp.path()) + "/caf\xe9 \xff.mp3"; // Latin-1 bytes
+        const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        AppState state;
+        ListProgress progress;
+        HtmlListFolders folders;
+        QVERIFY(WalkHtmlList(tmp.path(), {}, state, progress, folders));
+        QCOMPARE(state.ListEntries.size(), 1);
+        const QString link = ExtractSongName(state.ListEntries.first(), folders);
+        const QString href = link.section(u'"', 1, 1);
+        QVERIFY2(href.endsWith(u"/caf%E9%20%FF.mp3"_s), qPrintable(href));
+        QCOMPARE(QByteArray::fromPercentEncoding(QUrl(href).path(QUrl::FullyEncoded).toLatin1()), raw);
     }
 
     void walkStopsWhenCancelFlagIsSet()
@@ -222,17 +258,6 @@ private Q_SLOTS:
         run.progress.stopAfterPumps = 5;
         QVERIFY(!WalkTextList(tmp.path(), {}, run.state, run.progress));
         QCOMPARE(run.state.ListEntries.size(), 5);
-    }
-
-    void extractSongNamesKeepsLinksWithStars()
-    {
-        QStringList entries{u"a*b.mp3*<a href=\"file:///m/a%2Ab.mp3\">a&#42;b</a><br>\r\n"_s,
-                            u"c.mp3*<a href=\"file:///m/c.mp3\">c</a><br>\r\n"_s};
-        bool cancel = false;
-        ListProgress progress;
-        QVERIFY(ExtractSongNames(entries, cancel, progress));
-        QCOMPARE(entries.at(0), u"<a href=\"file:///m/a%2Ab.mp3\">a&#42;b</a><br>\r\n"_s);
-        QCOMPARE(entries.at(1), u"<a href=\"file:///m/c.mp3\">c</a><br>\r\n"_s);
     }
 
     void htmlSortKeepsTheOrderOfWholeEntries()
@@ -248,11 +273,17 @@ private Q_SLOTS:
                 touchPath(tmp.path() + u'/' + folder + u'/' + name);
         AppState state;
         ListProgress progress;
-        QVERIFY(WalkHtmlList(tmp.path(), {}, state, progress));
-        QStringList whole = state.ListEntries;
-        QStringList fast = state.ListEntries;
+        HtmlListFolders songFolders;
+        QVERIFY(WalkHtmlList(tmp.path(), {}, state, progress, songFolders));
+        // The whole entries of the page: sort key and link line.
+        QStringList whole;
+        for (const QString& entry : std::as_const(state.ListEntries))
+            whole.append(entry.left(ListSortKeyEnd(entry) + 1) + ExtractSongName(entry, songFolders));
         SortStrings(whole);
-        SortHtmlListEntries(fast);
+        QStringList fast = state.ListEntries;
+        SortHtmlListEntries(fast, songFolders);
+        for (QString& entry : fast)
+            entry = entry.left(ListSortKeyEnd(entry) + 1) + ExtractSongName(entry, songFolders);
         QCOMPARE(fast, whole);
         // Equal names come in the order of their folders, letter case ignored.
         const QStringList bs = fast.filter(u"\">b</a>"_s, Qt::CaseInsensitive);
@@ -286,9 +317,10 @@ private Q_SLOTS:
     void htmlDocumentLineByLine()
     {
         const QByteArray home(BuildInfo::kHomePage);
-        const QByteArray doc = htmlDocument(
-            2, u"/m & <n>"_s,
-            {u"<a href=\"file:///m/A.mp3\">A</a><br>\r\n"_s, u"<a href=\"file:///m/b.mp3\">b</a><br>\r\n"_s});
+        HtmlListFolders folders;
+        const QString m = QString::number(folders.Number(u"/m"_s));
+        const QByteArray doc =
+            htmlDocument(2, u"/m & <n>"_s, {u"A.mp3*"_s + m, u"b.mp3*"_s + m}, folders);
         const QByteArray expected =
             "<html><body>\r\n"
             "<b><H2 align='center'>Songhound</H2><H3 align='center'>Wexmoor Software - <a href='"
@@ -316,9 +348,15 @@ private Q_SLOTS:
         QCOMPARE(lines.at(7), u"song number 0 with a longer title café ♫"_s);
         QCOMPARE(lines.at(7 + 39999), u"song number 39999 with a longer title"_s);
 
+        bool cancel = false;
+        ListProgress progress;
         QBuffer full; // a device that refuses writes
         full.open(QIODevice::ReadOnly);
-        QVERIFY(!WriteHtmlList(full, 1, u"/m"_s, {u"<a href=\"file:///m/a.mp3\">a</a><br>\r\n"_s}));
+        QVERIFY(!WriteTextList(full, 1, u"/m"_s, {u"a\r\n"_s}, cancel, progress));
+        QBuffer buffer; // a stop while writing
+        buffer.open(QIODevice::WriteOnly);
+        cancel = true;
+        QVERIFY(!WriteTextList(buffer, 1, u"/m"_s, {u"a\r\n"_s}, cancel, progress));
     }
 
     void listNames_data()
@@ -596,6 +634,29 @@ private Q_SLOTS:
         QVERIFY(run.fakes.messages.shown.isEmpty());
         QCOMPARE(run.progress.steps.last(), u"End"_s);
         QVERIFY(run.desktopFiles().isEmpty());
+    }
+
+    void stopWhileWritingKeepsTheOldFile_data()
+    {
+        QTest::addColumn<ListKind>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addRow("text") << ListKind::Text << u"MP3 List.txt"_s;
+        QTest::addRow("html") << ListKind::Html << u"MP3 List.html"_s;
+    }
+    void stopWhileWritingKeepsTheOldFile()
+    {
+        QFETCH(ListKind, kind);
+        QFETCH(QString, file);
+        QTemporaryDir music;
+        touchPath(music.path() + u"/a.mp3"_s);
+        Run run;
+        run.state.FolderList = music.path();
+        writeBytes(run.desktopFile(file), "old list");
+        run.progress.stopAfterPumps = 2; // one pump for the walk's one entry, the next while writing
+        QCOMPARE(run.make(kind).outcome, ListOutcome::Stopped);
+        QVERIFY(run.fakes.messages.shown.isEmpty());
+        QCOMPARE(readAll(run.desktopFile(file)), QByteArray("old list"));
+        QCOMPARE(run.desktopFiles(), QStringList{file}); // no temporary left
     }
 
     void secondListWhileOneRunsIsIgnored()
