@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class IDrives;
+class QCollator;
 class QRandomGenerator;
 
 /** The folder separator of this platform ('/' here, '\' on Windows). */
@@ -46,6 +47,9 @@ QString ReplaceText(const QString& text, const QString& find, const QString& rep
  * equal keys keep their order. upper -1 means the last index.
  */
 void SortStrings(QStringList& list, qsizetype upper = -1, bool Descending = false);
+
+/** The text order SortStrings uses: the user's language, letter case ignored. */
+QCollator SortCollator();
 
 /** Puts list in random order in place (each order equally likely). */
 void ShuffleArray(QStringList& list);

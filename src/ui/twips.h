@@ -30,6 +30,8 @@ Rect OuterRect(const QWidget* window);
 void MoveOuter(QWidget* window, double left, double top);
 /** Outer height minus client height, in twips, rounded to a whole number. */
 int NonClientHeight(const QWidget* window);
+/** Moves a top-level window into the middle of the screen's available area. */
+void CentreOnScreen(QWidget* window);
 /** Size of the available screen area in twips. */
 double ScreenWidth();
 double ScreenHeight();
