@@ -126,13 +126,8 @@ QString ReplaceText(const QString& text, const QString& find, const QString& rep
     return copy;
 }
 
-QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending)
+QCollator SortCollator()
 {
-    const qsizetype n = keys.size();
-    QList<qsizetype> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    if (n < 2)
-        return order;
     // The "C" locale has no collation of its own (and ignores the case rule);
     // plain English order stands in for it.
     QLocale locale;
@@ -141,6 +136,17 @@ QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending)
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
+    return collator;
+}
+
+QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending)
+{
+    const qsizetype n = keys.size();
+    QList<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (n < 2)
+        return order;
+    const QCollator collator = SortCollator();
     std::vector<QCollatorSortKey> sortKeys;
     sortKeys.reserve(static_cast<size_t>(n));
     for (const QString& key : keys)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class IDrives;
+class QCollator;
 class QRandomGenerator;
 
 /** The folder separator of this platform ('/' here, '\' on Windows). */
@@ -60,6 +61,9 @@ void SortStrings(QStringList& list, qsizetype upper = -1, bool Descending = fals
  * the index of the key that goes i-th. For sorting things that carry a text key.
  */
 QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending = false);
+
+/** The text order SortStrings uses: the user's language, letter case ignored. */
+QCollator SortCollator();
 
 /** Puts list in random order in place (each order equally likely). */
 void ShuffleArray(QStringList& list);

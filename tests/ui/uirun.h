@@ -9,6 +9,7 @@
 #include "ui/frmbrowse.h"
 #include "ui/frmfavorites.h"
 #include "ui/frmfolders.h"
+#include "ui/frmlist.h"
 #include "ui/frmmain.h"
 #include "ui/frmresults.h"
 #include "ui/frmtag.h"
@@ -31,7 +32,8 @@ struct Run {
     {
         const QList<QPointer<QWidget>> windows = {
             context.results.data(), context.favorites.data(), context.browse.data(),
-            context.tag.data(),     context.wait.data(),      context.folders.data()};
+            context.tag.data(),     context.wait.data(),      context.folders.data(),
+            context.list.data()};
         for (const QPointer<QWidget>& w : windows)
             delete w.data();
     }
