@@ -176,7 +176,7 @@ void frmFavorites::buildControls()
     auto picture = [this](const QString& name, const QString& pictureName, const QString& tip) {
         auto* b = new PictureButton(this);
         b->setObjectName(name);
-        b->setPixmap(Picture(pictureName, QSize(Twips::ToPixelsX(600), Twips::ToPixelsY(440))));
+        b->setPixmap(Picture(pictureName, QSize(Twips::ToPixelsX(540), Twips::ToPixelsY(420))));
         b->setToolTip(tip);
         return b;
     };
@@ -198,16 +198,17 @@ void frmFavorites::buildControls()
     titleFont.setPointSizeF(14.25);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
-    Twips::Place(lblTitle, 120, 60, 2520, 440);
+    Twips::Place(lblTitle, 120, 60, 2760, 440);
 
     Shape1 = frame(u"Shape1"_s, QFrame::Box);
-    Twips::Place(Shape1, 120, 560, 2520, 380);
+    Twips::Place(Shape1, 120, 560, 2700, 380);
     lblCount = label(u"lblCount"_s, u"Favorites"_s);
     lblCount->setAlignment(Qt::AlignCenter);
     QFont bold = lblCount->font();
+    bold.setPointSizeF(8);
     bold.setBold(true);
     lblCount->setFont(bold);
-    Twips::Place(lblCount, 150, 590, 2460, 320);
+    Twips::Place(lblCount, 150, 590, 2640, 320);
 
     chkRandom = checkBox(u"chkRandom"_s, u"Play Random"_s);
     lblRandom = label(u"lblRandom"_s, u"Set to Play Random"_s);
@@ -216,21 +217,21 @@ void frmFavorites::buildControls()
     chkRefresh = checkBox(u"chkRefresh"_s, u"Refresh List"_s);
     lblRefresh = label(u"lblRefresh"_s, u"Refresh List"_s);
     QFont small = lblRandom->font();
-    small.setPointSizeF(8);
+    small.setPointSizeF(7.5);
     const std::pair<QCheckBox*, QLabel*> boxes[] = {
         {chkRandom, lblRandom}, {chkClearFav, lblClear}, {chkRefresh, lblRefresh}};
     double top = 80;
     for (const auto& [box, text] : boxes) {
-        Twips::Place(box, 2820, top, 280, 280);
-        Twips::Place(text, 3140, top, 1560, 280);
+        Twips::Place(box, 2940, top, 280, 280);
+        Twips::Place(text, 3220, top, 1560, 280);
         text->setFont(small);
         top += 300;
     }
 
     picBrowse = picture(u"picBrowse"_s, u"browse"_s, u"Browse to add songs"_s);
-    Twips::Place(picBrowse, 4740, 120, 600, 480);
+    Twips::Place(picBrowse, 4800, 120, 540, 480);
     picClose = picture(u"picClose"_s, u"closefav"_s, u"Close Favorites"_s);
-    Twips::Place(picClose, 5400, 120, 600, 480);
+    Twips::Place(picClose, 5400, 120, 540, 480);
 
     Line1 = frame(u"Line1"_s, QFrame::HLine);
 

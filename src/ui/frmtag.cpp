@@ -90,6 +90,7 @@ void frmTag::buildControls()
         auto* t = new QPlainTextEdit(this);
         t->setObjectName(name);
         t->setReadOnly(true);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QPalette pal = t->palette();
         pal.setColor(QPalette::Base, kLightGrey);
         t->setPalette(pal);
@@ -106,7 +107,7 @@ void frmTag::buildControls()
     };
 
     txtFileName = infoBox(u"txtFileName"_s);
-    Twips::Place(txtFileName, 120, 120, 8160, 480);
+    Twips::Place(txtFileName, 120, 120, 8160, 500);
     Line1 = line(u"Line1"_s, QFrame::HLine, 120, 660, 8160, 30);
 
     Label4 = label(u"Label4"_s, u"Tag Info"_s, 120, 760, 3960, 255);
@@ -119,29 +120,29 @@ void frmTag::buildControls()
 
     // The tag fields, left of the vertical line.
     constexpr double kLabelLeft = 120;
-    constexpr double kFieldLeft = 1020;
-    constexpr double kFieldWidth = 3060;
+    constexpr double kFieldLeft = 1140;
+    constexpr double kFieldWidth = 2980;
     constexpr double kRow = 420;
     double top = 1110;
-    Label1 = label(u"Label1"_s, u"Title"_s, kLabelLeft, top + 30, 840, 255);
+    Label1 = label(u"Label1"_s, u"Title"_s, kLabelLeft, top + 30, 1000, 255);
     txtSongTitle = textBox(u"txtSongTitle"_s, TagLayout::kTitle, kFieldLeft, top, kFieldWidth);
     top += kRow;
-    Label2 = label(u"Label2"_s, u"Artist"_s, kLabelLeft, top + 30, 840, 255);
+    Label2 = label(u"Label2"_s, u"Artist"_s, kLabelLeft, top + 30, 1000, 255);
     txtArtist = textBox(u"txtArtist"_s, TagLayout::kArtist, kFieldLeft, top, kFieldWidth);
     top += kRow;
-    Label3 = label(u"Label3"_s, u"Genre"_s, kLabelLeft, top + 30, 840, 255);
+    Label3 = label(u"Label3"_s, u"Genre"_s, kLabelLeft, top + 30, 1000, 255);
     cboGenre = new QComboBox(this);
     cboGenre->setObjectName(u"cboGenre"_s);
     cboGenre->setEditable(false);
     Twips::Place(cboGenre, kFieldLeft, top, kFieldWidth, 315);
     top += kRow;
-    Label6 = label(u"Label6"_s, u"Year"_s, kLabelLeft, top + 30, 840, 255);
+    Label6 = label(u"Label6"_s, u"Year"_s, kLabelLeft, top + 30, 1000, 255);
     txtYear = textBox(u"txtYear"_s, TagLayout::kYear, kFieldLeft, top, 900);
     top += kRow;
-    Label5 = label(u"Label5"_s, u"Album"_s, kLabelLeft, top + 30, 840, 255);
+    Label5 = label(u"Label5"_s, u"Album"_s, kLabelLeft, top + 30, 1000, 255);
     txtAlbum = textBox(u"txtAlbum"_s, TagLayout::kAlbum, kFieldLeft, top, kFieldWidth);
     top += kRow;
-    Label7 = label(u"Label7"_s, u"Comment"_s, kLabelLeft, top + 30, 840, 255);
+    Label7 = label(u"Label7"_s, u"Comment"_s, kLabelLeft, top + 30, 1000, 255);
     txtComment = textBox(u"txtComment"_s, TagLayout::kComment, kFieldLeft, top, kFieldWidth);
     for (QLabel* l : {Label1, Label2, Label3, Label6, Label5, Label7}) {
         QPalette pal = l->palette();

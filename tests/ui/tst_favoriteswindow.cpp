@@ -175,6 +175,17 @@ private Q_SLOTS:
                                   + song(u"Music/Pop/Song.mp3"_s).toUtf8() + "\r\nLoose.mp3\r\n");
     }
 
+    void theMainWindowsButtonOpensIt()
+    {
+        frmMain& main = start(threeSongs());
+        const QColor designed = main.picEditFav->BackColor();
+        QTest::mouseClick(main.picEditFav, Qt::LeftButton);
+        QCOMPARE(m_run->fakes.pauses.pauses, QList<int>{200});
+        QVERIFY(m_run->context.favorites);
+        QVERIFY(m_run->context.favorites->isVisible());
+        QCOMPARE(main.picEditFav->BackColor(), designed);
+    }
+
     void aMissingFileIsCreatedEmpty()
     {
         start();
