@@ -9,15 +9,14 @@ constexpr int kCommentRoomWithTrack = TagLayout::kComment - 2; // a zero byte an
 
 QString TagFieldText(const QString& field)
 {
-    const qsizetype zero = field.indexOf(QChar(u'\0'));
-    QString text = zero < 0 ? field : field.left(zero);
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    QStringView text = field;
+    if (const qsizetype zero = text.indexOf(QChar(u'\0')); zero >= 0)
+        text.truncate(zero);
+    while (text.startsWith(u' '))
+        text = text.sliced(1);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text.toString();
 }
 
 quint8 GenreToWrite(std::optional<quint8> chosen, const std::optional<quint8>& read)
