@@ -119,13 +119,8 @@ QString ReplaceText(const QString& text, const QString& find, const QString& rep
     return copy;
 }
 
-void SortStrings(QStringList& list, qsizetype upper, bool Descending)
+QCollator TextCollator()
 {
-    if (upper < 0 || upper >= list.size())
-        upper = list.size() - 1;
-    const qsizetype n = upper + 1;
-    if (n < 2)
-        return;
     // The "C" locale has no collation of its own (and ignores the case rule);
     // plain English order stands in for it.
     QLocale locale;
@@ -134,6 +129,17 @@ void SortStrings(QStringList& list, qsizetype upper, bool Descending)
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
+    return collator;
+}
+
+void SortStrings(QStringList& list, qsizetype upper, bool Descending)
+{
+    if (upper < 0 || upper >= list.size())
+        upper = list.size() - 1;
+    const qsizetype n = upper + 1;
+    if (n < 2)
+        return;
+    const QCollator collator = TextCollator();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,12 @@ QStringList SplitList(const QString& text, QChar separator);
 
 /** text with every occurrence of find (letter case counts) replaced by replacement. */
 QString ReplaceText(const QString& text, const QString& find, const QString& replacement);
+
+/**
+ * The order in which the program sorts texts: the user's collation (English
+ * when the locale is "C"), letter case ignored, digits compared as text.
+ */
+QCollator TextCollator();
 
 /**
  * Sorts list[0..upper] in place, letter case ignored, in the user's collation;

@@ -461,10 +461,10 @@ private Q_SLOTS:
         QPointer<frmResults> results = run->context.results;
         QVERIFY(results);
         QVERIFY(results->isVisible());
-        QCOMPARE(results->ListView1->count(), 2);
+        QCOMPARE(results->RowCount(), 2);
         QStringList rows;
-        for (int i = 0; i < results->ListView1->count(); ++i)
-            rows.append(results->ListView1->item(i)->text());
+        for (int i = 0; i < results->RowCount(); ++i)
+            rows.append(results->RowPath(i));
         rows.sort();
         QCOMPARE(rows, (QStringList{m_music->path() + u"/Queen/Live/Bohemian (queen live).mp3"_s,
                                     m_music->path() + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s}));
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::Warning);
         QVERIFY(run->fakes.messages.shown[0].text.startsWith(u"/no/such/folder  does not appear to exist\r\n"_s));
         QVERIFY(run->context.results);
-        QCOMPARE(run->context.results->ListView1->count(), 3); // Abba, and two with "a" under Queen
+        QCOMPARE(run->context.results->RowCount(), 3); // Abba, and two with "a" under Queen
     }
 
     void noMatches()
