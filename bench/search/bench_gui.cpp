@@ -147,12 +147,20 @@ int timeStops(const QString& tree, int runs)
     return 0;
 }
 
-/** Pictures of the main window, the Set Folders dialog and the progress window: PREFIX-*.png. */
+/** Pictures of the main window, the Results window, the Set Folders dialog and the progress window: PREFIX-*.png. */
 int screenshot(const QString& prefix)
 {
     QTemporaryDir tree;
+    for (const char* name : {"Queen - Bohemian Rhapsody.MP3", "Queen - Radio Ga Ga.mp3",
+                             "Björk - Jóga.mp3", "Simon & Garfunkel - Mrs. Robinson.mp3"})
+        QFile(tree.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
     Program program(tree.path());
     program.main->show();
+    program.main->txtSearch->setText(u"a"_s);
+    program.main->Search();
+    QApplication::processEvents();
+    bool ok = program.context.results && program.context.results->grab().save(prefix + u"-results.png"_s);
+    program.main->txtSearch->clear();
     program.main->findChild<QAction*>(u"submnuFolders"_s)->trigger();
     frmWait wait;
     wait.show();
@@ -160,7 +168,7 @@ int screenshot(const QString& prefix)
     wait.SetText(wait.Label2, tree.path());
     wait.SetText(wait.lblCount, u"1234"_s);
     QApplication::processEvents();
-    bool ok = program.main->grab().save(prefix + u"-main.png"_s);
+    ok = program.main->grab().save(prefix + u"-main.png"_s) && ok;
     ok = program.context.folders && program.context.folders->grab().save(prefix + u"-folders.png"_s) && ok;
     ok = wait.grab().save(prefix + u"-wait.png"_s) && ok;
     return ok ? 0 : 1;

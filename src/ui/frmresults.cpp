@@ -151,7 +151,9 @@ void frmResults::buildControls()
         c->setIcon(QIcon(Picture(pictureName, QSize(Twips::ToPixelsX(300), Twips::ToPixelsY(270)))));
         c->setToolTip(tip);
         c->setCursor(Qt::PointingHandCursor);
-        Twips::Place(c, 60, top, 600, 270);
+        // A graphical check box: its picture is the box.
+        c->setStyleSheet(u"QCheckBox::indicator { width: 0px; height: 0px; }"_s);
+        Twips::Place(c, 60, top, 360, 270);
         return c;
     };
 
