@@ -93,6 +93,7 @@ frmResults::frmResults(UiContext& context, QWidget* parent)
 
     // Loading: colours, placement, rows; the list opens at its top with no row selected.
     ApplyResultsScheme();
+    create(); // the window's frame is known from here on, so the outer size can be set
     placeOnLoad();
     RefreshResultsForm();
     if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) {
@@ -211,6 +212,7 @@ void frmResults::buildControls()
     ListView1->setColumnCount(ResultColumns::Count);
     ListView1->setHeaderLabels(
         {u"Title"_s, u"Play"_s, u"Length"_s, u"Size"_s, u"Genre"_s, u"Path"_s});
+    ListView1->header()->setMinimumSectionSize(1); // the Play column is narrower than Qt's least
     for (int c = 0; c < ResultColumns::Count; ++c)
         ListView1->setColumnWidth(c, Twips::ToPixelsX(ResultColumns::kWidthsTwips[c]));
     QTreeWidgetItem* header = ListView1->headerItem();
@@ -559,14 +561,15 @@ void frmResults::GetAllDetails()
     }
     frmWait* wait = showWait();
     wait->SetText(wait->Label1, u"Getting Details..."_s);
-    // The whole loop runs in this event; only the count is repainted, as
-    // often as the eye can follow (and for the first and the last row).
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
+    // The whole loop runs in this event and cannot be interrupted; the count
+    // is shown as often as the eye can follow (and for the first and the last row).
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     for (int i = 1; i <= n; ++i) {
-        if (i == 1 || i == n || sinceRepaint.elapsed() >= kCountRepaintMs) {
+        if (i == 1 || i == n || sinceShown.elapsed() >= kCountRepaintMs) {
             wait->SetText(wait->lblCount, QString::number(n - i));
-            sinceRepaint.restart();
+            paintWithoutInput();
+            sinceShown.restart();
         }
         auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(i - 1));
         const SongDetailTexts texts = SongDetails(item->Path());
@@ -591,6 +594,13 @@ frmWait* frmResults::showWait()
     wait->show();
     wait->RepaintNow();
     return wait;
+}
+
+void frmResults::paintWithoutInput()
+{
+    // A window just shown is painted once the window system has exposed it,
+    // which takes a round of events; the user's input waits until the work is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmResults::unloadWait(frmWait* wait)
@@ -657,6 +667,7 @@ void frmResults::mnuAllFavorites_Click()
 {
     frmWait* wait = showWait();
     wait->SetText(wait->lblCount, QString());
+    paintWithoutInput();
     const QStringList paths = rowPaths();
     QString error;
     const bool written = AppendFavorites(m_context.state, paths, &error);

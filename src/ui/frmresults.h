@@ -104,6 +104,8 @@ private:
     /** The progress window over this window (the one already shown is reused). */
     frmWait* showWait();
     void unloadWait(frmWait* wait);
+    /** Lets the progress window be painted; the user's input is held back meanwhile. */
+    static void paintWithoutInput();
     QStringList rowPaths() const;
     void markAllPlayed();
     void setCell(int rowNumber, int column, const QString& text);
