@@ -572,6 +572,8 @@ void frmResults::GetAllDetails()
             sinceShown.restart();
         }
         auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(i - 1));
+        if (!item)
+            break; // rows cannot go while this runs; this only guards the loop
         const SongDetailTexts texts = SongDetails(item->Path());
         item->setText(ResultColumns::Length, texts.length);
         item->setText(ResultColumns::Size, texts.size);
