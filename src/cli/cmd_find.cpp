@@ -1,5 +1,6 @@
 // songhound-cli find [--no-subfolders] TEXT FOLDER...
 
+#include "cli/climessages.h"
 #include "cli/commands.h"
 #include "core/appstate.h"
 #include "core/coreseams.h"
@@ -7,28 +8,6 @@
 #include "search/searchdriver.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/** The program's messages as one line each on stderr (title and first line). */
-class StderrMessages final : public IMessages {
-public:
-    explicit StderrMessages(QTextStream& err) : m_err(err) {}
-    MsgAnswer ShowMessage(const QString& title, const QString& text, MsgIcon, MsgButtons buttons,
-                          QObject*) override
-    {
-        m_err << "songhound-cli: " << title << ": " << text.section(u"\r\n"_s, 0, 0) << '\n';
-        m_err.flush();
-        ++shown;
-        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-    int shown = 0;
-
-private:
-    QTextStream& m_err;
-};
-
-} // namespace
 
 int CmdFind(const QStringList& args, CliIo& io)
 {

@@ -25,3 +25,6 @@ int CmdFind(const QStringList& args, CliIo& io);
 int CmdInfo(const QStringList& args, CliIo& io);
 /** songhound-cli tag FILE [--title T] ...: changes the given ID3v1 fields (adds a tag when there is none). */
 int CmdTag(const QStringList& args, CliIo& io);
+
+/** list (--text|--html) NAME [--out DIR] [--no-subfolders] FOLDER... */
+int CmdList(const QStringList& args, CliIo& io);

@@ -16,6 +16,7 @@ namespace {
 const std::pair<const char*, CliCommand> kCommands[] = {
     {"find", CmdFind},
     {"info", CmdInfo},
+    {"list", CmdList},
     {"tag", CmdTag},
     {nullptr, nullptr}, // end
 };

@@ -6,13 +6,20 @@
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
+    return WriteFileAtomically(
+        path, [&data](QIODevice& file) { return file.write(data) == data.size(); }, error);
+}
+
+bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                         QString* error)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    if (!write(file)) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

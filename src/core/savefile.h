@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 /**
  * Replaces the file at path with data in one step (write to a temporary file
  * beside it, then rename). A crash or a full disk never leaves the old file
@@ -10,6 +14,15 @@
  * the old file is then untouched.
  */
 [[nodiscard]] bool WriteFileAtomically(const QString& path, const QByteArray& data,
+                                       QString* error = nullptr);
+
+/**
+ * The same for contents too large to hold at once: write fills the temporary
+ * file and returns false on a failed write, which abandons it (the old file
+ * stays as it was).
+ */
+[[nodiscard]] bool WriteFileAtomically(const QString& path,
+                                       const std::function<bool(QIODevice&)>& write,
                                        QString* error = nullptr);
 
 /** Reads a whole file; empty when it is missing or unreadable (ok tells which). */

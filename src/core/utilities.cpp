@@ -119,7 +119,7 @@ QString ReplaceText(const QString& text, const QString& find, const QString& rep
     return copy;
 }
 
-QCollator TextCollator()
+QCollator SortCollator()
 {
     // The "C" locale has no collation of its own (and ignores the case rule);
     // plain English order stands in for it.
@@ -139,7 +139,7 @@ void SortStrings(QStringList& list, qsizetype upper, bool Descending)
     const qsizetype n = upper + 1;
     if (n < 2)
         return;
-    const QCollator collator = TextCollator();
+    const QCollator collator = SortCollator();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i)

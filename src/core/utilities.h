@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QCollator>
 #include <QString>
 #include <QStringList>
 
 class IDrives;
+class QCollator;
 class QRandomGenerator;
 
 /** The folder separator of this platform ('/' here, '\' on Windows). */
@@ -43,16 +43,13 @@ QStringList SplitList(const QString& text, QChar separator);
 QString ReplaceText(const QString& text, const QString& find, const QString& replacement);
 
 /**
- * The order in which the program sorts texts: the user's collation (English
- * when the locale is "C"), letter case ignored, digits compared as text.
- */
-QCollator TextCollator();
-
-/**
  * Sorts list[0..upper] in place, letter case ignored, in the user's collation;
  * equal keys keep their order. upper -1 means the last index.
  */
 void SortStrings(QStringList& list, qsizetype upper = -1, bool Descending = false);
+
+/** The text order SortStrings uses: the user's language, letter case ignored. */
+QCollator SortCollator();
 
 /** Puts list in random order in place (each order equally likely). */
 void ShuffleArray(QStringList& list);

@@ -22,6 +22,7 @@ struct RawEntry {
 /** One folder being walked: its entries, their names in one buffer. */
 struct Frame {
     QString folder;
+    QByteArray path; // the folder as the system knows it (raw bytes, any encoding)
     std::string names;
     std::vector<RawEntry> entries;
     std::size_t next = 0;
@@ -54,7 +55,7 @@ bool isFolderEntry(const QByteArray& dirPath, const dirent* e)
 /** Reads all entries of a folder into frame; false when it cannot be opened. */
 bool readFolder(Frame& frame)
 {
-    const QByteArray path = systemPath(frame.folder);
+    const QByteArray& path = frame.path;
     DIR* dir = ::opendir(path.constData());
     if (!dir)
         return false;
@@ -72,10 +73,10 @@ bool readFolder(Frame& frame)
     return true;
 }
 
-bool deviceOf(const QString& folder, dev_t* device)
+bool deviceOf(const QByteArray& path, dev_t* device)
 {
     struct stat st {};
-    if (::stat(systemPath(folder).constData(), &st) != 0)
+    if (::stat(path.constData(), &st) != 0)
         return false;
     *device = st.st_dev;
     return true;
@@ -93,17 +94,18 @@ QString JoinFolder(const QString& folder, const QString& name)
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
 {
     dev_t device = 0;
-    const bool checkDevice = options.sameFileSystem && deviceOf(folder, &device);
+    const bool checkDevice = options.sameFileSystem && deviceOf(systemPath(folder), &device);
 
     // frames[0, depth) are the folders being walked; frames beyond keep their
     // buffers for the next sub-folders, so a walk allocates little.
     std::vector<Frame> frames;
     std::size_t depth = 0;
-    auto openFrame = [&](QString path) -> bool {
+    auto openFrame = [&](QString text, QByteArray path) -> bool {
         if (depth == frames.size())
             frames.emplace_back();
         Frame& frame = frames[depth];
-        frame.folder = std::move(path);
+        frame.folder = std::move(text);
+        frame.path = std::move(path);
         frame.names.clear();
         frame.entries.clear();
         frame.next = 0;
@@ -114,7 +116,7 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
         return true;
     };
 
-    if (!openFrame(folder))
+    if (!openFrame(folder, systemPath(folder)))
         return true;
     while (depth > 0) {
         Frame& top = frames[depth - 1];
@@ -131,13 +133,19 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
             return false;
         if (!raw.isFolder || name[0] == '.' || !options.subFolders)
             continue;
-        QString child = JoinFolder(top.folder, QFile::decodeName(name));
+        // The system path is joined from the raw bytes, so folders whose names
+        // are not valid UTF-8 are entered too.
+        QByteArray childPath = top.path;
+        if (!childPath.endsWith('/'))
+            childPath += '/';
+        childPath.append(name, static_cast<qsizetype>(raw.length));
         if (checkDevice) {
             dev_t childDevice = 0;
-            if (!deviceOf(child, &childDevice) || childDevice != device)
+            if (!deviceOf(childPath, &childDevice) || childDevice != device)
                 continue;
         }
-        openFrame(std::move(child)); // `top` is not used after this
+        QString child = JoinFolder(top.folder, QFile::decodeName(name));
+        openFrame(std::move(child), std::move(childPath)); // `top` is not used after this
     }
     return true;
 }

@@ -49,44 +49,70 @@ void ShowStopMessage(IMessages& messages, QObject* parent)
                          MsgButtons::Ok, parent);
 }
 
-void SearchFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
-                          IDrives& drives, const SearchHooks& hooks, QObject* messageParent)
+int WalkFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
+                       IDrives& drives, const FolderWalk& walk, QObject* messageParent)
 {
+    int missing = 0;
     for (const QString& element : elements) {
         QString CurrentFolder = element;
         if (FolderExists(CurrentFolder)) {
-            FindSongs(CurrentFolder, state, hooks);
+            walk(CurrentFolder, false);
         } else if (DriveExists(CurrentFolder, drives)) {
-            FindSongs(CurrentFolder, state, hooks, /*sameFileSystem=*/true);
+            walk(CurrentFolder, true);
         } else {
+            ++missing;
             messages.ShowMessage(QString::fromLatin1(kFolderDriveErrorTitle),
                                  FolderDriveErrorText(CurrentFolder), MsgIcon::Warning,
                                  MsgButtons::Ok, messageParent);
         }
         if (state.CancelFlag)
-            return;
+            break;
     }
+    return missing;
 }
 
-void SearchWholeComputer(AppState& state, IDrives& drives, const SearchHooks& hooks)
+void WalkWholeComputer(AppState& state, IDrives& drives, const FolderWalk& walk)
 {
     for (const QString& root : drives.Drives()) {
         if (isSkippedDrive(root))
             continue;
-        FindSongs(driveFolder(root), state, hooks, /*sameFileSystem=*/true);
+        walk(driveFolder(root), true);
         if (state.CancelFlag)
             return;
     }
+}
+
+void SearchFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
+                          IDrives& drives, const SearchHooks& hooks, QObject* messageParent)
+{
+    WalkFolderElements(
+        elements, state, messages, drives,
+        [&](const QString& folder, bool sameFileSystem) {
+            FindSongs(folder, state, hooks, sameFileSystem);
+        },
+        messageParent);
+}
+
+void SearchWholeComputer(AppState& state, IDrives& drives, const SearchHooks& hooks)
+{
+    WalkWholeComputer(state, drives, [&](const QString& folder, bool sameFileSystem) {
+        FindSongs(folder, state, hooks, sameFileSystem);
+    });
+}
+
+void ShowNoFoldersMessage(IMessages& messages, QObject* parent)
+{
+    messages.ShowMessage(u"Songhound - Operation Cancelled"_s,
+                         u"You have not entered a Folder path to search.\r\n"
+                         u"This search has been Cancelled !"_s,
+                         MsgIcon::Information, MsgButtons::Ok, parent);
 }
 
 SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
                     const SearchHooks& hooks, QObject* messageParent)
 {
     if (state.FolderList.isEmpty()) {
-        messages.ShowMessage(u"Songhound - Operation Cancelled"_s,
-                             u"You have not entered a Folder path to search.\r\n"
-                             u"This search has been Cancelled !"_s,
-                             MsgIcon::Information, MsgButtons::Ok, messageParent);
+        ShowNoFoldersMessage(messages, messageParent);
         return SearchEnd::NoFolders;
     }
     if (state.SearchText.isEmpty()) {

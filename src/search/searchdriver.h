@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class IDrives;
 class IMessages;
 class QObject;
@@ -29,19 +31,37 @@ enum class SearchEnd {
 SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
                     const SearchHooks& hooks, QObject* messageParent = nullptr);
 
+/** One walk of a search or a song list: folder ("" is the root), kept on its file system or not. */
+using FolderWalk = std::function<void(const QString& folder, bool sameFileSystem)>;
+
 /**
  * Walks each folder list element in order. An element is trimmed of blanks and
  * of one final separator; it is walked when it is a folder, or a drive root
- * (the empty text is the root); otherwise the Folder/Drive Error message names
- * the trimmed text and the next element follows. Ends after the element
- * during which CancelFlag was set.
+ * (the empty text is the root; a drive stays on its file system); otherwise
+ * the Folder/Drive Error message names the trimmed text and the next element
+ * follows. Ends after the element during which CancelFlag was set. Returns how
+ * many elements were reported missing.
  */
+int WalkFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
+                       IDrives& drives, const FolderWalk& walk, QObject* messageParent = nullptr);
+
+/**
+ * Walks every drive (mounted real file system; on Windows not A:), each
+ * without crossing into other mounts. Ends after the drive during which
+ * CancelFlag was set.
+ */
+void WalkWholeComputer(AppState& state, IDrives& drives, const FolderWalk& walk);
+
+/** WalkFolderElements with FindSongs. */
 void SearchFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
                           IDrives& drives, const SearchHooks& hooks,
                           QObject* messageParent = nullptr);
 
-/** Walks every drive (mounted real file system), each without crossing into other mounts. */
+/** WalkWholeComputer with FindSongs. */
 void SearchWholeComputer(AppState& state, IDrives& drives, const SearchHooks& hooks);
+
+/** "Songhound - Operation Cancelled": the folder list is empty (searches and lists). */
+void ShowNoFoldersMessage(IMessages& messages, QObject* parent = nullptr);
 
 /** The text of the Folder/Drive Error message for a folder that does not exist. */
 QString FolderDriveErrorText(const QString& folder);

@@ -3,19 +3,19 @@
 #include "core/appstate.h"
 #include "core/seams.h"
 #include "search/foldersettings.h"
+#include "ui/controls.h"
 #include "ui/frmmain.h"
+#include "ui/twips.h"
 #include "ui/uicontext.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,16 +32,10 @@ frmFolders::frmFolders(UiContext& context, QWidget* parent)
     m_context.folders = this;
 
     auto label = [this](const QString& name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        return l;
+        return NamedLabel(this, name, text);
     };
     auto button = [this](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return NamedButton(this, name, text);
     };
 
     lblInstr1 = label(u"lblInstr1"_s, u"Enter the full path of your music folder, "_s);
@@ -133,8 +127,7 @@ frmFolders::frmFolders(UiContext& context, QWidget* parent)
         txtFolders->setEnabled(false);
     }
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Twips::CentreOnScreen(this);
     cmdOKfolders->setFocus();
 }
 

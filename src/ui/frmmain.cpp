@@ -14,6 +14,7 @@
 #include "search/searchdriver.h"
 #include "ui/favoriterows.h"
 #include "ui/frmfolders.h"
+#include "ui/frmlist.h"
 #include "ui/frmresults.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
@@ -342,7 +343,7 @@ void frmMain::buildMenus()
     traymnuExit = entry(mnuTray, u"traymnuExit"_s, u"Exit Songhound"_s);
 
     // File
-    // The Make List dialog is opened here once it is part of the program.
+    connect(submnuList, &QAction::triggered, this, [this] { ShowListDialog(m_context); });
     connect(submnuSearch, &QAction::triggered, this, &frmMain::Search);
     connect(mnuStartTray, &QAction::triggered, this, &frmMain::mnuStartTray_Click);
     connect(mnufileClose, &QAction::triggered, this, &frmMain::HideToTray);
@@ -558,8 +559,8 @@ void frmMain::FocusSearchBox()
 
 void frmMain::Search()
 {
-    if (m_searching || m_shutDown)
-        return; // one search at a time
+    if (m_searching || m_shutDown || m_context.state.ListRunning)
+        return; // one search at a time, none while a list is made
     m_searching = true;
     AppState& state = m_context.state;
     state.SearchText = txtSearch->text();

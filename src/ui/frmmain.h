@@ -40,6 +40,8 @@ public:
     /** Tidies up after every search attempt and writes LastSearch. */
     void FinishSearch();
     bool IsSearching() const { return m_searching; }
+    /** Unloads the Results window when one is open. */
+    void unloadResults();
 
     /** Adds and removes the tray icon (where the desktop has a tray). */
     void CreateIcon();
@@ -148,7 +150,6 @@ private:
     void buildMenus();
     void showAutoPlayState();
     void showWait();
-    void unloadResults();
     void unloadOtherWindows();
     void unloadFromTray();
     /** Flashes a picture button red for milliseconds (events are not handled meanwhile). */

@@ -8,6 +8,7 @@
 #include "results/resultsplacement.h"
 #include "results/songdetails.h"
 #include "search/eventpump.h"
+#include "ui/controls.h"
 #include "ui/favoriterows.h"
 #include "ui/frmmain.h"
 #include "ui/frmwait.h"
@@ -114,12 +115,8 @@ void frmResults::buildControls()
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
 
-    auto label = [this](const QString& name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText); // "&" is a plain character
-        return l;
-    };
+    // Labels show plain text: "&" is a plain character.
+    auto label = [this](const QString& name, const QString& text) { return NamedLabel(this, name, text); };
     auto frame = [this](const QString& name, QFrame::Shape shape) {
         auto* f = new QFrame(this);
         f->setObjectName(name);

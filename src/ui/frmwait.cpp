@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -46,9 +47,16 @@ frmWait::frmWait(QWidget* parent)
     auto* lines = new QVBoxLayout;
     lines->addLayout(first);
     lines->addWidget(Label2);
+    cmdStop = new QPushButton(u"Stop"_s, this);
+    cmdStop->setObjectName(u"cmdStop"_s);
+    cmdStop->setFocusPolicy(Qt::NoFocus);
+    cmdStop->hide();
+    connect(cmdStop, &QPushButton::clicked, this, &frmWait::StopClicked);
+
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);
     outer->addLayout(lines, 1);
+    outer->addWidget(cmdStop);
     outer->addWidget(icon);
     lblCount->raise();
     setFixedSize(360, 64);
@@ -83,4 +91,12 @@ void frmWait::RepaintNow()
 {
     if (isVisible())
         repaint();
+}
+
+void frmWait::OfferStop()
+{
+    if (!cmdStop->isHidden())
+        return;
+    cmdStop->show();
+    setFixedSize(width() + cmdStop->sizeHint().width() + 8, height());
 }

@@ -35,7 +35,7 @@ bool ResultRowItem::operator<(const QTreeWidgetItem& other) const
     return list->Collator().compare(text(column), other.text(column)) < 0;
 }
 
-ResultsListView::ResultsListView(QWidget* parent) : QTreeWidget(parent), m_collator(TextCollator())
+ResultsListView::ResultsListView(QWidget* parent) : QTreeWidget(parent), m_collator(SortCollator())
 {
 }
 

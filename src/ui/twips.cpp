@@ -76,6 +76,13 @@ int NonClientHeight(const QWidget* window)
     return static_cast<int>(std::lround(FromPixelsY(pixels)));
 }
 
+void CentreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->frameGeometry().center()
+                     + window->frameGeometry().topLeft());
+}
+
 double ScreenWidth()
 {
     const QScreen* s = QGuiApplication::primaryScreen();

@@ -41,6 +41,8 @@ double ClientHeight(const QWidget* window);
 void Place(QWidget* widget, double left, double top, double width, double height);
 /** Outer height minus client height, in twips, rounded to a whole number. */
 int NonClientHeight(const QWidget* window);
+/** Moves a top-level window into the middle of the screen's available area. */
+void CentreOnScreen(QWidget* window);
 /** Size of the available screen area in twips. */
 double ScreenWidth();
 double ScreenHeight();

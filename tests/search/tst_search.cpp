@@ -8,6 +8,7 @@
 #include "support/testfiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -318,6 +319,25 @@ private Q_SLOTS:
         QCOMPARE(state.ResultCount, 2);
         QVERIFY(state.ResultPaths.contains(tmp.path() + u"/new\nline.mp3"_s));
         ::unlink((root + "/bad\xff\xfe.mp3").constData()); // QDir cannot name it
+    }
+
+    void findSongsEntersFoldersWithNamesThatAreNotUtf8()
+    {
+        QTemporaryDir tmp;
+        const QByteArray folder = QFile::encodeName(tmp.path()) + "/Caf\xe9 \xff";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        const int fd = ::open((folder + "/queen bohemian.mp3").constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        AppState state;
+        state.IncludeSubFolders = u"Yes"_s;
+        state.FirstTerm = u"qu"_s;
+        state.SecondTerm = u"bo"_s;
+        FindSongs(tmp.path(), state, SearchHooks{});
+        QCOMPARE(state.ResultCount, 1);
+        QVERIFY(state.ResultPaths.first().endsWith(u"/queen bohemian.mp3"_s));
+        ::unlink((folder + "/queen bohemian.mp3").constData());
+        ::rmdir(folder.constData());
     }
 
     // --- search driver ---

@@ -2,7 +2,9 @@
 
 // Small helpers that make files for tests.
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 /** Creates an empty file (or leaves an existing one). */
@@ -10,6 +12,13 @@ inline void touch(const QString& path)
 {
     QFile f(path);
     QVERIFY2(f.open(QIODevice::Append), qPrintable(path));
+}
+
+/** Creates an empty file and the folders on its way (or leaves an existing file). */
+inline void touchPath(const QString& path)
+{
+    QVERIFY2(QDir().mkpath(QFileInfo(path).path()), qPrintable(path));
+    touch(path);
 }
 
 /** Writes data as the whole file; the test fails when it cannot. */
