@@ -67,6 +67,11 @@ bool EnsureFavoritesFile(const AppState& state, QString* error)
 
 bool AppendFavorite(const AppState& state, const QString& path, QString* error)
 {
+    return AppendFavorites(state, QStringList{path}, error);
+}
+
+bool AppendFavorites(const AppState& state, const QStringList& paths, QString* error)
+{
     const QString file = FavoritesFilePath(state);
     bool readOk = true;
     const QByteArray old = QFileInfo::exists(file) ? ReadWholeFile(file, &readOk) : QByteArray();
@@ -77,7 +82,8 @@ bool AppendFavorite(const AppState& state, const QString& path, QString* error)
     }
     // The other lines are kept byte for byte, whatever their encoding.
     QList<QByteArray> lines = readLineBytes(old);
-    lines.append(path.toUtf8());
+    for (const QString& path : paths)
+        lines.append(path.toUtf8());
     return WriteFileAtomically(file, JoinLinesCrLf(lines), error);
 }
 

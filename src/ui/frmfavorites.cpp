@@ -5,6 +5,7 @@
 #include "core/seams.h"
 #include "core/utilities.h"
 #include "favorites/favoriteslayout.h"
+#include "results/resultrows.h"
 #include "ui/frmbrowse.h"
 #include "ui/frmmain.h"
 #include "ui/opentageditor.h"
@@ -17,11 +18,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDrag>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -59,7 +58,7 @@ WindowRect toWindowRect(const Twips::Rect& r)
 
 // ---------------------------------------------------------------- the list
 
-FavoritesList::FavoritesList(QWidget* parent) : QTreeWidget(parent)
+FavoritesList::FavoritesList(QWidget* parent) : ResultsListView(parent)
 {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -68,26 +67,6 @@ FavoritesList::FavoritesList(QWidget* parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
-}
-
-void FavoritesList::keyPressEvent(QKeyEvent* event)
-{
-    Q_EMIT keyDown(event->key());
-    QTreeWidgetItem* before = currentItem();
-    QTreeWidget::keyPressEvent(event);
-    if (currentItem() && currentItem() != before)
-        Q_EMIT keyMovedTo(currentItem());
-}
-
-void FavoritesList::mouseReleaseEvent(QMouseEvent* event)
-{
-    QTreeWidget::mouseReleaseEvent(event);
-    Q_EMIT mouseUp(event->button(), event->globalPosition().toPoint());
-}
-
-void FavoritesList::startDrag(Qt::DropActions)
-{
-    Q_EMIT dragStarted();
 }
 
 void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
@@ -132,7 +111,8 @@ frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
     m_context.favorites = this;
     buildControls();
     buildMenu();
-    Twips::ResizeOuter(this, kDesignWidth, kDesignHeight);
+    const Twips::Rect at = Twips::OuterRect(this);
+    Twips::SetOuterRect(this, {at.left, at.top, kDesignWidth, kDesignHeight});
 
     // Opening.
     ApplyFavoritesScheme();
@@ -242,13 +222,13 @@ void frmFavorites::buildControls()
     ListView2->setColumnWidth(0, Twips::ToPixelsX(kTitleColumnWidth));
     imgBG->lower();
 
+    ListView2->SetDragData([this] { return DragMimeData(); });
     connect(ListView2, &QTreeWidget::itemPressed, this,
             [this](QTreeWidgetItem* item) { remember(item); });
-    connect(ListView2, &FavoritesList::keyMovedTo, this, &frmFavorites::remember);
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this, &frmFavorites::PlaySelectedSong);
-    connect(ListView2, &FavoritesList::keyDown, this, &frmFavorites::ListView2_KeyDown);
-    connect(ListView2, &FavoritesList::mouseUp, this, &frmFavorites::ListView2_MouseUp);
-    connect(ListView2, &FavoritesList::dragStarted, this, &frmFavorites::ListView2_OLEStartDrag);
+    connect(ListView2, &ResultsListView::keyHandled, this, &frmFavorites::ListView2_KeyDown);
+    connect(ListView2, &ResultsListView::rightButtonReleased, this,
+            &frmFavorites::ListView2_MouseUp);
     connect(ListView2, &FavoritesList::dropped, this, &frmFavorites::DropOnList);
     connect(chkRandom, &QCheckBox::clicked, this, &frmFavorites::chkRandom_Click);
     connect(chkClearFav, &QCheckBox::clicked, this, &frmFavorites::chkClearFav_Click);
@@ -326,10 +306,10 @@ void frmFavorites::resizeEvent(QResizeEvent* event)
     if (m_context.main)
         main = toWindowRect(Twips::OuterRect(m_context.main));
     const WindowRect placed = FavoritesResizePlacement(window, main, Twips::ScreenHeight());
-    if (placed.left != window.left || placed.top != window.top)
-        Twips::MoveOuter(this, placed.left, placed.top);
     if (placed.width != window.width)
-        Twips::ResizeOuter(this, placed.width, placed.height);
+        Twips::SetOuterRect(this, {placed.left, placed.top, placed.width, placed.height});
+    else if (placed.left != window.left || placed.top != window.top)
+        Twips::MoveOuter(this, placed.left, placed.top);
     layoutRows();
     m_inResize = false;
 }
@@ -495,7 +475,7 @@ void frmFavorites::PlaySelectedSong()
 {
     if (m_selectedIndex == 0)
         return;
-    if (m_selectedSong.right(4).toLower() == u".mp3")
+    if (EndsInMp3(m_selectedSong))
         m_context.seams.shell.ShellOpen(u"Open"_s, m_selectedSong);
 }
 
@@ -510,27 +490,18 @@ QMimeData* frmFavorites::DragMimeData() const
 
 // ---------------------------------------------------------------- list events
 
-void frmFavorites::ListView2_KeyDown(int key)
+void frmFavorites::ListView2_KeyDown(int key, QTreeWidgetItem* moved)
 {
     if (key == Qt::Key_Delete)
         RemoveFavoriteRow(m_selectedIndex);
+    else if (moved)
+        remember(moved); // the keyboard chose another row
     ShowFavoritesCount();
 }
 
-void frmFavorites::ListView2_MouseUp(Qt::MouseButton button, const QPoint& pos)
+void frmFavorites::ListView2_MouseUp(const QPoint& pos)
 {
-    if (button == Qt::RightButton)
-        mnuFavorites->popup(pos);
-}
-
-void frmFavorites::ListView2_OLEStartDrag()
-{
-    QMimeData* data = DragMimeData();
-    if (!data)
-        return;
-    auto* drag = new QDrag(ListView2);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    mnuFavorites->popup(pos);
 }
 
 void frmFavorites::DropOnList(const QMimeData* data)

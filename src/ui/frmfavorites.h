@@ -1,8 +1,8 @@
 #pragma once
 
 #include "favorites/favorites.h"
+#include "ui/resultslist.h"
 
-#include <QTreeWidget>
 #include <QWidget>
 
 struct UiContext;
@@ -15,30 +15,19 @@ class QMenu;
 class QMimeData;
 
 /**
- * The list of the Favorites window: reports the user's clicks, keys, drags
- * and drops to the window, which decides what they do.
+ * The list of the Favorites window: the Results list's report view (keys,
+ * right button and drags reported to the window) that also takes drops.
  */
-class FavoritesList : public QTreeWidget {
+class FavoritesList : public ResultsListView {
     Q_OBJECT
 public:
     explicit FavoritesList(QWidget* parent = nullptr);
 
 Q_SIGNALS:
-    /** A key went down in the list (before the list handles it). */
-    void keyDown(int key);
-    /** The keyboard moved the current row to item (after the list handled the key). */
-    void keyMovedTo(QTreeWidgetItem* item);
-    /** A mouse button was released over the list at global position pos. */
-    void mouseUp(Qt::MouseButton button, const QPoint& pos);
-    /** The user started dragging from the list. */
-    void dragStarted();
     /** Something was dropped on the list. */
     void dropped(const QMimeData* data);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -139,9 +128,8 @@ private:
     void layoutRows();
     void reportAddFailure(const QString& text);
 
-    void ListView2_KeyDown(int key);
-    void ListView2_MouseUp(Qt::MouseButton button, const QPoint& pos);
-    void ListView2_OLEStartDrag();
+    void ListView2_KeyDown(int key, QTreeWidgetItem* moved);
+    void ListView2_MouseUp(const QPoint& pos);
     void mnuDelete_Click();
     void mnuMoveToLast_Click();
     void mnuPlayAll_Click();

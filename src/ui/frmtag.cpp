@@ -5,6 +5,7 @@
 #include "core/utilities.h"
 #include "mp3/fileinfo.h"
 #include "mp3/tagedit.h"
+#include "ui/frmresults.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
@@ -12,12 +13,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -29,13 +28,6 @@ constexpr double kClientHeight = 5160;
 
 const QColor kLightGrey(0xe0, 0xe0, 0xe0);
 const QColor kLabelBlue(0x00, 0x00, 0xc0);
-
-/** After a save, the Results row last clicked shows the song's new details. */
-void refreshResultsRow(UiContext& context)
-{
-    // The Results window refreshes its remembered row here once it can.
-    Q_UNUSED(context);
-}
 
 } // namespace
 
@@ -51,11 +43,7 @@ frmTag::frmTag(UiContext& context, QWidget* parent)
     m_context.tag = this;
     buildControls();
     setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    Twips::CentreOnScreen(this);
 
     // Loading: every step stands on its own.
     fillGenres();
@@ -230,5 +218,7 @@ void frmTag::cmdSave_Click()
     }
     UiContext& context = m_context;
     close();
-    refreshResultsRow(context);
+    // The Results row last clicked shows the new details, whichever window opened the editor.
+    if (frmResults* results = context.results)
+        results->RefreshSelectedRow();
 }

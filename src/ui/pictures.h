@@ -5,7 +5,9 @@
 
 /**
  * The program's own pictures (SVG resources under :/songhound/): "search",
- * "stop", "playfav", "editfav", "autoplay_off", "autoplay_on", "browse", "closefav", "emblem" and
+ * "stop", "playfav", "editfav", "autoplay_off", "autoplay_on", "emblem", the
+ * Results window's "results_exit", "results_close", "playall", "random",
+ * "clearfav", "details", the Favorites window's "browse" and "closefav", and
  * the product icon "songhound".
  */
 QPixmap Picture(const QString& name, const QSize& size);

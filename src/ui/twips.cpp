@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,17 +45,29 @@ void MoveOuter(QWidget* window, double left, double top)
     window->move(ToPixelsX(left), ToPixelsY(top));
 }
 
-void ResizeOuter(QWidget* window, double width, double height)
+void SetOuterRect(QWidget* window, const Rect& rect)
 {
     const QRect frame = window->frameGeometry();
-    const int extraWidth = frame.width() - window->width();
-    const int extraHeight = frame.height() - window->height();
-    window->resize(ToPixelsX(width) - extraWidth, ToPixelsY(height) - extraHeight);
+    const int frameWidth = frame.width() - window->width();
+    const int frameHeight = frame.height() - window->height();
+    window->move(ToPixelsX(rect.left), ToPixelsY(rect.top));
+    window->resize(std::max(1, ToPixelsX(rect.width) - frameWidth),
+                   std::max(1, ToPixelsY(rect.height) - frameHeight));
 }
 
-void Place(QWidget* control, double left, double top, double width, double height)
+double ClientWidth(const QWidget* window)
 {
-    control->setGeometry(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
+    return FromPixelsX(window->width());
+}
+
+double ClientHeight(const QWidget* window)
+{
+    return FromPixelsY(window->height());
+}
+
+void Place(QWidget* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
 }
 
 int NonClientHeight(const QWidget* window)

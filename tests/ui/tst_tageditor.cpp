@@ -2,7 +2,9 @@
 #include "core/utilities.h"
 #include "mp3/fileinfo.h"
 #include "mp3/moduletag.h"
+#include "results/resultrows.h"
 #include "support/testfiles.h"
+#include "ui/frmresults.h"
 #include "ui/frmtag.h"
 #include "ui/opentageditor.h"
 #include "uirun.h"
@@ -51,13 +53,17 @@ class tst_frmTag : public QObject {
 
     QString song(const QString& name) const { return m_music->filePath(name); }
 
+    void ensureRun()
+    {
+        if (m_run)
+            return;
+        touch(m_data->filePath(u".welcomed"_s));
+        m_run = std::make_unique<Run>(m_data->path() + u'/');
+        m_run->start();
+    }
     frmTag* open(const QString& path)
     {
-        if (!m_run) {
-            touch(m_data->filePath(u".welcomed"_s));
-            m_run = std::make_unique<Run>(m_data->path() + u'/');
-            m_run->start();
-        }
+        ensureRun();
         m_run->state.TagFilePath = path;
         OpenTagEditor(m_run->context);
         return m_run->context.tag;
@@ -304,6 +310,31 @@ private Q_SLOTS:
         } else {
             QVERIFY(!QFileInfo(path).isFile()); // nothing created
         }
+    }
+
+    void saveRefreshesTheResultsRowLastClicked()
+    {
+        const QString path = song(u"a.mp3"_s);
+        writeBytes(path, audio() + rawTag("Song", 17));
+        ensureRun();
+        m_run->state.ResultPaths = {path};
+        m_run->state.ResultCount = 1;
+        auto* results = new frmResults(m_run->context);
+        results->show();
+        QVERIFY(QTest::qWaitForWindowExposed(results));
+        QTreeWidgetItem* row = results->ListView1->topLevelItem(0);
+        QTest::mouseClick(results->ListView1->viewport(), Qt::LeftButton, {},
+                          results->ListView1->visualItemRect(row).center());
+        QCOMPARE(m_run->state.SelectedSongPath, path);
+        QVERIFY(row->text(ResultColumns::Genre).isEmpty());
+
+        frmTag* t = open(path);
+        t->cboGenre->setCurrentIndex(t->cboGenre->findText(u"Jazz"_s));
+        QTest::mouseClick(t->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(!m_run->context.tag);
+        QCOMPARE(row->text(ResultColumns::Genre), u"Jazz"_s);
+        QCOMPARE(row->text(ResultColumns::Length), u"00:00:03"_s);
+        QVERIFY(!row->text(ResultColumns::Size).isEmpty());
     }
 
     void openedOnAFileThatIsGone()
