@@ -4,6 +4,7 @@
 #include "ui/favoriterows.h"
 #include "ui/frmbrowse.h"
 #include "ui/frmfavorites.h"
+#include "ui/frmresults.h"
 #include "ui/frmtag.h"
 #include "ui/picturebutton.h"
 #include "ui/twips.h"
@@ -478,6 +479,29 @@ private Q_SLOTS:
         QCOMPARE(f->ListView2->topLevelItemCount(), 0);
         QCOMPARE(f->lblCount->text(), u"0 songs in your Favorites"_s);
         QCOMPARE(f->SelectedIndex(), 0);
+    }
+
+    void theResultsWindowKeepsTheRowsInStep()
+    {
+        start(threeSongs());
+        frmFavorites* f = open();
+        m_run->state.ResultPaths = {song(u"Music/Pop/Found one.mp3"_s), song(u"Music/Pop/Found two.mp3"_s)};
+        m_run->state.ResultCount = 2;
+        auto* results = new frmResults(m_run->context);
+        results->show();
+        QVERIFY(QTest::qWaitForWindowExposed(results));
+        QTreeWidgetItem* second = results->ListView1->topLevelItem(1);
+        QTest::mouseClick(results->ListView1->viewport(), Qt::LeftButton, {},
+                          results->ListView1->visualItemRect(second).center());
+        results->findChild<QAction*>(u"mnuFavorites"_s)->trigger(); // Add to Favorites
+        QCOMPARE(titles(f).last(), u"Found two"_s);
+        results->findChild<QAction*>(u"mnuAllFavorites"_s)->trigger();
+        QCOMPARE(titles(f).size(), 6);
+        QCOMPARE(f->lblCount->text(), u"6 songs in your Favorites"_s);
+        QCOMPARE(ReadFavoriteRows(favoritesFile()).size(), 6);
+        QTest::mouseClick(results->chkClearFav, Qt::LeftButton);
+        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(fileBytes(), QByteArray());
     }
 
     void shutDownSavesTheRows()
