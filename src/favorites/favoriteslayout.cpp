@@ -16,7 +16,7 @@ bool near(double a, double b)
 
 } // namespace
 
-WindowRect FavoritesOpenPlacement(WindowRect window, const WindowRect& main, double screenWidth,
+TwipsRect FavoritesOpenPlacement(TwipsRect window, const TwipsRect& main, double screenWidth,
                                   double screenHeight)
 {
     if (diff(screenWidth, main.width) > main.left)
@@ -26,11 +26,11 @@ WindowRect FavoritesOpenPlacement(WindowRect window, const WindowRect& main, dou
     return window;
 }
 
-WindowRect FavoritesResizePlacement(WindowRect window, const std::optional<WindowRect>& main,
+TwipsRect FavoritesResizePlacement(TwipsRect window, const std::optional<TwipsRect>& main,
                                     double screenHeight)
 {
     if (main) {
-        const WindowRect& m = *main;
+        const TwipsRect& m = *main;
         if (diff(m.left + m.width, window.left) < kFavoritesSnap)
             window.left = m.left + m.width;
         if (near(m.left, window.left))
@@ -47,14 +47,14 @@ WindowRect FavoritesResizePlacement(WindowRect window, const std::optional<Windo
     return window;
 }
 
-WindowRect BrowserOpenPlacement(WindowRect browser, const WindowRect& favorites)
+TwipsRect BrowserOpenPlacement(TwipsRect browser, const TwipsRect& favorites)
 {
     browser.left = favorites.left + favorites.width;
     browser.top = favorites.top;
     return browser;
 }
 
-WindowRect KeepOnScreen(WindowRect window, double screenWidth, double screenHeight)
+TwipsRect KeepOnScreen(TwipsRect window, double screenWidth, double screenHeight)
 {
     if (diff(screenWidth, window.width) < window.left)
         window.left = screenWidth - window.width;

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "core/twipsrect.h"
+
 #include <optional>
 
 // Where the Favorites window and the song browser go on the screen. All
 // values are twips (1440 per inch); rectangles are outer window rectangles
 // (frame included), screen sizes those of the available screen area.
-
-struct WindowRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-
-    friend bool operator==(const WindowRect&, const WindowRect&) = default;
-};
 
 /** Narrowest Favorites window a resize leaves alone, and the width a narrower one gets. */
 inline constexpr double kFavoritesMinWidth = 6150;
@@ -26,7 +19,7 @@ inline constexpr double kFavoritesSnap = 500;
  * when the main window leaves room on the screen for that; a coordinate
  * without room stays as it was.
  */
-WindowRect FavoritesOpenPlacement(WindowRect window, const WindowRect& main, double screenWidth,
+TwipsRect FavoritesOpenPlacement(TwipsRect window, const TwipsRect& main, double screenWidth,
                                   double screenHeight);
 
 /**
@@ -36,11 +29,11 @@ WindowRect FavoritesOpenPlacement(WindowRect window, const WindowRect& main, dou
  * narrower than 6150; moved up so that its bottom stays on the screen. Without
  * a main window only the width and screen rules apply.
  */
-WindowRect FavoritesResizePlacement(WindowRect window, const std::optional<WindowRect>& main,
+TwipsRect FavoritesResizePlacement(TwipsRect window, const std::optional<TwipsRect>& main,
                                     double screenHeight);
 
 /** The song browser as it opens: right beside the Favorites window, tops level. */
-WindowRect BrowserOpenPlacement(WindowRect browser, const WindowRect& favorites);
+TwipsRect BrowserOpenPlacement(TwipsRect browser, const TwipsRect& favorites);
 
 /** A window moved left and up as far as needed to keep its right and bottom edges on the screen. */
-WindowRect KeepOnScreen(WindowRect window, double screenWidth, double screenHeight);
+TwipsRect KeepOnScreen(TwipsRect window, double screenWidth, double screenHeight);

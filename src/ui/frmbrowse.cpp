@@ -57,11 +57,6 @@ bool isPlaceholder(const QTreeWidgetItem* item)
     return item->data(0, kPathRole).isNull();
 }
 
-WindowRect toWindowRect(const Twips::Rect& r)
-{
-    return {r.left, r.top, r.width, r.height};
-}
-
 } // namespace
 
 void BrowseFileList::startDrag(Qt::DropActions)
@@ -85,8 +80,8 @@ frmBrowse::frmBrowse(UiContext& context, QWidget* parent)
 
     // Opening: beside the Favorites window, on the remembered drive and folder.
     if (const frmFavorites* favorites = m_context.favorites) {
-        const WindowRect placed = BrowserOpenPlacement(toWindowRect(Twips::OuterRect(this)),
-                                                       toWindowRect(Twips::OuterRect(favorites)));
+        const TwipsRect placed = BrowserOpenPlacement(Twips::OuterRect(this),
+                                                       Twips::OuterRect(favorites));
         Twips::MoveOuter(this, placed.left, placed.top);
     }
     openRemembered();
@@ -418,8 +413,8 @@ void frmBrowse::resizeEvent(QResizeEvent* event)
 
 void frmBrowse::keepOnScreen()
 {
-    const WindowRect window = toWindowRect(Twips::OuterRect(this));
-    const WindowRect placed = KeepOnScreen(window, Twips::ScreenWidth(), Twips::ScreenHeight());
+    const TwipsRect window = Twips::OuterRect(this);
+    const TwipsRect placed = KeepOnScreen(window, Twips::ScreenWidth(), Twips::ScreenHeight());
     if (placed.left != window.left || placed.top != window.top)
         Twips::MoveOuter(this, placed.left, placed.top);
 }

@@ -49,11 +49,6 @@ void setForeground(QWidget* w, const QColor& color)
     w->setPalette(pal);
 }
 
-WindowRect toWindowRect(const Twips::Rect& r)
-{
-    return {r.left, r.top, r.width, r.height};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the list
@@ -288,9 +283,9 @@ void frmFavorites::placeUnderMain()
 {
     if (!m_context.main)
         return;
-    const WindowRect placed =
-        FavoritesOpenPlacement(toWindowRect(Twips::OuterRect(this)),
-                               toWindowRect(Twips::OuterRect(m_context.main)),
+    const TwipsRect placed =
+        FavoritesOpenPlacement(Twips::OuterRect(this),
+                               Twips::OuterRect(m_context.main),
                                Twips::ScreenWidth(), Twips::ScreenHeight());
     Twips::MoveOuter(this, placed.left, placed.top);
 }
@@ -301,13 +296,13 @@ void frmFavorites::resizeEvent(QResizeEvent* event)
     if (m_inResize || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
         return;
     m_inResize = true;
-    const WindowRect window = toWindowRect(Twips::OuterRect(this));
-    std::optional<WindowRect> main;
+    const TwipsRect window = Twips::OuterRect(this);
+    std::optional<TwipsRect> main;
     if (m_context.main)
-        main = toWindowRect(Twips::OuterRect(m_context.main));
-    const WindowRect placed = FavoritesResizePlacement(window, main, Twips::ScreenHeight());
+        main = Twips::OuterRect(m_context.main);
+    const TwipsRect placed = FavoritesResizePlacement(window, main, Twips::ScreenHeight());
     if (placed.width != window.width)
-        Twips::SetOuterRect(this, {placed.left, placed.top, placed.width, placed.height});
+        Twips::SetOuterRect(this, placed);
     else if (placed.left != window.left || placed.top != window.top)
         Twips::MoveOuter(this, placed.left, placed.top);
     layoutRows();

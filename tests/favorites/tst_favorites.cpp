@@ -26,7 +26,7 @@ const QString kNoSongsText =
     u"or click the 'Favorites' button and Browse for them."_s;
 } // namespace
 
-Q_DECLARE_METATYPE(WindowRect)
+Q_DECLARE_METATYPE(TwipsRect)
 
 class tst_favorites : public QObject {
     Q_OBJECT
@@ -250,56 +250,56 @@ private Q_SLOTS:
     void favoritesResizeRules_data()
     {
         // The main window: left 3000, top 1500, 6000 x 4500 (right edge 9000, bottom 6000).
-        QTest::addColumn<WindowRect>("window");
-        QTest::addColumn<WindowRect>("expected");
-        QTest::addRow("free") << WindowRect{100, 100, 7000, 3000} << WindowRect{100, 100, 7000, 3000};
-        QTest::addRow("near the right edge") << WindowRect{8700, 200, 7000, 3000}
-                                             << WindowRect{9000, 200, 7000, 3000};
-        QTest::addRow("far right is pulled back") << WindowRect{11000, 200, 7000, 3000}
-                                                  << WindowRect{9000, 200, 7000, 3000};
-        QTest::addRow("lefts level") << WindowRect{3400, 100, 7000, 2000}
-                                     << WindowRect{3000, 100, 7000, 2000};
-        QTest::addRow("lefts 500 apart stay") << WindowRect{3500, 100, 7000, 2000}
-                                              << WindowRect{3500, 100, 7000, 2000};
-        QTest::addRow("under the main window") << WindowRect{3000, 5700, 7000, 2000}
-                                               << WindowRect{3000, 6000, 7000, 2000};
-        QTest::addRow("tops level") << WindowRect{9000, 1200, 7000, 2000}
-                                    << WindowRect{9000, 1500, 7000, 2000};
-        QTest::addRow("narrow") << WindowRect{100, 100, 6149, 3000} << WindowRect{100, 100, 6000, 3000};
-        QTest::addRow("6150 wide stays") << WindowRect{100, 100, 6150, 3000}
-                                         << WindowRect{100, 100, 6150, 3000};
-        QTest::addRow("bottom off the screen") << WindowRect{100, 100, 7000, 8950}
-                                               << WindowRect{100, 50, 7000, 8950};
+        QTest::addColumn<TwipsRect>("window");
+        QTest::addColumn<TwipsRect>("expected");
+        QTest::addRow("free") << TwipsRect{100, 100, 7000, 3000} << TwipsRect{100, 100, 7000, 3000};
+        QTest::addRow("near the right edge") << TwipsRect{8700, 200, 7000, 3000}
+                                             << TwipsRect{9000, 200, 7000, 3000};
+        QTest::addRow("far right is pulled back") << TwipsRect{11000, 200, 7000, 3000}
+                                                  << TwipsRect{9000, 200, 7000, 3000};
+        QTest::addRow("lefts level") << TwipsRect{3400, 100, 7000, 2000}
+                                     << TwipsRect{3000, 100, 7000, 2000};
+        QTest::addRow("lefts 500 apart stay") << TwipsRect{3500, 100, 7000, 2000}
+                                              << TwipsRect{3500, 100, 7000, 2000};
+        QTest::addRow("under the main window") << TwipsRect{3000, 5700, 7000, 2000}
+                                               << TwipsRect{3000, 6000, 7000, 2000};
+        QTest::addRow("tops level") << TwipsRect{9000, 1200, 7000, 2000}
+                                    << TwipsRect{9000, 1500, 7000, 2000};
+        QTest::addRow("narrow") << TwipsRect{100, 100, 6149, 3000} << TwipsRect{100, 100, 6000, 3000};
+        QTest::addRow("6150 wide stays") << TwipsRect{100, 100, 6150, 3000}
+                                         << TwipsRect{100, 100, 6150, 3000};
+        QTest::addRow("bottom off the screen") << TwipsRect{100, 100, 7000, 8950}
+                                               << TwipsRect{100, 50, 7000, 8950};
     }
 
     void favoritesResizeRules()
     {
-        QFETCH(WindowRect, window);
-        QFETCH(WindowRect, expected);
-        const WindowRect main{3000, 1500, 6000, 4500};
+        QFETCH(TwipsRect, window);
+        QFETCH(TwipsRect, expected);
+        const TwipsRect main{3000, 1500, 6000, 4500};
         QCOMPARE(FavoritesResizePlacement(window, main, 9000), expected);
     }
 
     void favoritesOpenPlacement()
     {
-        const WindowRect window{100, 200, 6300, 5000};
+        const TwipsRect window{100, 200, 6300, 5000};
         // Room on the screen: under the main window, lefts level.
         QCOMPARE(FavoritesOpenPlacement(window, {3000, 1000, 6000, 2000}, 15000, 9000),
-                 (WindowRect{3000, 3000, 6300, 5000}));
+                 (TwipsRect{3000, 3000, 6300, 5000}));
         // The main window low and far right: nothing moves.
         QCOMPARE(FavoritesOpenPlacement(window, {9500, 3000, 6000, 2000}, 15000, 9000), window);
         // Without a main window only the width and screen rules apply.
         QCOMPARE(FavoritesResizePlacement({100, 100, 5000, 3000}, std::nullopt, 9000),
-                 (WindowRect{100, 100, 6000, 3000}));
+                 (TwipsRect{100, 100, 6000, 3000}));
     }
 
     void browserPlacement()
     {
-        const WindowRect favorites{3000, 1500, 6300, 5000};
-        const WindowRect browser = BrowserOpenPlacement({0, 0, 4800, 4620}, favorites);
-        QCOMPARE(browser, (WindowRect{9300, 1500, 4800, 4620}));
+        const TwipsRect favorites{3000, 1500, 6300, 5000};
+        const TwipsRect browser = BrowserOpenPlacement({0, 0, 4800, 4620}, favorites);
+        QCOMPARE(browser, (TwipsRect{9300, 1500, 4800, 4620}));
         // Near the right and bottom edges it is moved back onto the screen.
-        QCOMPARE(KeepOnScreen(browser, 12000, 5000), (WindowRect{7200, 380, 4800, 4620}));
+        QCOMPARE(KeepOnScreen(browser, 12000, 5000), (TwipsRect{7200, 380, 4800, 4620}));
         QCOMPARE(KeepOnScreen(browser, 20000, 9000), browser);
     }
 
