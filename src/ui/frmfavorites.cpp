@@ -314,11 +314,9 @@ void frmFavorites::layoutRows()
     // The list fills the width under the top strip; its height leaves the
     // strip's allowance and the window's frame.
     const Twips::Rect outer = Twips::OuterRect(this);
-    const double frameWidth = outer.width - Twips::FromPixelsX(width());
-    const double clientWidth = std::max(0.0, outer.width - frameWidth);
     const double listHeight =
         outer.height - (Twips::NonClientHeight(this) + kListHeightAllowance);
-    Twips::Place(ListView2, 0, kHeaderHeight, clientWidth, std::max(0.0, listHeight));
+    Twips::Place(ListView2, 0, kHeaderHeight, Twips::ClientWidth(this), std::max(0.0, listHeight));
     Twips::Place(imgBG, 0, 0, outer.width, kHeaderHeight);
     Twips::Place(Line1, 0, kHeaderHeight - 30, outer.width, 30);
 }
