@@ -1,7 +1,10 @@
+#include "app/singleinstance.h"
+#include "app/termination.h"
 #include "core/appstate.h"
 #include "core/coreseams.h"
 #include "core/datafolder.h"
 #include "ui/frmmain.h"
+#include "ui/pictures.h"
 #include "ui/uicontext.h"
 #include "ui/uiseams.h"
 
@@ -11,6 +14,15 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Songhound"));
+    QApplication::setWindowIcon(ProductIcon());
+    // Closing the main window leaves the program in the tray; only ShutDown ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppState state;
+    state.DataFolder = DefaultDataFolder();
+    SingleInstance instance(state.DataFolder);
+    if (!instance.Claim())
+        return 0; // the running program shows its window; nothing is written here
 
     DesktopShell shell;
     BoxMessages messages;
@@ -20,13 +32,14 @@ int main(int argc, char* argv[])
     StandardDesktop desktop;
     MountedDrives drives;
     Seams seams{shell, messages, folderPicker, pauses, beep, desktop, drives};
-
-    AppState state;
-    state.DataFolder = DefaultDataFolder();
     UiContext context(state, seams);
 
     frmMain main(context);
-    context.main = &main;
-    main.show();
+    QObject::connect(&instance, &SingleInstance::showRequested, &main,
+                     &frmMain::ShowFromSecondStart);
+    OnTerminationRequest(&main, [&main] { main.ShutDown(); });
+    // Logging off or a shutdown of the system ends the event loop; the settings are written first.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, &frmMain::ShutDown);
+    main.StartUp();
     return app.exec();
 }

@@ -18,3 +18,13 @@ inline constexpr int kBadInput = 2;
 
 /** A command gets the arguments after its name. */
 using CliCommand = int (*)(const QStringList& args, CliIo& io);
+
+/** find [--no-subfolders] TEXT FOLDER...: matching paths, one per line, in walk order. */
+int CmdFind(const QStringList& args, CliIo& io);
+/** songhound-cli info FILE...: file information, Length/Size/Genre texts and ID3v1 fields of each file. */
+int CmdInfo(const QStringList& args, CliIo& io);
+/** songhound-cli tag FILE [--title T] ...: changes the given ID3v1 fields (adds a tag when there is none). */
+int CmdTag(const QStringList& args, CliIo& io);
+
+/** list (--text|--html) NAME [--out DIR] [--no-subfolders] FOLDER... */
+int CmdList(const QStringList& args, CliIo& io);

@@ -14,6 +14,10 @@ namespace {
 
 // One entry per command.
 const std::pair<const char*, CliCommand> kCommands[] = {
+    {"find", CmdFind},
+    {"info", CmdInfo},
+    {"list", CmdList},
+    {"tag", CmdTag},
     {nullptr, nullptr}, // end
 };
 

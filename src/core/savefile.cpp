@@ -2,9 +2,17 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QList>
 #include <QStringList>
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error)
+{
+    return WriteFileAtomically(
+        path, [&data](QIODevice& file) { return file.write(data) == data.size(); }, error);
+}
+
+bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
+                         QString* error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -12,7 +20,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    if (!write(file)) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
@@ -50,16 +58,29 @@ QByteArray JoinLinesCrLf(const QStringList& lines)
     return out;
 }
 
-QStringList SplitLinesAnyEnd(const QString& text)
+QByteArray JoinLinesCrLf(const QList<QByteArray>& lines)
 {
-    QStringList lines;
+    QByteArray out;
+    for (const QByteArray& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+namespace {
+
+template <typename Text, typename Lines>
+Lines splitLines(const Text& text)
+{
+    Lines lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
+        const auto c = text.at(i);
+        if (c == '\r' || c == '\n') {
             lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
                 ++i;
             start = i + 1;
         }
@@ -67,4 +88,16 @@ QStringList SplitLinesAnyEnd(const QString& text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+} // namespace
+
+QStringList SplitLinesAnyEnd(const QString& text)
+{
+    return splitLines<QString, QStringList>(text);
+}
+
+QList<QByteArray> SplitLinesAnyEnd(const QByteArray& data)
+{
+    return splitLines<QByteArray, QList<QByteArray>>(data);
 }

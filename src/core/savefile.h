@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
+
+class QIODevice;
 
 /**
  * Replaces the file at path with data in one step (write to a temporary file
@@ -12,14 +17,30 @@
 [[nodiscard]] bool WriteFileAtomically(const QString& path, const QByteArray& data,
                                        QString* error = nullptr);
 
+/**
+ * The same for contents too large to hold at once: write fills the temporary
+ * file and returns false on a failed write, which abandons it (the old file
+ * stays as it was).
+ */
+[[nodiscard]] bool WriteFileAtomically(const QString& path,
+                                       const std::function<bool(QIODevice&)>& write,
+                                       QString* error = nullptr);
+
 /** Reads a whole file; empty when it is missing or unreadable (ok tells which). */
 QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr);
 
 /** Joins lines into one text, every line followed by CR LF, encoded as UTF-8. */
 QByteArray JoinLinesCrLf(const QStringList& lines);
+/** The same for lines that are bytes already (written unchanged). */
+QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 
 /**
  * Splits text into lines at CR LF, LF or CR (readers accept all three).
  * A final line end does not start another line. Empty lines are kept.
  */
 QStringList SplitLinesAnyEnd(const QString& text);
+/**
+ * The same on bytes, for files whose lines must be kept byte for byte
+ * (UTF-8 never has a CR or LF byte inside a character).
+ */
+QList<QByteArray> SplitLinesAnyEnd(const QByteArray& data);

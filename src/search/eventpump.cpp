@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-EventPump::EventPump(int intervalMs) : m_intervalMs(intervalMs)
+EventPump::EventPump(int intervalMs, std::function<void()> beforeEvents)
+    : m_intervalMs(intervalMs), m_beforeEvents(std::move(beforeEvents))
 {
     m_clock.start();
 }
@@ -16,6 +17,8 @@ void EventPump::Pump()
 
 void EventPump::PumpNow()
 {
+    if (m_beforeEvents)
+        m_beforeEvents();
     QCoreApplication::processEvents();
     m_clock.restart();
 }

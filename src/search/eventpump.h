@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 /**
  * Lets pending events run (QCoreApplication::processEvents), but at most once
  * every interval, so that a long walk stays responsive (Stop, repainting)
@@ -9,7 +11,8 @@
  */
 class EventPump {
 public:
-    explicit EventPump(int intervalMs = 15);
+    /** beforeEvents runs right before each processEvents (e.g. to show progress). */
+    explicit EventPump(int intervalMs = 15, std::function<void()> beforeEvents = {});
     /** Runs pending events when the interval has passed since the last run. */
     void Pump();
     /** Runs pending events now. */
@@ -18,4 +21,5 @@ public:
 private:
     QElapsedTimer m_clock;
     qint64 m_intervalMs;
+    std::function<void()> m_beforeEvents;
 };

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,12 +14,16 @@
 namespace {
 
 struct RawEntry {
-    std::string name;
+    std::uint32_t offset; // of the name in Frame::names (NUL-terminated there)
+    std::uint32_t length;
     bool isFolder;
 };
 
+/** One folder being walked: its entries, their names in one buffer. */
 struct Frame {
     QString folder;
+    QByteArray path; // the folder as the system knows it (raw bytes, any encoding)
+    std::string names;
     std::vector<RawEntry> entries;
     std::size_t next = 0;
 };
@@ -47,10 +52,10 @@ bool isFolderEntry(const QByteArray& dirPath, const dirent* e)
     return ::lstat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-/** Reads all entries of a folder; false when it cannot be opened. */
-bool readFolder(const QString& folder, std::vector<RawEntry>& out)
+/** Reads all entries of a folder into frame; false when it cannot be opened. */
+bool readFolder(Frame& frame)
 {
-    const QByteArray path = systemPath(folder);
+    const QByteArray& path = frame.path;
     DIR* dir = ::opendir(path.constData());
     if (!dir)
         return false;
@@ -58,16 +63,20 @@ bool readFolder(const QString& folder, std::vector<RawEntry>& out)
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
-        out.push_back(RawEntry{std::string(n), isFolderEntry(path, e)});
+        const std::size_t length = std::strlen(n);
+        const auto offset = static_cast<std::uint32_t>(frame.names.size());
+        frame.names.append(n, length + 1);
+        frame.entries.push_back(
+            RawEntry{offset, static_cast<std::uint32_t>(length), isFolderEntry(path, e)});
     }
     ::closedir(dir);
     return true;
 }
 
-bool deviceOf(const QString& folder, dev_t* device)
+bool deviceOf(const QByteArray& path, dev_t* device)
 {
     struct stat st {};
-    if (::stat(systemPath(folder).constData(), &st) != 0)
+    if (::stat(path.constData(), &st) != 0)
         return false;
     *device = st.st_dev;
     return true;
@@ -85,38 +94,58 @@ QString JoinFolder(const QString& folder, const QString& name)
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
 {
     dev_t device = 0;
-    const bool checkDevice = options.sameFileSystem && deviceOf(folder, &device);
+    const bool checkDevice = options.sameFileSystem && deviceOf(systemPath(folder), &device);
 
-    std::vector<Frame> stack;
-    stack.push_back(Frame{folder, {}, 0});
-    visitor.FolderStarted(folder);
-    if (!readFolder(folder, stack.back().entries))
+    // frames[0, depth) are the folders being walked; frames beyond keep their
+    // buffers for the next sub-folders, so a walk allocates little.
+    std::vector<Frame> frames;
+    std::size_t depth = 0;
+    auto openFrame = [&](QString text, QByteArray path) -> bool {
+        if (depth == frames.size())
+            frames.emplace_back();
+        Frame& frame = frames[depth];
+        frame.folder = std::move(text);
+        frame.path = std::move(path);
+        frame.names.clear();
+        frame.entries.clear();
+        frame.next = 0;
+        visitor.FolderStarted(frame.folder);
+        if (!readFolder(frame) || frame.entries.empty())
+            return false;
+        ++depth;
         return true;
+    };
 
-    while (!stack.empty()) {
-        Frame& top = stack.back();
+    if (!openFrame(folder, systemPath(folder)))
+        return true;
+    while (depth > 0) {
+        Frame& top = frames[depth - 1];
         if (top.next >= top.entries.size()) {
-            stack.pop_back();
+            --depth;
             continue;
         }
         const RawEntry& raw = top.entries[top.next++];
-        const DirEntry entry{raw.name.data(), raw.name.size(), raw.isFolder};
+        const char* name = top.names.data() + raw.offset;
+        const DirEntry entry{name, raw.length, raw.isFolder};
         visitor.Entry(top.folder, entry);
         visitor.Pump();
         if (visitor.Cancelled())
             return false;
-        if (!raw.isFolder || raw.name[0] == '.' || !options.subFolders)
+        if (!raw.isFolder || name[0] == '.' || !options.subFolders)
             continue;
-        QString child = JoinFolder(top.folder, QFile::decodeName(raw.name.c_str()));
+        // The system path is joined from the raw bytes, so folders whose names
+        // are not valid UTF-8 are entered too.
+        QByteArray childPath = top.path;
+        if (!childPath.endsWith('/'))
+            childPath += '/';
+        childPath.append(name, static_cast<qsizetype>(raw.length));
         if (checkDevice) {
             dev_t childDevice = 0;
-            if (!deviceOf(child, &childDevice) || childDevice != device)
+            if (!deviceOf(childPath, &childDevice) || childDevice != device)
                 continue;
         }
-        Frame frame{std::move(child), {}, 0};
-        visitor.FolderStarted(frame.folder);
-        if (readFolder(frame.folder, frame.entries) && !frame.entries.empty())
-            stack.push_back(std::move(frame)); // `top` is not used after this
+        QString child = JoinFolder(top.folder, QFile::decodeName(name));
+        openFrame(std::move(child), std::move(childPath)); // `top` is not used after this
     }
     return true;
 }

@@ -1,10 +1,798 @@
 #include "ui/frmmain.h"
 
+#include "appearance/customini.h"
+#include "core/appstate.h"
+#include "core/datafolder.h"
+#include "core/seams.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/utilities.h"
+#include "core/version.h"
+#include "favorites/favorites.h"
+#include "search/eventpump.h"
+#include "search/foldersettings.h"
+#include "search/searchdriver.h"
+#include "ui/favoriterows.h"
+#include "ui/frmfavorites.h"
+#include "ui/frmfolders.h"
+#include "ui/frmlist.h"
+#include "ui/frmresults.h"
+#include "ui/frmwait.h"
+#include "ui/picturebutton.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
 #include "ui/uicontext.h"
 
-frmMain::frmMain(UiContext& context, QWidget* parent)
-    : QMainWindow(parent), m_context(context)
+#include "buildinfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's inner area, in twips.
+constexpr int kClientWidth = 6000;
+constexpr int kClientHeight = 3900;
+
+const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, frames and buttons as designed
+const QColor kFlashRed(0xff, 0x00, 0x00);
+
+void place(QWidget* w, int left, int top, int width, int height)
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Songhound"));
+    Twips::Place(w, left, top, width, height);
+}
+
+void setTextColor(QWidget* w, const QColor& color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+/** Shows the progress of a search in frmWait; the labels follow at each round of events. */
+class WaitProgress final : public ISearchProgress {
+public:
+    explicit WaitProgress(UiContext& context) : m_context(context) {}
+    void ReadingFolder(const QString& folder) override { m_folder = folder; }
+    void MatchCount(qint64 count) override { m_count = count; }
+    void Flush()
+    {
+        frmWait* wait = m_context.wait;
+        if (!wait)
+            return;
+        if (m_folder != m_shownFolder) {
+            m_shownFolder = m_folder;
+            wait->Label2->setText(m_folder);
+        }
+        if (m_count != m_shownCount) {
+            m_shownCount = m_count;
+            wait->SetText(wait->lblCount, QString::number(m_count));
+        }
+    }
+
+private:
+    UiContext& m_context;
+    QString m_folder;
+    QString m_shownFolder;
+    qint64 m_count = 0;
+    qint64 m_shownCount = 0;
+};
+
+} // namespace
+
+frmMain::frmMain(UiContext& context, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_context(context), m_trayAvailable(QSystemTrayIcon::isSystemTrayAvailable()),
+      m_processEnd([] { QCoreApplication::exit(0); })
+{
+    setObjectName(u"frmMain"_s);
+    setWindowTitle(u"Songhound"_s);
+    setWindowIcon(ProductIcon());
+    setAcceptDrops(true);
+    m_context.main = this;
+    buildControls();
+    buildMenus();
+    setFixedSize(m_client->width(), m_client->height() + menuBar()->sizeHint().height());
+}
+
+frmMain::~frmMain()
+{
+    DeleteIcon();
+}
+
+// ---------------------------------------------------------------- controls
+
+void frmMain::buildControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(u"client"_s);
+    m_client->setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
+    setCentralWidget(m_client);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, kClassicGreen);
+    m_client->setPalette(pal);
+    m_client->setAutoFillBackground(true);
+
+    auto label = [this](const QString& name, const QString& text) {
+        auto* l = new QLabel(text, m_client);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    auto image = [this](const QString& name, const QString& picture, int w, int h) {
+        auto* l = new QLabel(m_client);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignCenter);
+        if (!picture.isEmpty())
+            l->setPixmap(Picture(picture, QSize(Twips::ToPixelsX(w), Twips::ToPixelsY(h))));
+        return l;
+    };
+    auto frame = [this](const QString& name, QFrame::Shape shape) {
+        auto* f = new QFrame(m_client);
+        f->setObjectName(name);
+        f->setFrameShape(shape);
+        f->setFrameShadow(QFrame::Plain);
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return f;
+    };
+    auto picture = [this](const QString& name, const QString& pictureName, int w, int h) {
+        auto* b = new PictureButton(m_client);
+        b->setObjectName(name);
+        b->setPixmap(Picture(pictureName, QSize(Twips::ToPixelsX(w), Twips::ToPixelsY(h))));
+        b->SetBackColor(kClassicGreen);
+        return b;
+    };
+
+    // Background and the pictures of the colour schemes (shown by the schemes only).
+    imgBG = image(u"imgBG"_s, QString(), 0, 0);
+    imgBG->setScaledContents(true);
+    place(imgBG, 0, 0, kClientWidth, 3495);
+    imgBG->hide();
+    QLabel** hidden[] = {&imgBG1, &imgBG2, &imgBG3, &imgBG4, &imgBG5, &imgBG6};
+    for (int i = 0; i < 6; ++i) {
+        *hidden[i] = image(u"imgBG%1"_s.arg(i + 1), QString(), 0, 0);
+        (*hidden[i])->hide();
+    }
+    MyTile = image(u"MyTile"_s, QString(), 0, 0);
+    MyTile->hide();
+
+    Shape1 = frame(u"Shape1"_s, QFrame::Box);
+    place(Shape1, 60, 900, 5880, 960);
+    Shape2 = frame(u"Shape2"_s, QFrame::Box);
+    place(Shape2, 60, 2760, 5880, 1080);
+    Line1 = frame(u"Line1"_s, QFrame::HLine);
+    place(Line1, 0, 800, kClientWidth, 30);
+
+    imgHound = image(u"imgHound"_s, u"emblem"_s, 660, 660);
+    place(imgHound, 90, 60, 660, 660);
+    lblTitle = label(u"lblTitle"_s, u"Songhound"_s);
+    QFont titleFont(u"Tahoma"_s);
+    titleFont.setPointSizeF(20);
+    titleFont.setBold(true);
+    titleFont.setUnderline(true);
+    lblTitle->setFont(titleFont);
+    place(lblTitle, 840, 90, 2700, 600);
+
+    picPlayFav = picture(u"picPlayFav"_s, u"playfav"_s, 600, 480);
+    place(picPlayFav, 3660, 90, 600, 480);
+    picEditFav = picture(u"picEditFav"_s, u"editfav"_s, 600, 480);
+    place(picEditFav, 4320, 90, 600, 480);
+    picEditFav->setToolTip(u"Edit Favorites"_s);
+    lblFav = label(u"lblFav"_s, u"Favorites"_s);
+    lblFav->setAlignment(Qt::AlignCenter);
+    place(lblFav, 3660, 590, 1260, 200);
+    picAutoPlayOff = picture(u"picAutoPlayOff"_s, u"autoplay_off"_s, 840, 480);
+    place(picAutoPlayOff, 5040, 90, 840, 480);
+    picAutoPlayOn = picture(u"picAutoPlayOn"_s, u"autoplay_on"_s, 840, 480);
+    place(picAutoPlayOn, 5040, 90, 840, 480);
+    picAutoPlayOn->hide();
+    for (PictureButton* b : {picAutoPlayOff, picAutoPlayOn})
+        b->setToolTip(u"Auto-Play all search results"_s);
+    lblAuto = label(u"lblAuto"_s, u"Auto-Play"_s);
+    lblAuto->setAlignment(Qt::AlignCenter);
+    place(lblAuto, 5040, 590, 840, 200);
+    QFont small = lblFav->font();
+    small.setPointSizeF(7.5);
+    lblFav->setFont(small);
+    lblAuto->setFont(small);
+
+    lblEnter = label(u"lblEnter"_s, u"Enter search text here"_s);
+    place(lblEnter, 660, 930, 3600, 260);
+    Image2 = image(u"Image2"_s, u"songhound"_s, 360, 360);
+    place(Image2, 180, 1200, 360, 360);
+    txtSearch = new QLineEdit(m_client);
+    txtSearch->setObjectName(u"txtSearch"_s);
+    QFont searchFont = txtSearch->font();
+    searchFont.setBold(true);
+    txtSearch->setFont(searchFont);
+    QPalette textPal = txtSearch->palette();
+    textPal.setColor(QPalette::Base, Qt::black);
+    textPal.setColor(QPalette::Text, Qt::white);
+    txtSearch->setPalette(textPal);
+    place(txtSearch, 660, 1200, 3600, 360);
+    Image3 = image(u"Image3"_s, u"songhound"_s, 360, 360);
+    place(Image3, 4320, 1200, 360, 360);
+    picSearch = picture(u"picSearch"_s, u"search"_s, 1080, 540);
+    place(picSearch, 4800, 1110, 1080, 540);
+    picStop = picture(u"picStop"_s, u"stop"_s, 1080, 540);
+    place(picStop, 4800, 1110, 1080, 540);
+    picStop->hide();
+    cmdSearch = new QPushButton(u"&Search"_s, m_client);
+    cmdSearch->setObjectName(u"cmdSearch"_s);
+    place(cmdSearch, -3000, -3000, 1000, 400); // outside the visible area: Enter and Alt+S
+    cmdSearch->setDefault(true);
+
+    lblFolderHead = label(u"lblFolderHead"_s, u"Folders Set to Search"_s);
+    place(lblFolderHead, 180, 2820, 5640, 240);
+    lblFoldersSet = label(
+        u"lblFoldersSet"_s,
+        u"Not yet set - Please click the Set Folders button to set your folders"_s);
+    lblFoldersSet->setWordWrap(true);
+    lblFoldersSet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblFoldersSet->setFont(small);
+    place(lblFoldersSet, 180, 3080, 5640, 720);
+
+    QFont big(u"Tahoma"_s);
+    big.setPointSize(24);
+    big.setBold(true);
+    lblGroovey = label(u"lblGroovey"_s, u"Groovey"_s);
+    lblBaby = label(u"lblBaby"_s, u"Baby"_s);
+    for (QLabel* l : {lblGroovey, lblBaby}) {
+        l->setFont(big);
+        setTextColor(l, QColor(0xff, 0x00, 0xff));
+        l->hide();
+    }
+    place(lblGroovey, 180, 1900, 2800, 700);
+    place(lblBaby, 3600, 1900, 2200, 700);
+
+    for (QLabel* l : {lblTitle, lblFav, lblAuto, lblEnter, lblFolderHead, lblFoldersSet})
+        setTextColor(l, kClassicGreen);
+    for (QFrame* f : {Shape1, Shape2, Line1})
+        setTextColor(f, kClassicGreen);
+    imgBG->lower();
+
+    connect(cmdSearch, &QPushButton::clicked, this, &frmMain::Search);
+    connect(txtSearch, &QLineEdit::returnPressed, cmdSearch, &QPushButton::click);
+    connect(picSearch, &PictureButton::clicked, this, &frmMain::Search);
+    connect(picStop, &PictureButton::clicked, this, &frmMain::picStop_Click);
+    connect(picPlayFav, &PictureButton::pressed, this, &frmMain::picPlayFav_MouseDown);
+    connect(picPlayFav, &PictureButton::hovered, this, &frmMain::picPlayFav_MouseMove);
+    connect(picEditFav, &PictureButton::clicked, this, &frmMain::picEditFav_Click);
+    connect(picAutoPlayOff, &PictureButton::clicked, this, &frmMain::picAutoPlayOff_Click);
+    connect(picAutoPlayOn, &PictureButton::clicked, this, &frmMain::picAutoPlayOn_Click);
+}
+
+void frmMain::buildMenus()
+{
+    auto entry = [this](QWidget* menu, const QString& name, const QString& text) {
+        auto* a = new QAction(text, menu);
+        a->setObjectName(name);
+        menu->addAction(a);
+        return a;
+    };
+    auto separator = [](QMenu* menu, const QString& name) {
+        QAction* a = menu->addSeparator();
+        a->setObjectName(name);
+        return a;
+    };
+    auto menu = [this](const QString& name, const QString& text) {
+        QMenu* m = menuBar()->addMenu(text);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+
+    mnufile = menu(u"mnufile"_s, u"&File"_s);
+    submnuList = entry(mnufile, u"submnuList"_s, u"Make &List"_s);
+    submnuSearch = entry(mnufile, u"submnuSearch"_s, u"&Search"_s);
+    zzSep1 = separator(mnufile, u"zzSep1"_s);
+    mnuStartTray = entry(mnufile, u"mnuStartTray"_s, u"Start in Tray"_s);
+    mnuStartTray->setCheckable(true);
+    zzSep2 = separator(mnufile, u"zzSep2"_s);
+    mnufileClose = entry(mnufile, u"mnufileClose"_s, u"&Close"_s);
+    submnuExit = entry(mnufile, u"submnuExit"_s, u"&Exit"_s);
+
+    mnuEdit = menu(u"mnuEdit"_s, u"&Edit"_s);
+    submnuCopy = entry(mnuEdit, u"submnuCopy"_s, u"Copy        Ctrl+C"_s);
+    submnuPaste = entry(mnuEdit, u"submnuPaste"_s, u"Paste       Ctrl+V"_s);
+    submnuUndo = entry(mnuEdit, u"submnuUndo"_s, u"Undo       Ctrl+Z"_s);
+
+    mnuFav = menu(u"mnuFav"_s, u"Fa&vorites"_s);
+    submnuEditFav = entry(mnuFav, u"submnuEditFav"_s, u"&Edit Favorites"_s);
+    zzSep3 = separator(mnuFav, u"zzSep3"_s);
+    FavsubmnuPlayFav = entry(mnuFav, u"FavsubmnuPlayFav"_s, u"&Play Favorites"_s);
+    submnuRandom = entry(mnuFav, u"submnuRandom"_s, u"Set to Play &Random"_s);
+    submnuRandom->setCheckable(true);
+    zzSep4 = separator(mnuFav, u"zzSep4"_s);
+    submnuClearFav = entry(mnuFav, u"submnuClearFav"_s, u"&Clear Favorites"_s);
+
+    mnuOptions = menu(u"mnuOptions"_s, u"&Options"_s);
+    submnuFolders = entry(mnuOptions, u"submnuFolders"_s, u"Set &Folders"_s);
+    submnuOptions = entry(mnuOptions, u"submnuOptions"_s, u"&Options"_s);
+    submnuSchemes = entry(mnuOptions, u"submnuSchemes"_s, u"&Color Schemes (Skins)"_s);
+
+    mnuHelp = menu(u"mnuHelp"_s, u"&Help"_s);
+    submnuHelp = entry(mnuHelp, u"submnuHelp"_s, u"&Help"_s);
+    submnuAbout = entry(mnuHelp, u"submnuAbout"_s, u"&About Songhound"_s);
+    zzSep5 = separator(mnuHelp, u"zzSep5"_s);
+    submnuEmail = entry(mnuHelp, u"submnuEmail"_s, u"&Email Feedback"_s);
+    submnuHome = entry(mnuHelp, u"submnuHome"_s, u"Home &Site"_s);
+    submnuInternet = entry(mnuHelp, u"submnuInternet"_s, u"&Internet Search"_s);
+
+    mnuClose = entry(menuBar(), u"mnuClose"_s, u"&Close"_s);
+
+    mnuTray = new QMenu(this);
+    mnuTray->setObjectName(u"mnuTray"_s);
+    traymnuViewFav = entry(mnuTray, u"traymnuViewFav"_s, u"View Favorites"_s);
+    traymnuPlayFav = entry(mnuTray, u"traymnuPlayFav"_s, u"Play Favorites (in order)"_s);
+    traymnuPlayFavRand = entry(mnuTray, u"traymnuPlayFavRand"_s, u"Play Favorites (random)"_s);
+    zzSep7 = separator(mnuTray, u"zzSep7"_s);
+    traymnuOpen = entry(mnuTray, u"traymnuOpen"_s, u"Open Songhound"_s);
+    traymnuExit = entry(mnuTray, u"traymnuExit"_s, u"Exit Songhound"_s);
+
+    // File
+    connect(submnuList, &QAction::triggered, this, [this] { ShowListDialog(m_context); });
+    connect(submnuSearch, &QAction::triggered, this, &frmMain::Search);
+    connect(mnuStartTray, &QAction::triggered, this, &frmMain::mnuStartTray_Click);
+    connect(mnufileClose, &QAction::triggered, this, &frmMain::HideToTray);
+    connect(submnuExit, &QAction::triggered, this, &frmMain::ShutDown);
+    // Edit
+    connect(submnuCopy, &QAction::triggered, this, &frmMain::submnuCopy_Click);
+    connect(submnuPaste, &QAction::triggered, this, &frmMain::submnuPaste_Click);
+    connect(submnuUndo, &QAction::triggered, this, &frmMain::submnuUndo_Click);
+    // Favorites
+    connect(mnuFav, &QMenu::aboutToShow, this, &frmMain::mnuFav_Open);
+    connect(submnuEditFav, &QAction::triggered, this, &frmMain::showFavoritesWindow);
+    connect(FavsubmnuPlayFav, &QAction::triggered, this, &frmMain::FavsubmnuPlayFav_Click);
+    connect(submnuRandom, &QAction::triggered, this, &frmMain::submnuRandom_Click);
+    connect(submnuClearFav, &QAction::triggered, this, &frmMain::submnuClearFav_Click);
+    // Options (the Options and Color Schemes dialogs are opened here once they exist)
+    connect(submnuFolders, &QAction::triggered, this, &frmMain::submnuFolders_Click);
+    // Help (the Help and About windows are opened here once they exist)
+    connect(submnuEmail, &QAction::triggered, this, [this] { openAddress(FeedbackMailto()); });
+    connect(submnuHome, &QAction::triggered, this,
+            [this] { openAddress(QString::fromUtf8(BuildInfo::kHomePage)); });
+    connect(submnuInternet, &QAction::triggered, this,
+            [this] { openAddress(QString::fromUtf8(BuildInfo::kSearchSite)); });
+    connect(mnuClose, &QAction::triggered, this, &frmMain::HideToTray);
+    // Tray
+    connect(traymnuViewFav, &QAction::triggered, this, &frmMain::showFavoritesWindow);
+    connect(traymnuPlayFav, &QAction::triggered, this, [this] {
+        PlayFavorites(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+    });
+    connect(traymnuPlayFavRand, &QAction::triggered, this, [this] {
+        PlayFavoritesRandom(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+    });
+    connect(traymnuOpen, &QAction::triggered, this, &frmMain::BringBack);
+    connect(traymnuExit, &QAction::triggered, this, &frmMain::unloadFromTray);
+}
+
+// ---------------------------------------------------------------- start-up and shut-down
+
+void frmMain::StartUp()
+{
+    AppState& state = m_context.state;
+    setWindowTitle(u"Songhound"_s);
+    // Without a data folder the program still runs; settings then stay in memory.
+    EnsureDataFolder(state.DataFolder);
+
+    if (!FirstRunMarkerPresent(state)) {
+        const MsgAnswer answer = m_context.seams.messages.ShowMessage(
+            u"Songhound"_s, WelcomeText(), MsgIcon::Information, MsgButtons::YesNo, this);
+        if (answer == MsgAnswer::Yes)
+            showFolders();
+        SetFirstRunMarker(state);
+    }
+
+    state.WholePCSearch = u"False"_s;
+    const LoadedSettings loaded = LoadSettingsAtStartUp(state);
+    if (loaded.fileExisted) {
+        if (state.RememberLastOption == u"1")
+            txtSearch->setText(loaded.searchBoxText);
+        SetFoldersLabel(state.FolderList);
+    }
+    if (!FileExists(state.DataFile(QString::fromLatin1(DataFiles::kCustom))))
+        WriteDefaultCustomIni(state);
+    if (state.FolderList.isEmpty()) {
+        SetFoldersLabel(QString::fromLatin1(kNoFolderPathText));
+        lblFoldersSet->repaint();
+    }
+    showAutoPlayState();
+
+    // The colour scheme is applied here (ApplyScheme), once the schemes are part of the program.
+
+    state.ResultsShownOnce = false;
+    if (ReadStartTray(state) != u"1") {
+        show();
+        mnuStartTray->setChecked(false);
+    } else {
+        mnuStartTray->setChecked(true);
+        if (!m_trayAvailable)
+            showMinimized(); // no tray to come back from: the task bar keeps it reachable
+    }
+    if (isVisible() && !isMinimized()) {
+        activateWindow();
+        FocusSearchBox();
+    }
+    CreateIcon();
+}
+
+void frmMain::ShutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    AppState& state = m_context.state;
+    state.CancelFlag = true; // a running walk returns at its next entry
+    unloadOtherWindows();
+    m_unloading = true;
+    DeleteIcon();
+    hide();
+    ClearRunStateAndSaveAutoPlay(state);
+    if (m_processEnd)
+        m_processEnd();
+}
+
+void frmMain::unloadFromTray()
+{
+    m_unloading = true;
+    DeleteIcon();
+    ShutDown();
+}
+
+void frmMain::unloadOtherWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->objectName().startsWith(u"frm"))
+            windows.append(w);
+    }
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w)
+            continue;
+        w->close();
+        if (w && !w->testAttribute(Qt::WA_DeleteOnClose))
+            w->hide();
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_unloading) {
+        event->accept();
+        return;
+    }
+    // The title bar's close box: the program goes on in the tray.
+    event->ignore();
+    HideToTray();
+}
+
+void frmMain::mousePressEvent(QMouseEvent* event)
+{
+    FocusSearchBox();
+    QMainWindow::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------- tray
+
+void frmMain::CreateIcon()
+{
+    if (m_tray || !m_trayAvailable || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setObjectName(u"trayIcon"_s);
+    m_tray->setToolTip(u"Songhound"_s);
+    m_tray->setContextMenu(mnuTray);
+    connect(m_tray, &QSystemTrayIcon::activated, this, &frmMain::TrayIcon_Activated);
+    m_tray->show();
+}
+
+void frmMain::DeleteIcon()
+{
+    if (!m_tray)
+        return;
+    m_tray->hide();
+    delete m_tray;
+    m_tray = nullptr;
+}
+
+void frmMain::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
+{
+    // The right button opens mnuTray (the icon's context menu); a double click
+    // does no more than its first press.
+    if (reason == QSystemTrayIcon::Trigger)
+        BringBack();
+}
+
+void frmMain::HideToTray()
+{
+    if (m_context.state.RememberLastOption != u"1")
+        txtSearch->clear();
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+}
+
+void frmMain::BringBack()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (m_context.state.RememberLastOption != u"1")
+        txtSearch->clear();
+    FocusSearchBox();
+}
+
+void frmMain::ShowFromSecondStart()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmMain::SetFoldersLabel(const QString& text)
+{
+    lblFoldersSet->setText(text);
+}
+
+void frmMain::FocusSearchBox()
+{
+    txtSearch->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- search
+
+void frmMain::Search()
+{
+    if (m_searching || m_shutDown || m_context.state.ListRunning)
+        return; // one search at a time, none while a list is made
+    m_searching = true;
+    AppState& state = m_context.state;
+    state.SearchText = txtSearch->text();
+    state.CancelFlag = false;
+    state.ResultCount = 0;
+    unloadResults();
+    showWait();
+    picSearch->hide();
+    picStop->show();
+    picStop->repaint();
+
+    WaitProgress progress(m_context);
+    EventPump pump(m_pumpInterval, [&progress] { progress.Flush(); });
+    SearchHooks hooks;
+    hooks.progress = &progress;
+    hooks.pump = [&pump] { pump.Pump(); };
+    const SearchEnd end =
+        RunSearch(state, m_context.seams.messages, m_context.seams.drives, hooks, this);
+    if (m_shutDown) {
+        m_searching = false;
+        return; // the program ended during the walk
+    }
+    if (end == SearchEnd::Found) {
+        // The window loads itself (rows, details, Auto-Play); events of other
+        // windows run meanwhile, so the program may have ended by then.
+        QPointer<frmResults> results = new frmResults(m_context);
+        if (results && !m_shutDown)
+            results->show();
+    } else if (end == SearchEnd::NoMatch) {
+        picSearch->show();
+        picStop->hide();
+        ShowNoMatchMessage(m_context.seams.messages, state.SearchText, this);
+    }
+    FinishSearch();
+    m_searching = false;
+}
+
+void frmMain::FinishSearch()
+{
+    if (frmWait* wait = m_context.wait) {
+        wait->close();
+        delete wait;
+    }
+    picStop->hide();
+    picSearch->show();
+    AppState& state = m_context.state;
+    state.CancelFlag = false;
+    state.SearchText.clear();
+    WriteLastSearch(state, txtSearch->text());
+}
+
+void frmMain::picStop_Click()
+{
+    if (!m_searching)
+        return;
+    ShowStopMessage(m_context.seams.messages, this);
+    m_context.state.CancelFlag = true;
+}
+
+void frmMain::unloadResults()
+{
+    if (frmResults* results = m_context.results) {
+        results->close();
+        delete results;
+    }
+}
+
+void frmMain::showWait()
+{
+    auto* wait = new frmWait(this);
+    m_context.wait = wait;
+    // Over the folder frame, centred across the main window.
+    const Twips::Rect main = Twips::OuterRect(this);
+    const QPoint shape2 = Shape2->mapTo(this, QPoint(0, 0));
+    const double top =
+        main.top + Twips::NonClientHeight(this) + Twips::FromPixelsY(shape2.y()) + 20;
+    const double left = main.left + main.width / 2 - Twips::FromPixelsX(wait->width()) / 2;
+    Twips::MoveOuter(wait, left, top);
+    wait->show();
+    wait->RepaintNow();
+    wait->SetText(wait->Label1, u"Searching...         Results"_s);
+    wait->SetText(wait->Label2, QString());
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmMain::showAutoPlayState()
+{
+    const QString& flag = m_context.state.AutoPlayAllFlag;
+    const bool on = flag != u"False" && !flag.isEmpty();
+    picAutoPlayOn->setVisible(on);
+    picAutoPlayOff->setVisible(!on);
+}
+
+void frmMain::picAutoPlayOff_Click()
+{
+    m_context.state.AutoPlayAllFlag = u"True"_s;
+    picAutoPlayOn->show();
+    picAutoPlayOff->hide();
+    FocusSearchBox();
+}
+
+void frmMain::picAutoPlayOn_Click()
+{
+    m_context.state.AutoPlayAllFlag = u"False"_s;
+    picAutoPlayOff->show();
+    picAutoPlayOn->hide();
+    FocusSearchBox();
+}
+
+void frmMain::flash(PictureButton* button, int milliseconds, const std::function<void()>& between)
+{
+    const QColor kept = button->BackColor();
+    button->SetBackColor(kFlashRed);
+    button->repaint();
+    m_context.seams.pauses.Pause(milliseconds);
+    if (between)
+        between();
+    button->SetBackColor(kept);
+}
+
+void frmMain::picPlayFav_MouseDown()
+{
+    flash(picPlayFav, 300, {});
+    FavsubmnuPlayFav_Click();
+    FocusSearchBox();
+}
+
+void frmMain::picPlayFav_MouseMove()
+{
+    picPlayFav->setToolTip(m_context.state.RandomFavOption != u"1"
+                               ? u"Play Favorites - In order"_s
+                               : u"Play Favorites - Random"_s);
+}
+
+void frmMain::picEditFav_Click()
+{
+    flash(picEditFav, 200, [this] { showFavoritesWindow(); });
+}
+
+void frmMain::showFavoritesWindow()
+{
+    if (frmFavorites* open = m_context.favorites) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    (new frmFavorites(m_context))->show();
+}
+
+void frmMain::FavsubmnuPlayFav_Click()
+{
+    const AppState& state = m_context.state;
+    if (state.RandomFavOption != u"1")
+        PlayFavorites(state, m_context.seams.shell, m_context.seams.messages, this);
+    else
+        PlayFavoritesRandom(state, m_context.seams.shell, m_context.seams.messages, this);
+}
+
+void frmMain::mnuFav_Open()
+{
+    submnuRandom->setChecked(m_context.state.RandomFavOption == u"1");
+}
+
+void frmMain::submnuRandom_Click()
+{
+    AppState& state = m_context.state;
+    if (state.RandomFavOption != u"1")
+        state.RandomFavOption = u"1"_s;
+    else
+        state.RandomFavOption = u"0"_s;
+    submnuRandom->setChecked(state.RandomFavOption == u"1");
+    m_context.seams.beep.Beep();
+}
+
+void frmMain::submnuClearFav_Click()
+{
+    ClearFavorites(m_context, this);
+}
+
+void frmMain::mnuStartTray_Click()
+{
+    // The entry has already changed its check mark.
+    WriteStartTray(m_context.state, mnuStartTray->isChecked());
+}
+
+void frmMain::submnuCopy_Click()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(txtSearch->selectedText());
+}
+
+void frmMain::submnuPaste_Click()
+{
+    m_context.state.UndoText = txtSearch->text();
+    const QString text = QApplication::clipboard()->text();
+    FocusSearchBox();
+    txtSearch->insert(text);
+    m_undoReady = true;
+    submnuUndo->setEnabled(true);
+}
+
+void frmMain::submnuUndo_Click()
+{
+    if (!m_undoReady)
+        return; // nothing pasted yet
+    txtSearch->setText(m_context.state.UndoText);
+    m_undoReady = false;
+    submnuUndo->setEnabled(false);
+}
+
+void frmMain::submnuFolders_Click()
+{
+    showFolders();
+    if (frmFolders* folders = m_context.folders)
+        folders->txtFolders->setText(m_context.state.FolderList);
+}
+
+void frmMain::showFolders()
+{
+    frmFolders* folders = m_context.folders;
+    if (!folders)
+        folders = new frmFolders(m_context, this);
+    folders->show();
+    folders->raise();
+    folders->activateWindow();
+}
+
+void frmMain::openAddress(const QString& address)
+{
+    m_context.seams.beep.Beep();
+    m_context.seams.shell.ShellOpen(u"open"_s, address);
 }

@@ -1,15 +1,187 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
+
+#include <functional>
 
 struct UiContext;
+class PictureButton;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
 
-/** The main window: search box, favourites buttons, folder list and menus. */
+/**
+ * The main window: search box, favourites buttons, the Auto-Play switch, the
+ * folders set to search, the menus and the tray icon. Its start-up (StartUp)
+ * and ShutDown are the program's. Closing it by its title bar only hides it;
+ * the tray icon brings it back.
+ */
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(UiContext& context, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    /** Start-up: data folder, welcome, settings, Custom.ini, Auto-Play, shown or tray. */
+    void StartUp();
+    /**
+     * Closes every window, clears the run's state, writes AutoPlayAll and ends
+     * the program (the process end is SetProcessEnd's; by default the event
+     * loops are left). Runs once; later calls do nothing.
+     */
+    void ShutDown();
+
+    /** Runs one search from the search box; ignored while a search runs. */
+    void Search();
+    /** Tidies up after every search attempt and writes LastSearch. */
+    void FinishSearch();
+    bool IsSearching() const { return m_searching; }
+    /** Unloads the Results window when one is open. */
+    void unloadResults();
+
+    /** Adds and removes the tray icon (where the desktop has a tray). */
+    void CreateIcon();
+    void DeleteIcon();
+    /** The tray icon's mouse: a left click brings the window back. */
+    void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
+
+    /** Empties the search box unless RememberLast is "1" and hides the window to the tray. */
+    void HideToTray();
+    /** Normal state, shown, search box emptied unless RememberLast is "1", focus to it. */
+    void BringBack();
+    /** A second start asked for this window: normal state, shown, in front. */
+    void ShowFromSecondStart();
+
+    void SetFoldersLabel(const QString& text);
+    void FocusSearchBox();
+
+    // Settings of the platform and of tests.
+    /** Whether the desktop has a tray; without one, closing minimises instead of hiding. */
+    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    bool TrayAvailable() const { return m_trayAvailable; }
+    /** What ends the program after ShutDown (default: leave the event loops). */
+    void SetProcessEnd(std::function<void()> end) { m_processEnd = std::move(end); }
+    /** Least time between two rounds of event handling during a search (ms). */
+    void SetPumpInterval(int milliseconds) { m_pumpInterval = milliseconds; }
+
+    // Controls.
+    QLabel* lblTitle;
+    QLabel* imgHound;
+    QLabel* lblEnter;
+    QLineEdit* txtSearch;
+    QLabel* Image2;
+    QLabel* Image3;
+    PictureButton* picSearch;
+    PictureButton* picStop;
+    QPushButton* cmdSearch;
+    QLabel* lblFav;
+    PictureButton* picPlayFav;
+    PictureButton* picEditFav;
+    QLabel* lblAuto;
+    PictureButton* picAutoPlayOff;
+    PictureButton* picAutoPlayOn;
+    QLabel* lblFolderHead;
+    QLabel* lblFoldersSet;
+    QFrame* Shape1;
+    QFrame* Shape2;
+    QFrame* Line1;
+    QLabel* imgBG;
+    QLabel* imgBG1;
+    QLabel* imgBG2;
+    QLabel* imgBG3;
+    QLabel* imgBG4;
+    QLabel* imgBG5;
+    QLabel* imgBG6;
+    QLabel* MyTile;
+    QLabel* lblBaby;
+    QLabel* lblGroovey;
+
+    // Menus.
+    QMenu* mnufile;
+    QAction* submnuList;
+    QAction* submnuSearch;
+    QAction* zzSep1;
+    QAction* mnuStartTray;
+    QAction* zzSep2;
+    QAction* mnufileClose;
+    QAction* submnuExit;
+    QMenu* mnuEdit;
+    QAction* submnuCopy;
+    QAction* submnuPaste;
+    QAction* submnuUndo;
+    QMenu* mnuFav;
+    QAction* submnuEditFav;
+    QAction* zzSep3;
+    QAction* FavsubmnuPlayFav;
+    QAction* submnuRandom;
+    QAction* zzSep4;
+    QAction* submnuClearFav;
+    QMenu* mnuOptions;
+    QAction* submnuFolders;
+    QAction* submnuOptions;
+    QAction* submnuSchemes;
+    QMenu* mnuHelp;
+    QAction* submnuHelp;
+    QAction* submnuAbout;
+    QAction* zzSep5;
+    QAction* submnuEmail;
+    QAction* submnuHome;
+    QAction* submnuInternet;
+    QAction* mnuClose;
+    // The tray icon's menu (not in the menu bar).
+    QMenu* mnuTray;
+    QAction* traymnuViewFav;
+    QAction* traymnuPlayFav;
+    QAction* traymnuPlayFavRand;
+    QAction* zzSep7;
+    QAction* traymnuOpen;
+    QAction* traymnuExit;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void buildControls();
+    void buildMenus();
+    void showAutoPlayState();
+    void showWait();
+    void unloadOtherWindows();
+    void unloadFromTray();
+    /** Flashes a picture button red for milliseconds (events are not handled meanwhile). */
+    void flash(PictureButton* button, int milliseconds, const std::function<void()>& between);
+
+    void picStop_Click();
+    void picPlayFav_MouseDown();
+    void picPlayFav_MouseMove();
+    void picEditFav_Click();
+    void picAutoPlayOff_Click();
+    void picAutoPlayOn_Click();
+    void submnuCopy_Click();
+    void submnuPaste_Click();
+    void submnuUndo_Click();
+    void mnuFav_Open();
+    void FavsubmnuPlayFav_Click();
+    void submnuRandom_Click();
+    void submnuClearFav_Click();
+    void mnuStartTray_Click();
+    void submnuFolders_Click();
+    void showFolders();
+    void showFavoritesWindow();
+    void openAddress(const QString& address);
+
     UiContext& m_context;
+    QWidget* m_client = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    bool m_trayAvailable;
+    std::function<void()> m_processEnd;
+    int m_pumpInterval = 15;
+    bool m_searching = false;
+    bool m_shutDown = false;
+    bool m_unloading = false;
+    bool m_undoReady = false; // a Paste has kept text that Undo can put back
 };

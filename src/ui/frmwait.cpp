@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -46,9 +47,16 @@ frmWait::frmWait(QWidget* parent)
     auto* lines = new QVBoxLayout;
     lines->addLayout(first);
     lines->addWidget(Label2);
+    cmdStop = new QPushButton(u"Stop"_s, this);
+    cmdStop->setObjectName(u"cmdStop"_s);
+    cmdStop->setFocusPolicy(Qt::NoFocus);
+    cmdStop->hide();
+    connect(cmdStop, &QPushButton::clicked, this, &frmWait::StopClicked);
+
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);
     outer->addLayout(lines, 1);
+    outer->addWidget(cmdStop);
     outer->addWidget(icon);
     lblCount->raise();
     setFixedSize(360, 64);
@@ -58,14 +66,23 @@ void frmWait::SetText(QLabel* label, const QString& text)
 {
     label->setText(text);
     if (label == Label1 || label == lblCount) {
-        // The count stands after the first word of Label1, before the second.
+        // The count stands in the gap between the two words of Label1, centred;
+        // when it is too wide for the gap, after the caption.
         const QString caption = Label1->text();
-        const int gap = caption.indexOf(u' ');
-        const int x = Label1->x()
-                      + Label1->fontMetrics().horizontalAdvance(gap < 0 ? caption : caption.left(gap))
-                      + 8;
+        const QFontMetrics metrics = Label1->fontMetrics();
+        qsizetype gapStart = caption.indexOf(u' ');
+        if (gapStart < 0)
+            gapStart = caption.size();
+        qsizetype gapEnd = gapStart;
+        while (gapEnd < caption.size() && caption.at(gapEnd) == u' ')
+            ++gapEnd;
+        const int left = metrics.horizontalAdvance(caption.left(gapStart));
+        const int right = metrics.horizontalAdvance(caption.left(gapEnd));
         lblCount->adjustSize();
-        lblCount->move(x, Label1->y());
+        const int x = lblCount->width() + 8 <= right - left
+                          ? (left + right - lblCount->width()) / 2
+                          : metrics.horizontalAdvance(caption) + 8;
+        lblCount->move(Label1->x() + x, Label1->y() + (Label1->height() - lblCount->height()) / 2);
     }
     RepaintNow();
 }
@@ -74,4 +91,12 @@ void frmWait::RepaintNow()
 {
     if (isVisible())
         repaint();
+}
+
+void frmWait::OfferStop()
+{
+    if (!cmdStop->isHidden())
+        return;
+    cmdStop->show();
+    setFixedSize(width() + cmdStop->sizeHint().width() + 8, height());
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 /**
  * The small title-less progress window: two lines of bold text on light grey,
@@ -17,9 +18,15 @@ public:
     QLabel* Label1;   // "Processing..." as designed
     QLabel* Label2;   // "Please wait" as designed
     QLabel* lblCount; // the count
+    QPushButton* cmdStop; // "Stop": shown only for work that offers stopping (OfferStop)
 
     /** Sets a label's text and repaints the window at once. */
     void SetText(QLabel* label, const QString& text);
     /** Repaints now (the window is updated while its owner keeps working). */
     void RepaintNow();
+    /** Shows the Stop button (the window grows to hold it); a click emits StopClicked. */
+    void OfferStop();
+
+Q_SIGNALS:
+    void StopClicked();
 };

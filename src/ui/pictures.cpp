@@ -1,24 +1,45 @@
 #include "ui/pictures.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 
 using namespace Qt::StringLiterals;
 
-// Outside any namespace: the resource's initialiser is a global function.
-static void initPicturesResource()
+// The resources are compiled into this static library; nothing else refers to
+// them, so they are registered by hand before the first use. Outside any
+// namespace: the resources' initialisers are global functions.
+static void initPictureResources()
 {
     Q_INIT_RESOURCE(pictures);
+    Q_INIT_RESOURCE(songhound);
 }
 
 namespace {
+
 /** Longest side a user's picture is decoded at; the window is never near as large. */
 constexpr int kMaxDecodedSide = 2560;
+
+/** The drawn picture that stands for a name the windows use; empty when none does. */
+QString drawnPicture(const QString& name)
+{
+    if (name == u"songhound"_s)
+        return {}; // the icon, below
+    static const QHash<QString, QString> kAliases = {
+        {u"results_exit"_s, u"exittray"_s},
+        {u"results_close"_s, u"close"_s},
+        {u"closefav"_s, u"close"_s},
+    };
+    const QString path = u":/pictures/%1.png"_s.arg(kAliases.value(name, name));
+    return QFile::exists(path) ? path : QString();
+}
+
 } // namespace
 
 void InitPictures()
 {
     static const bool done = [] {
-        initPicturesResource();
+        initPictureResources();
         return true;
     }();
     Q_UNUSED(done);
@@ -28,6 +49,28 @@ QPixmap ProgramPicture(const QString& resourcePath)
 {
     InitPictures();
     return QPixmap(resourcePath);
+}
+
+QPixmap Picture(const QString& name, const QSize& size)
+{
+    InitPictures();
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    if (name == u"songhound"_s)
+        return ProductIcon().pixmap(size, ratio);
+    const QString drawn = drawnPicture(name);
+    if (drawn.isEmpty())
+        return QIcon(u":/songhound/%1.svg"_s.arg(name)).pixmap(size, ratio);
+    const QPixmap picture(drawn);
+    if (picture.isNull())
+        return {};
+    // Never enlarged: the drawings are made at the size the windows show them.
+    const QSize target = (QSizeF(size) * ratio).toSize();
+    if (picture.width() <= target.width() && picture.height() <= target.height()) {
+        return picture;
+    }
+    QPixmap fitted = picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    return fitted;
 }
 
 QIcon ProductIcon()

@@ -7,7 +7,10 @@
 
 #include <optional>
 
-/** Resource paths of the program's own pictures (resources/pictures.qrc). */
+/**
+ * Resource paths of the pictures drawn by tools/makepictures
+ * (resources/pictures.qrc).
+ */
 namespace Pictures {
 inline constexpr auto kSearch = ":/pictures/search.png";
 inline constexpr auto kStop = ":/pictures/stop.png";
@@ -23,13 +26,24 @@ inline constexpr auto kBrowse = ":/pictures/browse.png";
 inline constexpr auto kEmblem = ":/pictures/emblem.png";
 } // namespace Pictures
 
-/** Makes the pictures resource available; the ui library is static, so its users call this. */
+/** Makes the picture resources available; the ui library is static, so its users call this. */
 void InitPictures();
 
-/** One of the program's pictures by resource path (null when there is none). */
+/** One of the program's pictures by resource path, at its own size (null when there is none). */
 QPixmap ProgramPicture(const QString& resourcePath);
 
-/** The product icon in all its sizes. */
+/**
+ * A picture of the windows by name, fitted into size with its proportions:
+ * "search", "stop", "playfav", "editfav", "autoplay_off", "autoplay_on",
+ * "emblem", the Results window's "results_exit", "results_close", "playall",
+ * "random", "clearfav", "details", the Favorites window's "browse" and
+ * "closefav", and the product icon "songhound". The drawn pictures serve where
+ * there is one of the name; the others come from the SVG resources under
+ * :/songhound/.
+ */
+QPixmap Picture(const QString& name, const QSize& size);
+
+/** The product icon in all its sizes (window and tray icon). */
 QIcon ProductIcon();
 
 /** A picture file the user chose, with the size the picture has in the file. */

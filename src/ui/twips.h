@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/twipsrect.h"
+
 #include <QRect>
 
 class QWidget;
@@ -18,18 +20,26 @@ int ToPixelsY(double twips);
 double FromPixelsX(int pixels);
 double FromPixelsY(int pixels);
 
-/** Outer rectangle of a top-level window (frame included), in twips. */
-struct Rect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-};
+/** A rectangle in twips; for a top-level window, its outer rectangle (frame included). */
+using Rect = TwipsRect;
 Rect OuterRect(const QWidget* window);
 /** Moves a top-level window's outer top-left corner to (left, top) twips. */
 void MoveOuter(QWidget* window, double left, double top);
+/**
+ * Gives a top-level window the outer rectangle rect (twips): its frame's
+ * top-left corner at (left, top) and its outer size width x height, with the
+ * frame as the window has it now.
+ */
+void SetOuterRect(QWidget* window, const Rect& rect);
+/** Inner (client) size of a window, in twips. */
+double ClientWidth(const QWidget* window);
+double ClientHeight(const QWidget* window);
+/** Places a child widget at (left, top) with the size width x height, all in twips. */
+void Place(QWidget* widget, double left, double top, double width, double height);
 /** Outer height minus client height, in twips, rounded to a whole number. */
 int NonClientHeight(const QWidget* window);
+/** Moves a top-level window into the middle of the screen's available area. */
+void CentreOnScreen(QWidget* window);
 /** Size of the available screen area in twips. */
 double ScreenWidth();
 double ScreenHeight();

@@ -1,6 +1,6 @@
+#include "appearance/customini.h"
 #include "appearance/customkeys.h"
 #include "appearance/customsettings.h"
-#include "support/defaultcustomini.h"
 #include "appearance/modulepic.h"
 #include "appearance/options.h"
 #include "appearance/schemecolor.h"
@@ -64,7 +64,7 @@ private:
     }
     void writeDefaultCustom()
     {
-        QVERIFY(WriteTestDefaultCustomIni(m_state));
+        QVERIFY(WriteDefaultCustomIni(m_state));
     }
     void setCustom(const QString& key, const QString& value)
     {

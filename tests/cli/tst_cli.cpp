@@ -1,5 +1,11 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+
+#include "support/testfiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +45,182 @@ private Q_SLOTS:
         const Run unknown = run({u"frobnicate"_s});
         QCOMPARE(unknown.code, 2);
         QVERIFY(unknown.err.contains(u"unknown command"_s));
+    }
+
+    void findPrintsMatchesInWalkOrder()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        QVERIFY(QDir(root).mkpath(u"Queen/Live"_s));
+        QVERIFY(QDir(root).mkpath(u".hidden"_s));
+        touch(root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s);
+        touch(root + u"/Queen/Live/Bohemian (queen live).mp3"_s);
+        touch(root + u"/Queen/Queen.mp3"_s);
+        touch(root + u"/.hidden/queen bohemian.mp3"_s);
+        QVERIFY(QFile::link(root, root + u"/Queen/loop"_s));
+
+        const Run all = run({u"find"_s, u"qu+bo"_s, root + u'/'});
+        QCOMPARE(all.code, 0);
+        QVERIFY2(all.err.isEmpty(), qPrintable(all.err));
+        QStringList lines = all.out.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        QCOMPARE(lines, (QStringList{root + u"/Queen/Live/Bohemian (queen live).mp3"_s,
+                                     root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s}));
+
+        const Run flat = run({u"find"_s, u"--no-subfolders"_s, u"qu+bo"_s, root + u"/Queen"_s});
+        QCOMPARE(flat.code, 0);
+        QCOMPARE(flat.out, root + u"/Queen/Queen - Bohemian Rhapsody.MP3\n"_s);
+
+        const Run none = run({u"find"_s, u"zzz"_s, root});
+        QCOMPARE(none.code, 1);
+        QVERIFY(none.out.isEmpty());
+    }
+
+    void findReportsMissingFoldersAndSearchesTheOthers()
+    {
+        QTemporaryDir tmp;
+        touch(tmp.path() + u"/song.mp3"_s);
+        touch(tmp.path() + u"/a file.mp3"_s);
+        const Run r = run({u"find"_s, u"song"_s, u"/no/such/place/"_s, tmp.path(),
+                           tmp.path() + u"/a file.mp3"_s});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.out, tmp.path() + u"/song.mp3\n"_s);
+        const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors[0], u"songhound-cli: Folder/Drive Error: /no/such/place  does not appear to exist"_s);
+        QVERIFY(errors[1].contains(tmp.path() + u"/a file.mp3  does not appear to exist"_s));
+    }
+
+    void findRefusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no folder") << QStringList{u"find"_s, u"x"_s} << u"usage"_s;
+        QTest::addRow("nothing") << QStringList{u"find"_s} << u"usage"_s;
+        QTest::addRow("empty text") << QStringList{u"find"_s, QString(), u"/"_s} << u"No text was entered"_s;
+        QTest::addRow("unknown option") << QStringList{u"find"_s, u"--deep"_s, u"x"_s, u"/"_s} << u"unknown option"_s;
+    }
+    void findRefusesBadArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1); // one line
+    }
+
+    void findTakesOddTexts()
+    {
+        QTemporaryDir tmp;
+        touch(tmp.path() + u"/a*b [x] \"q\".mp3"_s);
+        touch(tmp.path() + u"/École.mp3"_s);
+        QCOMPARE(run({u"find"_s, u"+"_s, tmp.path()}).out.count(u'\n'), 2);
+        QCOMPARE(run({u"find"_s, u"*b [x"_s, tmp.path()}).code, 0);
+        QCOMPARE(run({u"find"_s, u"?"_s, tmp.path()}).code, 1);
+        QCOMPARE(run({u"find"_s, u"éc"_s, tmp.path()}).out, tmp.path() + u"/École.mp3\n"_s);
+        QCOMPARE(run({u"find"_s, u"--"_s, u"--x"_s, tmp.path()}).code, 1);
+        QCOMPARE(run({u"find"_s, QString(10000, u'a'), tmp.path()}).code, 1);
+    }
+
+    // ---- list ----
+
+    static QStringList fileLines(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u"\r\n"_s);
+        lines.removeLast(); // after the final CR LF
+        return lines;
+    }
+
+    void listWritesTextAndHtml()
+    {
+        QTemporaryDir tmp;
+        const QString music = tmp.path() + u"/music"_s;
+        for (const QString& name : {u"b.mp3"_s, u"A.MP3"_s, u"sub/<b>&\"x\".mp3"_s, u"mp3"_s})
+            touchPath(music + u'/' + name);
+        const QString out = tmp.path() + u"/out"_s;
+        QVERIFY(QDir().mkdir(out));
+
+        const Run text = run({u"list"_s, u"--text"_s, u"Songs"_s, u"--out"_s, out, music + u'/'});
+        QCOMPARE(text.code, 0);
+        QCOMPARE(text.out, out + u"/Songs.txt\n"_s);
+        QVERIFY(text.err.isEmpty());
+        QStringList lines = fileLines(out + u"/Songs.txt"_s);
+        QCOMPARE(lines.at(0), u"Songhound - List Maker"_s);
+        QCOMPARE(lines.at(3), u"There were 3 songs found in... "_s);
+        QCOMPARE(lines.at(4), music + u'/');
+        QCOMPARE(lines.mid(7), (QStringList{u"<b>&\"x\""_s, u"A"_s, u"b"_s, QString()}));
+
+        const Run flat = run({u"list"_s, u"--no-subfolders"_s, u"--text"_s, u"Flat"_s, u"--out"_s,
+                              out, music});
+        QCOMPARE(flat.code, 0);
+        QCOMPARE(fileLines(out + u"/Flat.txt"_s).mid(7), (QStringList{u"A"_s, u"b"_s, QString()}));
+
+        const Run html = run({u"list"_s, u"--html"_s, u"Songs"_s, u"--out"_s, out, music});
+        QCOMPARE(html.code, 0);
+        lines = fileLines(out + u"/Songs.html"_s);
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines.at(2),
+                 u"<b><p align='center'>There were 3 songs found in "_s + music
+                     + u"</b></p></center>"_s);
+        QCOMPARE(lines.at(5), u"<a href=\"file://"_s + music
+                                  + u"/sub/%3Cb%3E%26%22x%22.mp3\">&lt;b&gt;&amp;&quot;x&quot;</a><br>"_s);
+        QCOMPARE(QUrl(lines.at(6).section(u'"', 1, 1)).toLocalFile(), music + u"/A.MP3"_s);
+        QCOMPARE(lines.last(), u"</body></html>"_s);
+    }
+
+    void listRefusesAndReports_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no kind") << QStringList{u"L"_s, u"@music"_s} << 2 << u"--text or --html"_s;
+        QTest::addRow("both kinds") << QStringList{u"--text"_s, u"--html"_s, u"L"_s, u"@music"_s}
+                                    << 2 << u"either --text or --html"_s;
+        QTest::addRow("no folder") << QStringList{u"--text"_s, u"L"_s} << 2 << u"no folder"_s;
+        QTest::addRow("unknown option") << QStringList{u"--text"_s, u"--fast"_s, u"L"_s, u"@music"_s}
+                                        << 2 << u"unknown option '--fast'"_s;
+        QTest::addRow("name with separator") << QStringList{u"--text"_s, u"../L"_s, u"@music"_s}
+                                             << 2 << u"The list name '../L' cannot be used."_s;
+        QTest::addRow("empty name") << QStringList{u"--html"_s, QString(), u"@music"_s} << 2
+                                    << u"Please enter a file name"_s;
+        QTest::addRow("no songs") << QStringList{u"--text"_s, u"L"_s, u"@empty"_s} << 1
+                                  << u"Sorry - There was no songs found in the folders specified"_s;
+        // Reported, and then nothing is found.
+        QTest::addRow("missing folder") << QStringList{u"--text"_s, u"L"_s, u"@missing"_s} << 2
+                                        << u"@missing  does not appear to exist"_s;
+        QTest::addRow("unwritable output") << QStringList{u"--text"_s, u"L"_s, u"--out"_s,
+                                                          u"@missing"_s, u"@music"_s}
+                                           << 2 << u"could not be written to @missing."_s;
+    }
+    void listRefusesAndReports()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir tmp;
+        touchPath(tmp.path() + u"/music/a.mp3"_s);
+        QVERIFY(QDir(tmp.path()).mkpath(u"empty"_s));
+        QVERIFY(QDir(tmp.path()).mkpath(u"out"_s));
+        const auto expand = [&](QString s) {
+            return s.replace(u'@', tmp.path() + u'/');
+        };
+        QStringList full{u"list"_s};
+        for (const QString& a : args)
+            full.append(expand(a));
+        if (!args.contains(u"--out"_s))
+            full << u"--out"_s << tmp.path() + u"/out"_s;
+        const Run r = run(full);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(expand(message)), qPrintable(r.err));
+        for (const QString& line : r.err.trimmed().split(u'\n')) // one line per message
+            QVERIFY(line.startsWith(u"songhound-cli"_s));
+        QVERIFY(QDir(tmp.path() + u"/out"_s).isEmpty());
+        QVERIFY(!QFileInfo::exists(tmp.path() + u"/L.txt"_s));
     }
 };
 

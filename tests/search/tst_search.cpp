@@ -1,4 +1,15 @@
+#include "core/appstate.h"
+#include "search/findsongs.h"
 #include "search/folderwalker.h"
+#include "search/foldersettings.h"
+#include "search/namematcher.h"
+#include "search/searchdriver.h"
+#include "support/fakeseams.h"
+#include "support/testfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void touch(const QString& path)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-}
 
 /** Records every entry as "folder|name" and every folder started. */
 struct Recorder : WalkVisitor {
@@ -116,6 +122,362 @@ private Q_SLOTS:
         QCOMPARE(JoinFolder(u"/"_s, u"x"_s), u"/x"_s);
         QCOMPARE(JoinFolder(QString(), u"x"_s), u"/x"_s);
         QCOMPARE(JoinFolder(u"/m"_s, u"x"_s), u"/m/x"_s);
+    }
+
+    // --- name matching ---
+    void matchesNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("match");
+        QTest::addRow("both terms, any case") << u"qu+bo"_s << u"Queen - Bohemian Rhapsody.MP3"_s << true;
+        QTest::addRow("terms in either order") << u"qu+bo"_s << u"Bohemian (queen live).mp3"_s << true;
+        QTest::addRow("second term missing") << u"qu+bo"_s << u"Queen.mp3"_s << false;
+        QTest::addRow("terms may overlap") << u"que+ueen"_s << u"Queen.mp3"_s << true;
+        QTest::addRow("empty first piece") << u"+live"_s << u"Alive.mp3"_s << true;
+        QTest::addRow("empty first piece, not a song") << u"+live"_s << u"Alive.wav"_s << false;
+        QTest::addRow("second plus belongs to second piece") << u"a+b+c"_s << u"a b+c.mp3"_s << true;
+        QTest::addRow("second plus is a character") << u"a+b+c"_s << u"abc.mp3"_s << false;
+        QTest::addRow("only a plus: every song") << u"+"_s << u"x.mp3"_s << true;
+        QTest::addRow("extension must end the name") << u"song"_s << u"Song.mp3.txt"_s << false;
+        QTest::addRow("no dot needed") << u"song"_s << u"Mysongmp3"_s << true;
+        QTest::addRow("m is a wild card") << u"m"_s << u"x.mp3"_s << true;
+        QTest::addRow("dot is a wild card") << u"."_s << u"x.Mp3"_s << true;
+        QTest::addRow("spaces count") << u"a b"_s << u"ab.mp3"_s << false;
+        QTest::addRow("star is literal") << u"*"_s << u"ab.mp3"_s << false;
+        QTest::addRow("star found") << u"a*b"_s << u"a*b.mp3"_s << true;
+        QTest::addRow("question mark is literal") << u"?"_s << u"a.mp3"_s << false;
+        QTest::addRow("bracket is literal") << u"[a]"_s << u"[A] song.mp3"_s << true;
+        QTest::addRow("backslash and quotes") << u"\\\"'"_s << u"x\\\"'.mp3"_s << true;
+        QTest::addRow("accented capital matches small") << u"é"_s << u"ÉCOLE.MP3"_s << true;
+        QTest::addRow("accented small matches capital") << u"École"_s << u"école.mp3"_s << true;
+        QTest::addRow("non-ASCII name, ASCII terms") << u"qu+bo"_s << u"Ünïcode Quboo.mp3"_s << true;
+        QTest::addRow("non-ASCII name without the terms") << u"qu+bo"_s << u"Ünïcode.mp3"_s << false;
+        QTest::addRow("Greek") << u"ΣΟΦ"_s << u"σοφία.mp3"_s << true;
+        QTest::addRow("ASCII name, non-ASCII term") << u"é"_s << u"ecole.mp3"_s << false;
+        QTest::addRow("too short") << u"p3"_s << u"p3"_s << false;
+        QTest::addRow("very long text") << QString(10000, u'x') << u"xx.mp3"_s << false;
+        QTest::addRow("long name") << u"tail"_s << QString(300, u'n') + u"tail.mp3"_s << true;
+    }
+    void matchesNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(bool, match);
+        const SearchTerms terms = SplitSearchTerms(text);
+        QCOMPARE(NameMatcher(terms.FirstTerm, terms.SecondTerm).Matches(name), match);
+    }
+
+    void onlyTwoCharactersLowerToAscii()
+    {
+        // The fast path of NameMatcher relies on this.
+        QList<char32_t> found;
+        for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
+            if (c >= 0xd800 && c <= 0xdfff)
+                continue;
+            const QString lowered = QString::fromUcs4(&c, 1).toLower();
+            for (QChar ch : lowered) {
+                if (ch.unicode() < 0x80) {
+                    found.append(c);
+                    break;
+                }
+            }
+        }
+        QCOMPARE(found, (QList<char32_t>{0x130, 0x212a}));
+    }
+
+    void fastPathAgreesWithPlainLowerCasing()
+    {
+        const QStringList names = {u"Queen - Bohemian.mp3"_s, u"ÉCOLE de Quibo.MP3"_s,
+                                   u"\u212Aelvin qubo.mp3"_s, u"İstanbul qu bo.mp3"_s,
+                                   u"日本 QUBO.mP3"_s, u"straße.mp3"_s, u"ÜBER quBO.mp3"_s,
+                                   u"x.mp3"_s, u"Σοφία.mp3"_s, u"mixed Ωmega qu.Mp3"_s};
+        const QStringList texts = {u"qu+bo"_s, u"é"_s, u"k"_s, u"i"_s, u"ü"_s, u"ß"_s,
+                                   u"ω"_s, u"σοφ"_s, u"日本"_s, u"+"_s, u"kelvin"_s, u"e"_s};
+        for (const QString& text : texts) {
+            const SearchTerms t = SplitSearchTerms(text);
+            const NameMatcher m(t.FirstTerm, t.SecondTerm);
+            for (const QString& name : names) {
+                const QString lowered = name.toLower();
+                const bool expected = lowered.endsWith(u"mp3"_s) && lowered.contains(t.FirstTerm)
+                                      && lowered.contains(t.SecondTerm);
+                QVERIFY2(m.Matches(name) == expected, qPrintable(text + u" / "_s + name));
+            }
+        }
+    }
+
+    void splitsTermsAtFirstPlus()
+    {
+        SearchTerms t = SplitSearchTerms(u"Qu+Bo"_s);
+        QCOMPARE(t.FirstTerm, u"qu"_s);
+        QCOMPARE(t.SecondTerm, u"bo"_s);
+        t = SplitSearchTerms(u"a+B+c"_s);
+        QCOMPARE(t.FirstTerm, u"a"_s);
+        QCOMPARE(t.SecondTerm, u"b+c"_s);
+        t = SplitSearchTerms(u"ABC"_s);
+        QCOMPARE(t.FirstTerm, u"abc"_s);
+        QCOMPARE(t.SecondTerm, QString());
+    }
+
+    void matchesRawBytesThatAreNotUtf8()
+    {
+        const NameMatcher m(u"qu"_s, u"bo"_s);
+        const char name[] = "\xff\xfequ bo.MP3";
+        QVERIFY(m.Matches(name, sizeof name - 1));
+        const char other[] = "\xff\xfe.mp3";
+        QVERIFY(!m.Matches(other, sizeof other - 1));
+    }
+
+    // --- FindSongs ---
+    void findSongsCollectsMatchesInWalkOrder()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        QVERIFY(QDir(root).mkpath(u"Queen/Live"_s));
+        QVERIFY(QDir(root).mkpath(u"Rock mp3/inner"_s));
+        QVERIFY(QDir(root).mkpath(u".hidden"_s));
+        touch(root + u"/Queen/Bohemian Rhapsody.MP3"_s);
+        touch(root + u"/Queen/Live/Rock it.mp3"_s);
+        touch(root + u"/Rock mp3/inner/rock deep.mp3"_s);
+        touch(root + u"/.hidden/rock hidden.mp3"_s);
+        touch(root + u"/rock.wav"_s);
+        QVERIFY(QFile::link(root, root + u"/Queen/loop"_s)); // a loop back to the top
+
+        AppState state;
+        state.FirstTerm = u"rock"_s;
+        state.IncludeSubFolders = u"Yes"_s;
+        FindSongs(root, state, {});
+        QStringList expected = {root + u"/Queen/Live/Rock it.mp3"_s, root + u"/Rock mp3"_s,
+                                root + u"/Rock mp3/inner/rock deep.mp3"_s};
+        QStringList got = state.ResultPaths;
+        QCOMPARE(state.ResultCount, got.size());
+        // The folder "Rock mp3" comes right before its own contents.
+        QCOMPARE(got.indexOf(root + u"/Rock mp3/inner/rock deep.mp3"_s),
+                 got.indexOf(root + u"/Rock mp3"_s) + 1);
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+
+        // Sub-folders only when IncludeSubFolders is exactly "Yes".
+        AppState flat;
+        flat.FirstTerm = u"rock"_s;
+        flat.IncludeSubFolders = u"yes"_s;
+        FindSongs(root, flat, {});
+        QCOMPARE(flat.ResultPaths, QStringList{root + u"/Rock mp3"_s});
+    }
+
+    void findSongsReportsProgressAndStops()
+    {
+        QTemporaryDir tmp;
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(QDir(tmp.path()).mkpath(u"d%1"_s.arg(i)));
+            touch(tmp.path() + u"/d%1/song %1.mp3"_s.arg(i));
+        }
+        struct Progress : ISearchProgress {
+            QStringList folders;
+            QList<qint64> counts;
+            void ReadingFolder(const QString& f) override { folders.append(f); }
+            void MatchCount(qint64 c) override { counts.append(c); }
+        } progress;
+        AppState state;
+        state.IncludeSubFolders = u"Yes"_s;
+        state.FirstTerm = u"song"_s;
+        int pumps = 0;
+        SearchHooks hooks;
+        hooks.progress = &progress;
+        hooks.pump = [&] {
+            if (++pumps == 20)
+                state.CancelFlag = true;
+        };
+        FindSongs(tmp.path(), state, hooks);
+        QCOMPARE(pumps, 20); // returned at the entry during which Stop came
+        QVERIFY(state.ResultCount > 0 && state.ResultCount < 30);
+        QCOMPARE(progress.counts.size(), int(state.ResultCount));
+        QCOMPARE(progress.counts.last(), state.ResultCount);
+        QCOMPARE(progress.folders.first(), tmp.path());
+    }
+
+    void findSongsSurvivesOddNamesAndVanishingFolders()
+    {
+        QTemporaryDir tmp;
+        const QByteArray root = QFile::encodeName(tmp.path());
+        for (const QByteArray& name : {QByteArray("new\nline.mp3"), QByteArray("bad\xff\xfe.mp3")}) {
+            const int fd = ::open((root + '/' + name).constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(QDir(tmp.path()).mkpath(u"gone%1/sub"_s.arg(i)));
+        AppState state;
+        state.IncludeSubFolders = u"Yes"_s;
+        SearchHooks hooks;
+        hooks.pump = [&] { // the folders disappear while the walk is under way
+            for (int i = 0; i < 5; ++i)
+                QDir(tmp.path() + u"/gone%1"_s.arg(i)).removeRecursively();
+        };
+        FindSongs(tmp.path(), state, hooks);
+        QCOMPARE(state.ResultCount, 2);
+        QVERIFY(state.ResultPaths.contains(tmp.path() + u"/new\nline.mp3"_s));
+        ::unlink((root + "/bad\xff\xfe.mp3").constData()); // QDir cannot name it
+    }
+
+    void findSongsEntersFoldersWithNamesThatAreNotUtf8()
+    {
+        QTemporaryDir tmp;
+        const QByteArray folder = QFile::encodeName(tmp.path()) + "/Caf\xe9 \xff";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        const int fd = ::open((folder + "/queen bohemian.mp3").constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        AppState state;
+        state.IncludeSubFolders = u"Yes"_s;
+        state.FirstTerm = u"qu"_s;
+        state.SecondTerm = u"bo"_s;
+        FindSongs(tmp.path(), state, SearchHooks{});
+        QCOMPARE(state.ResultCount, 1);
+        QVERIFY(state.ResultPaths.first().endsWith(u"/queen bohemian.mp3"_s));
+        ::unlink((folder + "/queen bohemian.mp3").constData());
+        ::rmdir(folder.constData());
+    }
+
+    // --- search driver ---
+    void refusesEmptyFolderListAndText()
+    {
+        FakeSeams fakes;
+        AppState state;
+        state.SearchText = u"abc"_s;
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoFolders);
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Songhound - Operation Cancelled"_s);
+        QCOMPARE(fakes.messages.shown[0].text,
+                 u"You have not entered a Folder path to search.\r\nThis search has been Cancelled !"_s);
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Information);
+
+        state.FolderList = u"/tmp"_s;
+        state.SearchText.clear();
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoText);
+        QCOMPARE(fakes.messages.shown.last().text,
+                 u"No text was entered\r\nPlease enter text to search for."_s);
+
+        // Whole-computer search needs a folder list too.
+        state.FolderList.clear();
+        state.SearchText = u"x"_s;
+        state.WholePCSearch = u"True"_s;
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoFolders);
+    }
+
+    void missingElementsAreReportedAndTheOthersSearched()
+    {
+        QTemporaryDir a, b;
+        touch(a.path() + u"/one.mp3"_s);
+        touch(b.path() + u"/two.mp3"_s);
+        touch(b.path() + u"/file.mp3"_s);
+        FakeSeams fakes;
+        AppState state;
+        state.SearchText = u"O"_s;
+        state.IncludeSubFolders = u"Yes"_s;
+        state.FolderList = a.path() + u"/ * /no/such/folder/ *"_s + b.path() + u"/file.mp3*"_s
+                           + b.path() + u"*"_s + b.path() + u"*"_s;
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::Found);
+        QCOMPARE(state.ResultPaths, (QStringList{a.path() + u"/one.mp3"_s, b.path() + u"/two.mp3"_s}));
+        QCOMPARE(state.FirstTerm, u"o"_s);
+        QCOMPARE(fakes.messages.shown.size(), 3);
+        QCOMPARE(fakes.messages.shown[0].title, u"Folder/Drive Error"_s);
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(fakes.messages.shown[0].text, FolderDriveErrorText(u"/no/such/folder"_s));
+        QVERIFY(fakes.messages.shown[0].text.startsWith(
+            u"/no/such/folder  does not appear to exist\r\n\r\nPossible causes...\r\n"_s));
+        QVERIFY(fakes.messages.shown[0].text.endsWith(
+            u"\r\n\r\nPlease correct this next time you run Songhound."_s));
+        // A file is no folder; a final "*" stays part of the last element.
+        QCOMPARE(fakes.messages.shown[1].text, FolderDriveErrorText(b.path() + u"/file.mp3"_s));
+        QCOMPARE(fakes.messages.shown[2].text, FolderDriveErrorText(b.path() + u"*"_s));
+    }
+
+    void noMatchAndManyElements()
+    {
+        QTemporaryDir a;
+        touch(a.path() + u"/one.mp3"_s);
+        FakeSeams fakes;
+        AppState state;
+        state.SearchText = u"zzz"_s;
+        state.FolderList = a.path();
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoMatch);
+        QVERIFY(fakes.messages.shown.isEmpty());
+        ShowNoMatchMessage(fakes.messages, u"zzz"_s);
+        QCOMPARE(fakes.messages.shown[0].title, u"Songhound - Search"_s);
+        QCOMPARE(fakes.messages.shown[0].text,
+                 u"Sorry - There was no matches to zzz\r\n\r\nPlease try again with different text."_s);
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::None);
+
+        // 300 elements, every one searched (repeats are not removed).
+        state.SearchText = u"one"_s;
+        state.FolderList = QStringList(300, a.path()).join(u'*');
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::Found);
+        QCOMPARE(state.ResultCount, 300);
+    }
+
+    void emptyElementIsTheRoot()
+    {
+        FakeSeams fakes;
+        AppState state;
+        state.SearchText = u"x"_s;
+        state.FolderList = u"A**B"_s;
+        struct Progress : ISearchProgress {
+            QStringList folders;
+            void ReadingFolder(const QString& f) override { folders.append(f); }
+            void MatchCount(qint64) override {}
+        } progress;
+        SearchHooks hooks;
+        hooks.progress = &progress;
+        hooks.pump = [&] { state.CancelFlag = true; };
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, hooks), SearchEnd::Stopped);
+        QCOMPARE(fakes.messages.shown.size(), 1); // "A" does not exist; "B" is never reached
+        QCOMPARE(progress.folders.value(0), QString()); // the root, walked as a drive
+    }
+
+    void wholeComputerWalksEveryDrive()
+    {
+        QTemporaryDir a, b;
+        touch(a.path() + u"/one.mp3"_s);
+        touch(b.path() + u"/two.mp3"_s);
+        FakeSeams fakes;
+        fakes.drives.roots = {a.path() + u'/', b.path()};
+        AppState state;
+        state.SearchText = u"mp3"_s;
+        state.FolderList = u"/not/looked/at"_s;
+        state.WholePCSearch = u"True"_s;
+        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::Found);
+        QCOMPARE(state.ResultPaths, (QStringList{a.path() + u"/one.mp3"_s, b.path() + u"/two.mp3"_s}));
+        QVERIFY(fakes.messages.shown.isEmpty());
+    }
+
+    // --- folder settings ---
+    void normalisesTheFolderList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addRow("one star each end") << u"*/music*"_s << u"/music"_s;
+        QTest::addRow("only one leading star") << u"**/music"_s << u"*/music"_s;
+        QTest::addRow("only one trailing star") << u"/a**"_s << u"/a*"_s;
+        QTest::addRow("elements untouched") << u" /a/ ** /b"_s << u" /a/ ** /b"_s;
+        QTest::addRow("letter case kept") << u"/Music*/MP3"_s << u"/Music*/MP3"_s;
+        QTest::addRow("empty") << QString() << QString();
+        QTest::addRow("a lone star") << u"*"_s << QString();
+    }
+    void normalisesTheFolderList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(NormaliseFolderList(typed), stored);
+    }
+
+    void browsedFoldersGoToTheFront()
+    {
+        QString list = AddBrowsedFolder(QString(), u"/d/Pop"_s);
+        list = AddBrowsedFolder(list, u"/e/Rock"_s);
+        QCOMPARE(list, u"/e/Rock*/d/Pop"_s);
+        QCOMPARE(AddBrowsedFolder(list, QString()), list);
     }
 };
 

@@ -9,6 +9,8 @@
 #include <QPair>
 #include <QQueue>
 
+#include <functional>
+
 struct RecordingShell final : IShell {
     QList<QPair<QString, QString>> calls; // (operation, target)
     void ShellOpen(const QString& operation, const QString& target) override
@@ -24,14 +26,20 @@ struct ShownMessage {
     MsgButtons buttons;
 };
 
-/** Answers from a queue; when it is empty, Ok (or Yes for Yes/No questions). */
+/**
+ * Answers from a queue; when it is empty, Ok (or Yes for Yes/No questions).
+ * whileShown, when set, runs while each box is "open" (a test acts there).
+ */
 struct ScriptedMessages final : IMessages {
     QList<ShownMessage> shown;
     QQueue<MsgAnswer> answers;
+    std::function<void(const ShownMessage&)> whileShown;
     MsgAnswer ShowMessage(const QString& title, const QString& text, MsgIcon icon,
                           MsgButtons buttons, QObject* = nullptr) override
     {
         shown.append({title, text, icon, buttons});
+        if (whileShown)
+            whileShown(shown.last());
         if (!answers.isEmpty())
             return answers.dequeue();
         return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;

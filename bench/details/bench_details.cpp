@@ -1,0 +1,236 @@
+// Times the Length, Size and Genre texts of up to 3001 files (the loop that
+// fills the Results list, without the window) against a plain loop that opens
+// each file, reads its first 4096 and last 128 bytes and closes it; and,
+// where TagLib is installed, against TagLib reading the same files' audio
+// properties and ID3v1 tag.
+//
+//   bench_details FOLDER [ROUNDS]
+
+#include "mp3/mpegstream.h"
+#include "results/songdetails.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
+#ifdef SONGHOUND_BENCH_TAGLIB
+#include <taglib/id3v1tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
+#endif
+
+namespace {
+
+QTextStream out(stdout);
+
+/** Median time of one loop over all files, in milliseconds. */
+struct Timing {
+    QString name;
+    std::vector<double> ms;
+    double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+};
+
+qint64 g_sink = 0; // keeps the loops from being optimised away
+
+void detailsLoop(const QStringList& files)
+{
+    for (const QString& path : files) {
+        const QString size = SizeText(path);
+        const QString length = LengthText(path);
+        const QString genre = GenreText(path);
+        g_sink += size.size() + length.size() + genre.size();
+    }
+}
+
+void songDetailsLoop(const QStringList& files)
+{
+    for (const QString& path : files) {
+        const SongDetailTexts texts = SongDetails(path);
+        g_sink += texts.size.size() + texts.length.size() + texts.genre.size();
+    }
+}
+
+void plainQFileLoop(const QStringList& files)
+{
+    for (const QString& path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = f.read(4096);
+        f.seek(std::max<qint64>(0, f.size() - 128));
+        const QByteArray tail = f.read(128);
+        g_sink += head.size() + tail.size();
+    }
+}
+
+void plainPosixLoop(const std::vector<QByteArray>& names)
+{
+    char head[4096];
+    char tail[128];
+    for (const QByteArray& name : names) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        const ssize_t a = ::read(fd, head, sizeof head);
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        const ssize_t b = ::pread(fd, tail, sizeof tail, std::max<off_t>(0, end - 128));
+        ::close(fd);
+        g_sink += a + b;
+    }
+}
+
+#ifdef SONGHOUND_BENCH_TAGLIB
+void taglibLoop(const std::vector<QByteArray>& names)
+{
+    for (const QByteArray& name : names) {
+        TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
+        if (const auto* p = file.audioProperties())
+            g_sink += p->lengthInSeconds();
+        if (TagLib::ID3v1::Tag* t = file.ID3v1Tag())
+            g_sink += t->genre().size();
+        g_sink += file.length();
+    }
+}
+
+int taglibSeconds(const QByteArray& name)
+{
+    TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Accurate);
+    const auto* p = file.audioProperties();
+    return p ? int((p->lengthInMilliseconds() + 500) / 1000) : -1;
+}
+#endif
+
+} // namespace
+
+double medianMs(const std::function<void()>& run, int rounds)
+{
+    Timing t;
+    run();
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        t.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return t.median();
+}
+
+QString fixed(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: bench_details FOLDER [ROUNDS]\n"
+                               "Prints its results as a Markdown table and list.\n";
+        return 2;
+    }
+    const QDir folder(args.at(1));
+    const int rounds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
+    QStringList files;
+    for (const QString& name : folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    files = files.mid(0, 3001);
+    std::vector<QByteArray> names;
+    for (const QString& f : files)
+        names.push_back(QFile::encodeName(f));
+
+    // What the details find, by kind of length (and, with TagLib, where it disagrees).
+    std::map<MpegLengthSource, int> sources;
+    int errors = 0;
+    int unknown = 0;
+    int disagree = 0;
+    int disagreeCounted = 0;
+    QStringList uncounted; // files timed without a frame walk
+    std::vector<QByteArray> uncountedNames;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString text = LengthText(files[i]);
+        errors += text == QLatin1String("Error");
+        unknown += text == QLatin1String("Unknown");
+        QFile f(files[i]);
+        MpegStreamInfo info;
+        if (f.open(QIODevice::ReadOnly))
+            info = AnalyzeMpegStream(f);
+        ++sources[info.lengthSource];
+        if (info.lengthSource != MpegLengthSource::FrameWalk) {
+            uncounted << files[i];
+            uncountedNames.push_back(names[size_t(i)]);
+        }
+#ifdef SONGHOUND_BENCH_TAGLIB
+        if (std::abs(info.seconds() - taglibSeconds(names[size_t(i)])) > 1) {
+            ++disagree;
+            disagreeCounted += info.lengthSource == MpegLengthSource::FrameWalk;
+        }
+#endif
+    }
+
+    struct Loop {
+        const char* name;
+        std::function<void()> run;
+        double ms = 0;
+    };
+    std::vector<Loop> loops = {
+        {"details: `SongDetails` (Size, Length and Genre texts, one opening of the file)", [&] { songDetailsLoop(files); }},
+        {"plain loop: `QFile` open, read first 4096, read last 128, close", [&] { plainQFileLoop(files); }},
+        {"plain loop: POSIX `open`, `read` 4096, `pread` last 128, `close`", [&] { plainPosixLoop(names); }},
+        {"details through the three calls `SizeText`, `LengthText`, `GenreText`", [&] { detailsLoop(files); }},
+#ifdef SONGHOUND_BENCH_TAGLIB
+        {"TagLib `MPEG::File` (Fast read style): length and ID3v1 genre", [&] { taglibLoop(names); }},
+#endif
+    };
+    for (Loop& loop : loops)
+        loop.ms = medianMs(loop.run, rounds);
+    const double n = double(std::max<qsizetype>(1, files.size()));
+    out << "| loop over the " << files.size() << " files | median | per file |\n|---|---:|---:|\n";
+    for (const Loop& loop : loops)
+        out << "| " << loop.name << " | " << fixed(loop.ms) << " ms | " << fixed(loop.ms * 1000 / n) << " µs |\n";
+    out << '\n';
+    const double details = loops[0].ms;
+    const double plain = loops[1].ms;
+    out << "- details / plain `QFile` loop: **" << fixed(details / plain, 2)
+        << "×** (goal: at most 1.5×); against the POSIX loop " << fixed(details / loops[2].ms, 2) << "×\n";
+#ifdef SONGHOUND_BENCH_TAGLIB
+    out << "- TagLib / details: **" << fixed(loops[4].ms / details, 2) << "×** (goal: at least 2×)\n";
+#endif
+    out << "- the three separate calls: " << fixed(loops[3].ms / plain, 2)
+        << "× the plain loop (each opens or examines the file again)\n";
+    const qsizetype counted = files.size() - uncounted.size();
+    if (counted > 0 && !uncounted.isEmpty()) {
+        const double subDetails = medianMs([&] { songDetailsLoop(uncounted); }, rounds);
+        const double subPlain = medianMs([&] { plainQFileLoop(uncounted); }, rounds);
+        out << "- without the " << counted << " files whose frames are counted one by one: details / plain `QFile` loop "
+            << fixed(subDetails / subPlain, 2) << "× (" << fixed(subDetails) << " against " << fixed(subPlain)
+            << " ms); those files take about " << fixed((details - subDetails) / double(counted), 2)
+            << " ms each\n";
+    }
+    const char* kinds[] = {"no frame", "Xing/Info header", "VBRI header", "frames counted", "audio bytes"};
+    out << "- lengths from:";
+    for (const auto& [source, count] : sources)
+        out << ' ' << kinds[int(source)] << ' ' << count << ',';
+    out << " \"Error\" " << errors << ", \"Unknown\" " << unknown << '\n';
+#ifdef SONGHOUND_BENCH_TAGLIB
+    out << "- TagLib (Accurate) and we differ by more than 1 s on " << disagree << " files, "
+        << disagreeCounted << " of them VBR files without a header, which TagLib times by the first frame's bit rate\n";
+#endif
+    return g_sink == 42 ? 1 : 0;
+}

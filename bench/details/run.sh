@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The song-details benchmark, in one run: the Length, Size and Genre texts of
+# 3001 songs against a plain loop that opens each file, reads its first 4096
+# and last 128 bytes and closes it, and against TagLib where libtag1-dev is
+# installed (never a dependency of the program). Makes the songs under
+# bench/out/ once and writes its section of bench/RESULTS.md.
+#
+#     bench/details/run.sh [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+sh_install_packages lame sox python3
+
+ROUNDS=${1:-9}
+SONGS=bench/out/songs
+[ -d "$SONGS" ] && [ "$(find "$SONGS" -name '*.mp3' | wc -l)" -ge 3001 ] || bench/details/make-songs.sh
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel 2 --target bench_details
+
+RESULT=$(build/bench/details/bench_details "$SONGS" "$ROUNDS")
+TAGLIB=$(pkg-config --modversion taglib 2>/dev/null || echo "not installed")
+MACHINE="$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
+
+python3 - "$RESULT" "$MACHINE" "$ROUNDS" <<'PY'
+import sys, datetime
+result, machine, rounds = sys.argv[1], sys.argv[2], sys.argv[3]
+lines = [
+    "<!-- details:begin -->",
+    "## Song details: Length, Size and Genre of 3001 files (issue 3)",
+    "",
+    f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; median of {rounds} rounds, "
+    "each loop warmed up once; warm page cache, one thread). "
+    f"{datetime.date.today().isoformat()}, {machine}, Release build; 2 cores shared with other work.",
+    "",
+    "The songs: 3001 files of 3 to 3⅓ minutes made with LAME 3.100, per 100 files 35 CBR 128 kbit/s "
+    "with Info, ID3v2 and ID3v1; 20 CBR 320 kbit/s the same; 20 VBR (`-V 2`) with Xing; 10 with a "
+    "60 KB cover picture in ID3v2; 10 CBR 160 kbit/s without Info, ID3v1 only; 4 MPEG-2 22.05 kHz; "
+    "1 VBR without any VBR header (its 2 MB are read to count the frames). Most copies keep the first "
+    "and last 256 KiB of their song with a hole of the right size between, so every read of the "
+    "timed loops lands on real bytes.",
+    "",
+    result.rstrip("\n"),
+    "<!-- details:end -->",
+]
+sys.path.insert(0, "bench")
+from results_section import write_section
+write_section("details", "\n".join(lines) + "\n")
+PY

@@ -1,0 +1,15 @@
+#include "cli/climessages.h"
+
+using namespace Qt::StringLiterals;
+
+MsgAnswer StderrMessages::ShowMessage(const QString& title, const QString& text, MsgIcon,
+                                      MsgButtons buttons, QObject*)
+{
+    QStringList lines = text.section(u"\r\n\r\n"_s, 0, 0).split(u"\r\n"_s);
+    for (QString& line : lines)
+        line = line.trimmed();
+    m_err << "songhound-cli: " << title << ": " << lines.join(u' ') << '\n';
+    m_err.flush();
+    ++shown;
+    return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/seams.h"
+
+#include <QTextStream>
+
+/**
+ * The program's message boxes for the command line: one line each on stderr,
+ * "songhound-cli: title: text", where text is the box's first paragraph with
+ * its line breaks as blanks. Questions are answered No.
+ */
+class StderrMessages final : public IMessages {
+public:
+    explicit StderrMessages(QTextStream& err) : m_err(err) {}
+    MsgAnswer ShowMessage(const QString& title, const QString& text, MsgIcon icon,
+                          MsgButtons buttons, QObject* parent = nullptr) override;
+    /** How many messages were shown. */
+    int shown = 0;
+
+private:
+    QTextStream& m_err;
+};

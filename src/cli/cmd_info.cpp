@@ -1,0 +1,48 @@
+// songhound-cli info FILE...
+
+#include "cli/commands.h"
+#include "cli/tagfields.h"
+#include "core/savefile.h"
+#include "mp3/clsmp3time.h"
+#include "mp3/fileinfo.h"
+#include "mp3/moduletag.h"
+#include "results/songdetails.h"
+
+using namespace Qt::StringLiterals;
+
+int CmdInfo(const QStringList& args, CliIo& io)
+{
+    QStringList files = args;
+    if (!files.isEmpty() && files.first() == u"--")
+        files.removeFirst();
+    if (files.isEmpty()) {
+        io.err << "songhound-cli: info needs at least one FILE (see --help)\n";
+        return CliExit::kBadInput;
+    }
+    int code = CliExit::kOk;
+    bool firstBlock = true;
+    for (const QString& path : files) {
+        clsMP3time mp3;
+        mp3.setFileName(path);
+        if (!mp3.refresh()) {
+            io.err << "songhound-cli: cannot read " << path << '\n';
+            code = CliExit::kBadInput;
+            continue;
+        }
+        if (!firstBlock)
+            io.out << '\n';
+        firstBlock = false;
+        io.out << "File:  " << path << '\n';
+        for (const QString& line : SplitLinesAnyEnd(FileInfoText(mp3)))
+            io.out << line << '\n';
+        io.out << "Length cell:  " << LengthText(path) << '\n';
+        io.out << "Size cell:  " << SizeText(path) << '\n';
+        io.out << "Genre cell:  " << GenreText(path) << '\n';
+        TagInfo tag;
+        if (ReadTag(path, tag))
+            PrintTagFields(tag, io.out);
+        else
+            io.out << "ID3v1:  none\n";
+    }
+    return code;
+}

@@ -1,0 +1,34 @@
+#include "cli/tagfields.h"
+
+#include "mp3/moduletag.h"
+
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+QString TagFieldForDisplay(const QString& field)
+{
+    QString text = field.left(field.indexOf(QChar(u'\0')));
+    while (text.endsWith(u' '))
+        text.chop(1);
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    }
+    return text;
+}
+
+void PrintTagFields(const TagInfo& tag, QTextStream& out)
+{
+    out << "ID3v1 title:  " << TagFieldForDisplay(tag.Title) << '\n';
+    out << "ID3v1 artist:  " << TagFieldForDisplay(tag.Artist) << '\n';
+    out << "ID3v1 album:  " << TagFieldForDisplay(tag.Album) << '\n';
+    out << "ID3v1 year:  " << TagFieldForDisplay(tag.Year) << '\n';
+    out << "ID3v1 comment:  " << TagFieldForDisplay(tag.Comment) << '\n';
+    if (const std::optional<quint8> track = CommentTrack(tag.Comment))
+        out << "ID3v1 track:  " << *track << '\n';
+    out << "ID3v1 genre:  " << tag.Genre;
+    if (const QString name = GenreName(tag.Genre); !name.isEmpty())
+        out << " (" << name << ')';
+    out << '\n';
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+class IMessages;
+class IShell;
+class QObject;
+
+// The favourites file PlayList1.m3u in the data folder: one song's full path
+// per line, UTF-8, lines ended by CR LF, no header or comment lines. Readers
+// accept CR LF, LF and CR and skip empty lines. The order of the lines is the
+// order of the favourites; the same song may stand on several lines.
+
+/** Full path of the favourites file. */
+QString FavoritesFilePath(const AppState& state);
+/** Full path of the shuffled copy Playlist1r.m3u (rewritten at every shuffled play). */
+QString FavoritesRandomFilePath(const AppState& state);
+
+/** The non-empty lines of a playlist file, in order; empty when it is missing. */
+QStringList ReadFavoriteLines(const QString& file);
+
+/** Creates the favourites file empty when it is missing. False when it cannot be. */
+bool EnsureFavoritesFile(const AppState& state, QString* error = nullptr);
+
+/**
+ * Appends path as the last line of the favourites file (created when missing;
+ * blank lines it held are dropped). The file is replaced atomically; false with
+ * a reason when it could not be read or written (nothing is changed then).
+ */
+[[nodiscard]] bool AppendFavorite(const AppState& state, const QString& path,
+                                  QString* error = nullptr);
+
+/** The same for many songs at once, in order: one rewrite of the file for all of them. */
+[[nodiscard]] bool AppendFavorites(const AppState& state, const QStringList& paths,
+                                   QString* error = nullptr);
+
+/** Empties the favourites file (created with no lines). False with a reason on failure. */
+[[nodiscard]] bool ClearFavoritesFile(const AppState& state, QString* error = nullptr);
+
+/**
+ * Hands the favourites file to the player, or, when it holds no song, shows
+ * the "Favorites" message. The file is created empty when missing.
+ */
+void PlayFavorites(const AppState& state, IShell& shell, IMessages& messages,
+                   QObject* parent = nullptr);
+
+/**
+ * Writes the favourites in random order to Playlist1r.m3u (emptied also when
+ * there are none) and hands it to the player, or shows the "Favorites"
+ * message when there are no songs.
+ */
+void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messages,
+                         QObject* parent = nullptr);
+
+/** The "Favorites" message: there are no songs to play. */
+void ShowNoFavoritesMessage(IMessages& messages, QObject* parent = nullptr);
+
+// ---------------------------------------------------------------- rows
+// While the Favorites window is open its rows are the working copy of the
+// file: one row per non-empty line, in file order. A row shows the song's
+// Title and Path, and keeps the line itself, so that saving the rows writes
+// every song back under its real path, byte for byte.
+
+/** One favourite as the Favorites window shows it. */
+struct FavoriteRow {
+    QString Title;   // the file name less its last four characters (".mp3")
+    QString Path;    // the folder with its final separator; empty when the line cannot be split
+    QByteArray Line; // the line of the favourites file: the song's real full path, as stored
+
+    /** The song's full path (the line as text). */
+    QString FullPath() const { return QString::fromUtf8(Line); }
+};
+
+/**
+ * The row of one full path. The folder ends at the last separator before the
+ * final character; Title is the name less its last four characters. A path
+ * that cannot be split that way (no separator, or a name shorter than four
+ * characters) gives a row that shows the whole path as its Title, with an
+ * empty Path.
+ */
+FavoriteRow SplitFavoritePath(const QString& path);
+/** The same for a line of the favourites file, which the row keeps unchanged. */
+FavoriteRow FavoriteRowFromLine(const QByteArray& line);
+
+/** One row per non-empty line of a playlist file, in order; none when it is missing. */
+QList<FavoriteRow> ReadFavoriteRows(const QString& file);
+
+/** The favourites file's content for rows: each row's line with CR LF; rows without a line are left out. */
+QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows);
+
+/**
+ * Rewrites the favourites file from rows, atomically. False with a reason when
+ * it could not be written; the file then keeps what it held.
+ */
+[[nodiscard]] bool SaveFavoriteRows(const AppState& state, const QList<FavoriteRow>& rows,
+                                    QString* error = nullptr);
+
+/** rows in the order of their Titles, A to Z or Z to A (letter case ignored; equal Titles keep their order). */
+QList<FavoriteRow> SortFavoriteRows(const QList<FavoriteRow>& rows, bool Descending);
+
+/** The count label: "<count> songs in your Favorites" (no singular form). */
+QString FavoritesCountText(qint64 count);
+
+/**
+ * Sets RandomFavOption to "1" or "0" and writes it at once as RandomFav of
+ * section Settings. False when Settings.ini could not be written (the value
+ * in memory is set all the same).
+ */
+bool SetRandomFavOption(AppState& state, bool random);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+class IDesktop;
+class IDrives;
+class IMessages;
+class ListProgress;
+class QObject;
+
+enum class ListKind { Text, Html };
+
+/** What one list run is asked to do. */
+struct ListRequest {
+    ListKind kind = ListKind::Text;
+    /** The list name, without extension (the dialog's txtFileName). */
+    QString name;
+    /** The folders to walk, in order; empty when no folder is set. */
+    QStringList folders;
+    /** How the list names the folders walked (ignored for a whole-computer run). */
+    QString foldersText;
+    /** Walk every drive instead of the folders (the folders must still not be empty). */
+    bool wholeComputer = false;
+    bool subFolders = true;
+    /** Where the list file goes; empty: the desktop folder. */
+    QString outFolder;
+    /** Show the final "has been created" message. */
+    bool announce = true;
+    /** Owner of the message boxes. */
+    QObject* messageParent = nullptr;
+};
+
+/** The request the Make List dialog makes from the settings (FolderList, WholePCSearch, IncludeSubFolders). */
+ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const QString& name);
+
+enum class ListOutcome {
+    Ignored,     // a list is being made already; nothing happened
+    NameRefused, // empty or unusable name; the dialog stays open
+    NoFolders,   // no folder set
+    Stopped,     // CancelFlag set during the run; nothing written
+    NoSongs,     // nothing found; nothing written
+    Written,     // the file was written
+    WriteFailed, // the file could not be written (reported)
+};
+
+struct ListResult {
+    ListOutcome outcome = ListOutcome::Ignored;
+    /** The file written, or the one that could not be written. */
+    QString path;
+    /** How many listed folders were neither a folder nor a drive (each reported). */
+    int missingFolders = 0;
+};
+
+/** The seams a list run talks through. */
+struct ListServices {
+    IMessages& messages;
+    IDrives& drives;
+    IDesktop& desktop;
+    ListProgress& progress;
+};
+
+/**
+ * Makes one text or HTML list, from the check of the name to the final
+ * message: walks the folders (or every drive) into state.ListEntries counting
+ * in state.ResultCount, sorts the entries ignoring letter case, builds the
+ * document and writes it atomically into the output folder as name + ".txt"
+ * or ".html", replacing a file of that name. Every refusal, missing folder,
+ * empty result and failed write is reported through services.messages; a run
+ * stopped by state.CancelFlag writes nothing and says nothing. The caller
+ * tidies up afterwards (FinishList) unless the outcome is Ignored or
+ * NameRefused.
+ */
+ListResult MakeList(AppState& state, const ListServices& services, const ListRequest& request);

@@ -1,0 +1,26 @@
+#pragma once
+
+class QString;
+
+/**
+ * What a song-list run shows while it works, and how it lets pending events
+ * run. The Make List dialog drives the progress window and the main window
+ * through it; the command line uses this class as it is (every step does
+ * nothing).
+ */
+class ListProgress {
+public:
+    virtual ~ListProgress() = default;
+    /** The run is accepted: the dialog hides itself and an open Results window is unloaded. */
+    virtual void Starting() {}
+    /** The walk begins: the search controls are hidden, the progress window shows caption. */
+    virtual void Begin(const QString& /*caption*/) {}
+    /** The progress window's first line becomes caption, repainted at once. */
+    virtual void SetCaption(const QString& /*caption*/) {}
+    /** After every directory entry and list entry; may skip when it ran a moment ago. */
+    virtual void Pump() {}
+    /** Between the phases of a run: lets pending events run now. */
+    virtual void PumpNow() {}
+    /** The progress window closes. */
+    virtual void End() {}
+};

@@ -1,0 +1,109 @@
+#include "mp3/mpegheader.h"
+
+// Columns: code 0 (reserved layer), 1 V2 L3, 2 V2 L2, 3 V2 L1, 4 (reserved layer),
+// 5 V1 L3, 6 V1 L2, 7 V1 L1. "V2" stands for MPEG-2 and MPEG-2.5 alike.
+const int BitRateTable[16][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 8, 8, 32, 0, 32, 32, 32},
+    {0, 16, 16, 48, 0, 40, 48, 64},
+    {0, 24, 24, 56, 0, 48, 56, 96},
+    {0, 32, 32, 64, 0, 56, 64, 128},
+    {0, 40, 40, 80, 0, 64, 80, 160},
+    {0, 48, 48, 96, 0, 80, 96, 192},
+    {0, 56, 56, 112, 0, 96, 112, 224},
+    {0, 64, 64, 128, 0, 112, 128, 256},
+    {0, 80, 80, 144, 0, 128, 160, 288},
+    {0, 96, 96, 160, 0, 160, 192, 320},
+    {0, 112, 112, 176, 0, 192, 224, 352},
+    {0, 128, 128, 192, 0, 224, 256, 384},
+    {0, 144, 144, 224, 0, 256, 320, 416},
+    {0, 160, 160, 256, 0, 320, 384, 448},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+const int FrequencyTable[4][4] = {
+    {11025, 12000, 8000, kReservedFrequency},
+    {0, 0, 0, 0},
+    {22050, 24000, 16000, kReservedFrequency},
+    {44100, 48000, 32000, kReservedFrequency},
+};
+
+int MpegSamplesPerFrame(quint8 layer, quint8 version)
+{
+    switch (layer) {
+    case 3:
+        return 384;
+    case 2:
+        return 1152;
+    case 1:
+        return version == 3 ? 1152 : 576;
+    default:
+        return 0;
+    }
+}
+
+int MpegFrameLength(quint8 layer, quint8 version, int bitRate, int sampleRate, bool padding)
+{
+    if (sampleRate <= 0 || bitRate <= 0)
+        return 0;
+    const qint64 br = bitRate;
+    const int pad = padding ? 1 : 0;
+    if (layer == 3) // a slot is 4 bytes; the division truncates before the slots are counted
+        return int((12 * br / sampleRate + pad) * 4);
+    const int bytesPerBit = MpegSamplesPerFrame(layer, version) / 8; // 144 or 72
+    return int(bytesPerBit * br / sampleRate + pad);
+}
+
+quint32 MpegHeader::bigEndian(const uchar* bytes)
+{
+    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8)
+           | quint32(bytes[3]);
+}
+
+std::optional<MpegHeader> MpegHeader::decode(const uchar* bytes)
+{
+    return decode(bigEndian(bytes));
+}
+
+std::optional<MpegHeader> MpegHeader::decode(quint32 raw)
+{
+    if ((raw & 0xFFE00000u) != 0xFFE00000u)
+        return std::nullopt;
+    MpegHeader h;
+    h.raw = raw;
+    h.version = quint8((raw >> 19) & 3);
+    h.layer = quint8((raw >> 17) & 3);
+    h.crcProtected = ((raw >> 16) & 1) == 0;
+    h.bitRateIndex = quint8((raw >> 12) & 15);
+    h.sampleRateIndex = quint8((raw >> 10) & 3);
+    h.padding = ((raw >> 9) & 1) != 0;
+    h.privateBit = ((raw >> 8) & 1) != 0;
+    h.channelMode = quint8((raw >> 6) & 3);
+    h.modeExtension = quint8((raw >> 4) & 3);
+    h.copyright = ((raw >> 3) & 1) != 0;
+    h.original = ((raw >> 2) & 1) != 0;
+    h.emphasis = quint8(raw & 3);
+    if (h.version == 1 || h.layer == 0 || h.sampleRateIndex == 3)
+        return std::nullopt;
+    h.bitRate = BitRateTable[h.bitRateIndex][(h.version & 1) * 4 + h.layer] * 1000;
+    h.sampleRate = FrequencyTable[h.version][h.sampleRateIndex];
+    if (h.bitRate == 0)
+        return std::nullopt;
+    h.samplesPerFrame = MpegSamplesPerFrame(h.layer, h.version);
+    h.frameLength = MpegFrameLength(h.layer, h.version, h.bitRate, h.sampleRate, h.padding);
+    return h;
+}
+
+int MpegHeader::xingOffset() const
+{
+    const bool mono = channelMode == 3;
+    if (version == 3)
+        return mono ? 21 : 36;
+    return mono ? 13 : 21;
+}
+
+int MpegHeader::shortestFrameLength() const
+{
+    const int lowest = BitRateTable[1][(version & 1) * 4 + layer] * 1000;
+    return MpegFrameLength(layer, version, lowest, sampleRate, false);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+struct UiContext;
+class QWidget;
+
+/**
+ * Adds a row for path to the Favorites window's list at position (1-based;
+ * 0 appends), when that window is loaded; otherwise does nothing and never
+ * opens it. The favourites file is not touched.
+ */
+void AddFavoriteRow(UiContext& context, const QString& path, int position = 0);
+
+/** Removes every row of the Favorites window when it is loaded; the file is not touched. */
+void ClearFavoriteRows(UiContext& context);
+
+/**
+ * Clear Favorites (main window menu, Results window): empties the favourites
+ * file without a question, then the Favorites window's rows when it is loaded.
+ * A file that cannot be written is reported (the rows are then kept); false then.
+ */
+bool ClearFavorites(UiContext& context, QWidget* parent);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct UiContext;
+enum class ListKind;
+
+/**
+ * The Make List dialog: writes a text or HTML list of every song under the
+ * search folders onto the desktop. Hidden while its list is made, unloaded by
+ * FinishList when the run is over, or by Cancel.
+ */
+class frmList : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmList(UiContext& context, QWidget* parent = nullptr);
+
+    QLabel* lblList1;
+    QPushButton* cmdMakeList; // "Text List"
+    QLabel* Label1;
+    QPushButton* cmdHTML;     // "HTML List"
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* txtFileName;   // the list name, without extension
+    QPushButton* cmdCancel;
+
+    /**
+     * After every run, whatever its outcome: the main window's search picture
+     * and button come back (its Stop picture goes), CancelFlag is cleared and
+     * the dialog is unloaded.
+     */
+    void FinishList();
+
+public Q_SLOTS:
+    /** Escape and the title bar's close button unload the dialog, as Cancel does. */
+    void reject() override;
+
+private:
+    void cmdMakeList_Click();
+    void cmdHTML_Click();
+    void cmdCancel_Click();
+    void MakeListRun(ListKind kind);
+
+    UiContext& m_context;
+};
+
+/**
+ * Opens the Make List dialog, centred on the screen, or brings the open one
+ * forward. Does nothing while a list is being made.
+ */
+void ShowListDialog(UiContext& context);

@@ -1,0 +1,100 @@
+#include "app/singleinstance.h"
+#include "core/inifile.h"
+#include "core/savefile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+/** Every file of folder with its bytes. */
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        files.insert(it.fileName(), ReadWholeFile(it.filePath()));
+    }
+    return files;
+}
+} // namespace
+
+class tst_app : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void secondClaimAsksTheFirst()
+    {
+        QTemporaryDir data;
+        SingleInstance first(data.path());
+        QVERIFY(first.Claim());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        SingleInstance second(data.path() + u'/');
+        QVERIFY(!second.Claim());
+        QVERIFY(shown.wait(5000));
+
+        QTemporaryDir other; // another data folder is another program
+        SingleInstance third(other.path());
+        QVERIFY(third.Claim());
+    }
+
+    void keyDependsOnTheDataFolder()
+    {
+        QCOMPARE(SingleInstance::KeyFor(u"/a/b/"_s), SingleInstance::KeyFor(u"/a/b"_s));
+        QVERIFY(SingleInstance::KeyFor(u"/a/b"_s) != SingleInstance::KeyFor(u"/a/c"_s));
+    }
+
+    void secondStartEndsAndWritesNothing()
+    {
+        QTemporaryDir data;
+        QFile marker(data.filePath(u".welcomed"_s));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        WriteIniValue(data.filePath(u"Settings.ini"_s), u"MusicSearch"_s, u"AutoPlayAll"_s, u"True"_s);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"SONGHOUND_HOME"_s, data.path());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(SH_APP_PATH), {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data.filePath(u"Custom.ini"_s)), 10000);
+        QTest::qWait(300);
+        const auto before = snapshot(data.path());
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(SH_APP_PATH), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(snapshot(data.path()), before);
+
+#ifdef Q_OS_UNIX
+        // Ended by the system (a task manager, logging off): it shuts down as from Exit.
+        WriteIniValue(data.filePath(u"Settings.ini"_s), u"MusicSearch"_s, u"AutoPlayAll"_s, u"x"_s);
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(ReadIniValue(data.filePath(u"Settings.ini"_s), u"MusicSearch"_s, u"AutoPlayAll"_s),
+                 u"True"_s);
+#else
+        first.kill();
+        first.waitForFinished(10000);
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_app)
+#include "tst_app.moc"

@@ -1,0 +1,648 @@
+#include "core/appstate.h"
+#include "core/savefile.h"
+#include "mp3/moduletag.h"
+#include "results/resultplaylists.h"
+#include "results/resultrows.h"
+#include "results/resultsplacement.h"
+#include "results/songdetails.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(SH_FIXTURES) + u"/mp3/"_s + name;
+}
+
+/** count MPEG-2.5 Layer III frames, 8 kHz, 8 kbit/s, mono: 72 bytes and 72 ms each. */
+QByteArray quietFrames(int count)
+{
+    QByteArray frame = QByteArray::fromHex("FFE318C4");
+    frame.append(68, '\0');
+    return frame.repeated(count);
+}
+
+/** A 128-byte ID3v1 block with the given genre byte. */
+QByteArray tagBlock(quint8 genre)
+{
+    QByteArray block("TAG", 3);
+    block += QByteArray(125 - 1, ' ');
+    block += char(genre);
+    return block;
+}
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(SH_CLI_PATH), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class tst_results : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // --- Size cell ---------------------------------------------------------
+
+    void sizeText_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("empty") << qint64(0) << u"0 KB"_s;
+        QTest::addRow("400 bytes") << qint64(400) << u"0 KB"_s;
+        QTest::addRow("499 bytes") << qint64(499) << u"0 KB"_s;
+        QTest::addRow("500 bytes rounds up") << qint64(500) << u"1 KB"_s;
+        QTest::addRow("1,499 bytes") << qint64(1499) << u"1 KB"_s;
+        QTest::addRow("1,500 bytes") << qint64(1500) << u"2 KB"_s;
+        QTest::addRow("4,000,000 bytes") << qint64(4'000'000) << u"4,000 KB"_s;
+        QTest::addRow("123,456,789 bytes") << qint64(123'456'789) << u"123,457 KB"_s;
+        QTest::addRow("past 2 GB") << qint64(3'000'000'000) << u"3,000,000 KB"_s;
+    }
+
+    void sizeText()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        const QString file = path(u"size.mp3"_s);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.resize(bytes)); // sparse: takes no room
+        f.close();
+        QCOMPARE(SizeText(file), text);
+    }
+
+    void sizeTextUsesTheUsersSeparator()
+    {
+        const QString file = path(u"german.mp3"_s);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.resize(4'000'000));
+        f.close();
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(SizeText(file), u"4.000 KB"_s);
+    }
+
+    // --- Length cell ---------------------------------------------------------
+
+    void lengthText_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("249 seconds") << quietFrames(3458) << u"00:04:09"_s;
+        QTest::addRow("no header") << QByteArray(5000, 'x') << u"Error"_s;
+        QTest::addRow("empty file") << QByteArray() << u"Error"_s;
+        QTest::addRow("a tag and nothing else") << tagBlock(17) << u"Error"_s;
+    }
+
+    void lengthText()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, text);
+        const QString file = path(u"length.mp3"_s);
+        writeBytes(file, data);
+        QCOMPARE(LengthText(file), text);
+    }
+
+    void lengthOfADayOrMoreWraps()
+    {
+        // Two real frames, then 90 MB more at 8 kbit/s: 25 hours.
+        const QString file = path(u"long.mp3"_s);
+        writeBytes(file, quietFrames(2));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(90'000'000));
+        f.close();
+        QCOMPARE(LengthText(file), u"01:00:00"_s);
+    }
+
+    void lengthOfFixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("MPEG-2 joint stereo") << u"m2-l3-cbr-joint.mp3"_s << u"00:00:04"_s;
+        QTest::addRow("ID3v2 past 4096 bytes") << u"id3v2-big-v11.mp3"_s << u"00:00:05"_s;
+        QTest::addRow("VBR without a header") << u"m25-l3-vbr-noxing.mp3"_s << u"00:00:05"_s;
+    }
+
+    void lengthOfFixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QCOMPARE(LengthText(fixture(file)), text);
+    }
+
+    // --- Genre cell ----------------------------------------------------------
+
+    void genreText_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("genre 17") << quietFrames(10) + tagBlock(17) << u"Rock"_s;
+        QTest::addRow("genre 0") << quietFrames(10) + tagBlock(0) << u"Blues"_s;
+        QTest::addRow("genre 125") << quietFrames(10) + tagBlock(125) << u"Dance Hall"_s;
+        QTest::addRow("genre 126") << quietFrames(10) + tagBlock(126) << QString();
+        QTest::addRow("genre 255") << quietFrames(10) + tagBlock(255) << QString();
+        QTest::addRow("no tag") << quietFrames(10) << QString();
+    }
+
+    void genreText()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, text);
+        const QString file = path(u"genre.mp3"_s);
+        writeBytes(file, data);
+        QCOMPARE(GenreText(file), text);
+    }
+
+    // A file that vanished since the search, or a folder: Size empty, Length
+    // "Unknown", Genre empty.
+    void missingFilesAndFolders()
+    {
+        const QString vanished = path(u"gone.mp3"_s);
+        writeBytes(vanished, quietFrames(100) + tagBlock(17));
+        QCOMPARE(GenreText(vanished), u"Rock"_s);
+        QVERIFY(QFile::remove(vanished));
+        const QString folder = path(u"x.mp3"_s);
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString& p : {vanished, folder, QString()}) {
+            QCOMPARE(SizeText(p), QString());
+            QCOMPARE(LengthText(p), u"Unknown"_s);
+            QCOMPARE(GenreText(p), QString());
+        }
+    }
+
+    // SongDetails gives exactly what the three separate calls give.
+    void songDetailsMatchesTheSeparateTexts()
+    {
+        QStringList paths;
+        for (const QString& name : QDir(QStringLiteral(SH_FIXTURES) + u"/mp3"_s).entryList({u"*.mp3"_s}))
+            paths << fixture(name);
+        QCOMPARE(paths.size(), 16);
+        const QList<QByteArray> made = {QByteArray(), QByteArray(127, 'x'), tagBlock(17),
+                                        QByteArray(100, 'y') + tagBlock(200), quietFrames(30) + tagBlock(2),
+                                        QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + quietFrames(50)};
+        for (int i = 0; i < made.size(); ++i) {
+            paths << path(u"made%1.mp3"_s.arg(i));
+            writeBytes(paths.last(), made[i]);
+        }
+        const QString folder = path(u"dir.mp3"_s);
+        QVERIFY(QDir().mkpath(folder));
+        paths << folder << path(u"missing.mp3"_s) << QString();
+        for (const QString& p : paths) {
+            const SongDetailTexts texts = SongDetails(p);
+            QCOMPARE(texts.size, SizeText(p));
+            QCOMPARE(texts.length, LengthText(p));
+            QCOMPARE(texts.genre, GenreText(p));
+        }
+        QCOMPARE(SongDetails(fixture(u"id3v2-big-v11.mp3"_s)).genre, u"Rock"_s);
+    }
+
+    // --- Rows of the Results list ---------------------------------------------
+
+    void rowCells_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("folder");
+        QTest::addRow("plain") << u"/music/Pop/Some Song.mp3"_s << u"Some Song"_s << u"/MUSIC/POP/"_s;
+        QTest::addRow("capital extension") << u"/d/Music/Track 01.MP3"_s << u"Track 01"_s << u"/D/MUSIC/"_s;
+        QTest::addRow("root") << u"/Song.mp3"_s << u"Song"_s << u"/"_s;
+        QTest::addRow("ampersand and quotes") << u"/m/Simon & \"G\" 'x'.mp3"_s << u"Simon & \"G\" 'x'"_s << u"/M/"_s;
+        QTest::addRow("non-ASCII") << u"/música/Björk - Jóga.mp3"_s << u"Björk - Jóga"_s << u"/MÚSICA/"_s;
+        QTest::addRow("name is the extension") << u"/m/.mp3"_s << QString() << u"/M/"_s;
+        QTest::addRow("name of three characters") << u"/m/mp3"_s << u"mp3"_s << u"/M/"_s;
+        QTest::addRow("name of one character") << u"/m/x"_s << u"x"_s << u"/M/"_s;
+        QTest::addRow("no separator") << u"song.mp3"_s << u"song"_s << QString();
+    }
+
+    void rowCells()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(QString, folder);
+        const ResultRowCells cells = ResultRowCellsOf(path);
+        QCOMPARE(cells.title, title);
+        QCOMPARE(cells.folder, folder);
+    }
+
+    void rowPathsStopAt3001()
+    {
+        QStringList found;
+        for (int i = 0; i < 5000; ++i)
+            found << u"/m/%1.mp3"_s.arg(i);
+        const QStringList rows = ResultRowPaths(found);
+        QCOMPARE(rows.size(), 3001);
+        QCOMPARE(rows.first(), u"/m/0.mp3"_s);
+        QCOMPARE(rows.last(), u"/m/3000.mp3"_s);
+        QCOMPARE(ResultRowPaths({QString(), u"/a.mp3"_s, QString()}), QStringList{u"/a.mp3"_s});
+        QCOMPARE(ResultRowPaths({}), QStringList());
+    }
+
+    void endsInMp3_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("mp3");
+        QTest::addRow("lower") << u"/m/a.mp3"_s << true;
+        QTest::addRow("capitals") << u"/m/a.MP3"_s << true;
+        QTest::addRow("mixed") << u"/m/a.Mp3"_s << true;
+        QTest::addRow("empty") << QString() << false;
+        QTest::addRow("no dot") << u"/m/amp3"_s << false;
+        QTest::addRow("space after") << u"/m/a.mp3 "_s << false;
+    }
+
+    void endsInMp3()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, mp3);
+        QCOMPARE(EndsInMp3(path), mp3);
+    }
+
+    void labelAndQuestionTexts()
+    {
+        QCOMPARE(FoundMatchesText(12), u"Found 12 songs matching"_s);
+        QCOMPARE(FoundMatchesText(40000), u"Found 40000 songs matching"_s);
+        QCOMPARE(RemainingMatchesText(11), u"Remaining 11 songs matching"_s);
+        QVERIFY(!DetailsNeedConfirmation(200));
+        QVERIFY(DetailsNeedConfirmation(201));
+        QCOMPARE(ConfirmDetailsText(201),
+                 u"There are 201 items listed.\r\nThese will take a while to extract all the details.\r\n"
+                 u"Do you want to preceed getting details ?"_s);
+    }
+
+    // --- Playlists of the Results list ------------------------------------------
+
+    void randomPlaylistHoldsEveryRowOnceAtMost3000()
+    {
+        QStringList rows;
+        for (int i = 0; i < 3001; ++i)
+            rows << u"/m/%1.mp3"_s.arg(i);
+        QRandomGenerator random(7);
+        const QStringList lines = RandomPlaylistLines(rows, random);
+        QCOMPARE(lines.size(), 3000);
+        const QSet<QString> distinct(lines.begin(), lines.end());
+        QCOMPARE(distinct.size(), 3000);
+        for (const QString& line : lines)
+            QVERIFY(rows.contains(line));
+        QVERIFY(lines.mid(0, 20) != rows.mid(0, 20)); // shuffled
+
+        QStringList few{u"/a.mp3"_s, QString(), u"/b.mp3"_s};
+        QStringList shuffled = RandomPlaylistLines(few, random);
+        shuffled.sort();
+        QCOMPARE(shuffled, (QStringList{u"/a.mp3"_s, u"/b.mp3"_s}));
+    }
+
+    void playlistFileFormat()
+    {
+        AppState state;
+        state.DataFolder = m_dir.path() + u'/';
+        QCOMPARE(ResultsPlaylistPath(state), m_dir.filePath(u"snghdpl.m3u"_s));
+        QCOMPARE(ResultsRandomPlaylistPath(state), m_dir.filePath(u"snghdrpl.m3u"_s));
+        const QString file = ResultsPlaylistPath(state);
+        QVERIFY(WriteResultsPlaylist(file, {u"/m/Song.MP3"_s, u"/m/Jóga & \"x\".mp3"_s}));
+        QCOMPARE(ReadWholeFile(file), QByteArray("/m/Song.MP3\r\n/m/J\xc3\xb3ga & \"x\".mp3\r\n"));
+        QVERIFY(WriteResultsPlaylist(file, {}));
+        QCOMPARE(ReadWholeFile(file), QByteArray());
+    }
+
+    void playlistWriteFailureKeepsTheOldFile()
+    {
+        // A folder stands where the playlist goes: the write fails with a reason.
+        const QString blocked = path(u"blocked.m3u"_s);
+        QVERIFY(QDir().mkpath(blocked));
+        QString error;
+        QVERIFY(!WriteResultsPlaylist(blocked, {u"/m/a.mp3"_s}, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(blocked).isDir());
+        const QString text = PlaylistErrorText(blocked, error);
+        QVERIFY(text.startsWith(u"The playlist could not be written:\r\n"_s + blocked + u"\r\n\r\n"_s));
+    }
+
+    // --- Placement of the Results window (twips) --------------------------------
+
+    void initialPlacement_data()
+    {
+        QTest::addColumn<bool>("shownOnce");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QList<double>>("expected"); // left, top, width, height
+        QTest::addRow("first, 8 matches") << false << qint64(8) << QList<double>{1500 + 6000, 900, 6615, 4500};
+        QTest::addRow("first, 9 matches") << false << qint64(9) << QList<double>{7500, 900, 6615, 5760};
+        QTest::addRow("first, 1 match") << false << qint64(1) << QList<double>{7500, 900, 6615, 4500};
+        QTest::addRow("later, remembered") << true << qint64(3) << QList<double>{300, 450, 8000, 7000};
+    }
+
+    void initialPlacement()
+    {
+        QFETCH(bool, shownOnce);
+        QFETCH(qint64, count);
+        QFETCH(QList<double>, expected);
+        const TwipsRect main{1500, 900, 6000, 4500};
+        const RememberedPlacement remembered{450, 300, 8000, 7000};
+        const TwipsRect r = InitialResultsRect(shownOnce, remembered, main, count);
+        QCOMPARE((QList<double>{r.left, r.top, r.width, r.height}), expected);
+    }
+
+    void resizeRules_data()
+    {
+        QTest::addColumn<QList<double>>("window"); // left, top, width, height (outer)
+        QTest::addColumn<double>("screen");        // width of the screen
+        QTest::addColumn<QList<double>>("expected");
+        // The main window: left 1500, top 900, 6000 x 4500 (right edge 7500,
+        // bottom 5400); chrome 400 high, 120 wide.
+        QTest::addRow("nothing snaps") << QList<double>{3000, 2000, 7000, 6000} << 30000.0
+                                       << QList<double>{3000, 2000, 7000, 6000};
+        QTest::addRow("narrower than 6735") << QList<double>{3000, 2000, 5000, 6000} << 30000.0
+                                            << QList<double>{3000, 2000, 6735, 6000};
+        QTest::addRow("height within 500 snaps") << QList<double>{3000, 2000, 7000, 4999} << 30000.0
+                                                 << QList<double>{3000, 2000, 7000, 4500};
+        QTest::addRow("height 500 below stays") << QList<double>{3000, 2000, 7000, 4000} << 30000.0
+                                                << QList<double>{3000, 2000, 7000, 4000};
+        QTest::addRow("height 500 above stays") << QList<double>{3000, 2000, 7000, 5000} << 30000.0
+                                                << QList<double>{3000, 2000, 7000, 5000};
+        QTest::addRow("docks right of main, however far") << QList<double>{20000, 2000, 7000, 6000} << 30000.0
+                                                          << QList<double>{7500, 2000, 7000, 6000};
+        QTest::addRow("left edge near main's right") << QList<double>{7100, 2000, 7000, 6000} << 30000.0
+                                                     << QList<double>{7500, 2000, 7000, 6000};
+        QTest::addRow("left edge 500 left of main's right") << QList<double>{7000, 2000, 7000, 6000} << 30000.0
+                                                            << QList<double>{7000, 2000, 7000, 6000};
+        QTest::addRow("left edge near main's left") << QList<double>{1900, 2000, 7000, 6000} << 30000.0
+                                                    << QList<double>{1500, 2000, 7000, 6000};
+        QTest::addRow("docks below main, however far") << QList<double>{3000, 12000, 7000, 6000} << 30000.0
+                                                       << QList<double>{3000, 5400, 7000, 6000};
+        QTest::addRow("top near main's top") << QList<double>{3000, 1300, 7000, 6000} << 30000.0
+                                             << QList<double>{3000, 900, 7000, 6000};
+        QTest::addRow("kept on the screen") << QList<double>{3000, 2000, 7000, 6000} << 9000.0
+                                            << QList<double>{2000, 2000, 7000, 6000};
+    }
+
+    void resizeRules()
+    {
+        QFETCH(QList<double>, window);
+        QFETCH(double, screen);
+        QFETCH(QList<double>, expected);
+        ResizeInput in;
+        in.window = TwipsRect{window[0], window[1], window[2], window[3]};
+        in.clientWidth = window[2] - 120;
+        in.clientHeight = window[3] - 400;
+        in.hasMain = true;
+        in.main = TwipsRect{1500, 900, 6000, 4500};
+        in.screenWidth = screen;
+        RememberedPlacement remembered;
+        const ResizeOutcome out = ApplyResizeRules(in, remembered);
+        QCOMPARE((QList<double>{out.window.left, out.window.top, out.window.width, out.window.height}),
+                 expected);
+        QCOMPARE(out.listHeight, expected[3] - (400 + 1240));
+        QCOMPARE(out.listWidth, expected[2] - 120);
+        QCOMPARE(out.stripWidth, expected[2]);
+        QCOMPARE(remembered.width, int(expected[2]));
+        QCOMPARE(remembered.height, int(expected[3]));
+        QCOMPARE(remembered.top, int(expected[1]));
+        // Top and left are remembered before the window is kept on the screen.
+        QCOMPARE(remembered.left, screen < 30000 ? int(window[0]) : int(expected[0]));
+    }
+
+    void resizeRulesWithoutMain()
+    {
+        ResizeInput in;
+        in.window = TwipsRect{20000, 1300, 5000, 4400};
+        in.clientWidth = 4880;
+        in.clientHeight = 4000;
+        in.hasMain = false;
+        in.screenWidth = 30000;
+        RememberedPlacement remembered;
+        const ResizeOutcome out = ApplyResizeRules(in, remembered);
+        QCOMPARE(out.window.left, 20000.0);
+        QCOMPARE(out.window.top, 1300.0);
+        QCOMPARE(out.window.width, 6735.0);
+        QCOMPARE(out.window.height, 4400.0);
+    }
+
+    void rememberedValues_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("remembered");
+        QTest::addRow("whole") << 1500.0 << 1500;
+        QTest::addRow("half to even, down") << 2.5 << 2;
+        QTest::addRow("half to even, up") << 3.5 << 4;
+        QTest::addRow("negative") << -4500.4 << -4500;
+        QTest::addRow("largest") << 32767.0 << 32767;
+        QTest::addRow("smallest") << -32768.0 << -32768;
+        QTest::addRow("too large: kept") << 32768.0 << 99;
+        QTest::addRow("too small: kept") << -32769.0 << 99;
+    }
+
+    void rememberedValues()
+    {
+        QFETCH(double, value);
+        QFETCH(int, remembered);
+        int slot = 99;
+        RememberTwips(slot, value);
+        QCOMPARE(slot, remembered);
+    }
+
+    void waitWindowOverResults()
+    {
+        const TwipsRect wait = WaitRectOver(TwipsRect{3000, 1000, 6735, 5760}, 5400, 960);
+        QCOMPARE(wait.left, 3000 + 6735 / 2.0 - 2700);
+        QCOMPARE(wait.top, 3100.0);
+    }
+
+    // --- songhound-cli info ---------------------------------------------------
+
+    void cliInfoShowsEverything()
+    {
+        const QString file = fixture(u"id3v2-big-v11.mp3"_s);
+        const Run r = runCli({u"info"_s, file});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        const QString expected = u"File:  "_s + file + u"\n"
+                                 u"Filesize:  10,578 bytes\n"
+                                 u"Length:  5 seconds   (00:00:05)\n"
+                                 u"Version:  MPEG-2.5 Layer III\n"
+                                 u"Encoding:  8 Kb \n"
+                                 u"Audio:  8000 Hz Single Channel (Mono)\n"
+                                 u"Padding:  False\n"
+                                 u"Private:  False\n"
+                                 u"CRC Protection:  False\n"
+                                 u"Copyrighted:  False\n"
+                                 u"Original:  True\n"
+                                 u"Emphasis:  None\n"
+                                 u"Length cell:  00:00:05\n"
+                                 u"Size cell:  11 KB\n"
+                                 u"Genre cell:  Rock\n"
+                                 u"ID3v1 title:  Big Tag\n"
+                                 u"ID3v1 artist:  Songhound\n"
+                                 u"ID3v1 album:  Fixtures\n"
+                                 u"ID3v1 year:  2024\n"
+                                 u"ID3v1 comment:  made with lame\n"
+                                 u"ID3v1 track:  7\n"
+                                 u"ID3v1 genre:  17 (Rock)\n"_s;
+        QCOMPARE(r.out, expected);
+    }
+
+    void cliInfoPrintsTheLengthsOfAllFixtures()
+    {
+        const QStringList names = {
+            u"m1-l3-cbr-joint.mp3"_s, u"m1-l3-cbr-mono-crc.mp3"_s, u"m1-l3-cbr-stereo-info.mp3"_s,
+            u"m1-l3-vbr-xing.mp3"_s, u"m1-l3-vbr-noxing.mp3"_s, u"m2-l3-cbr-joint.mp3"_s,
+            u"m2-l3-cbr-mono-info.mp3"_s, u"m2-l3-vbr-xing.mp3"_s, u"m25-l3-cbr-mono.mp3"_s,
+            u"m25-l3-cbr-joint.mp3"_s, u"m25-l3-vbr-xing.mp3"_s, u"m25-l3-vbr-noxing.mp3"_s,
+            u"id3v2-big-v11.mp3"_s, u"id3v1-notrack.mp3"_s, u"m1-l2-cbr-mono.mp3"_s,
+            u"m2-l2-cbr-mono.mp3"_s};
+        // Real playing times of the sources (samples / rate), in seconds.
+        const QList<int> seconds = {3, 2, 2, 2, 2, 4, 2, 3, 5, 4, 4, 5, 5, 3, 2, 2};
+        QStringList args = {u"info"_s};
+        for (const QString& n : names)
+            args << fixture(n);
+        const Run r = runCli(args);
+        QCOMPARE(r.code, 0);
+        QStringList cells;
+        for (const QString& line : r.out.split(u'\n')) {
+            if (line.startsWith(u"Length cell:  "_s))
+                cells << line.mid(14);
+        }
+        QStringList expected;
+        for (int s : seconds)
+            expected << u"00:00:%1"_s.arg(s, 2, 10, QChar(u'0'));
+        QCOMPARE(cells, expected);
+    }
+
+    void cliInfoReportsUnreadableFiles()
+    {
+        const Run r = runCli({u"info"_s, path(u"missing.mp3"_s), fixture(u"m1-l3-cbr-joint.mp3"_s)});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(u"cannot read"_s));
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY(r.out.contains(u"Length cell:  00:00:03"_s));
+        QVERIFY(r.out.contains(u"ID3v1:  none"_s));
+        const Run none = runCli({u"info"_s});
+        QCOMPARE(none.code, 2);
+        QVERIFY(!none.err.isEmpty());
+    }
+
+    // --- songhound-cli tag ----------------------------------------------------
+
+    void cliTagChangesOnlyTheGivenFields()
+    {
+        const QString file = path(u"tagged.mp3"_s);
+        QVERIFY(QFile::copy(fixture(u"id3v2-big-v11.mp3"_s), file));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        const QByteArray before = ReadWholeFile(file);
+        const Run r = runCli({u"tag"_s, file, u"--title"_s, u"New Title"_s, u"--genre"_s, u"jazz"_s,
+                              u"--comment=kept track"_s});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QVERIFY(r.out.contains(u"ID3v1 title:  New Title\n"_s));
+        const QByteArray after = ReadWholeFile(file);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.left(before.size() - 128), before.left(before.size() - 128));
+        TagInfo tag;
+        QVERIFY(ReadTag(file, tag));
+        QCOMPARE(tag.Title, u"New Title"_s + QString(21, u' '));
+        QCOMPARE(tag.Artist.left(9), u"Songhound"_s);
+        QCOMPARE(tag.Album.left(8), u"Fixtures"_s);
+        QCOMPARE(tag.Year, u"2024"_s);
+        QCOMPARE(tag.Genre, quint8(8));
+        QCOMPARE(tag.Comment.left(10), u"kept track"_s);
+        QCOMPARE(CommentTrack(tag.Comment), std::optional<quint8>(7));
+    }
+
+    void cliTagAddsATagWhenThereIsNone()
+    {
+        const QString file = path(u"untagged.mp3"_s);
+        const QByteArray audio = quietFrames(40);
+        writeBytes(file, audio);
+        const Run r = runCli({u"tag"_s, u"--artist"_s, u"Ärzte 日本"_s, u"--year"_s, u"19999"_s, file});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.contains(u"Latin-1"_s));
+        QVERIFY(r.err.contains(u"year is cut to 4"_s));
+        const QByteArray after = ReadWholeFile(file);
+        QCOMPARE(after.size(), audio.size() + 128);
+        QCOMPARE(after.left(audio.size()), audio);
+        TagInfo tag;
+        QVERIFY(ReadTag(file, tag));
+        QCOMPARE(tag.Artist.left(8), u"\u00c4rzte ??"_s);
+        QCOMPARE(tag.Year, u"1999"_s);
+        QCOMPARE(tag.Title, QString(30, u' '));
+        QCOMPARE(tag.Genre, quint8(255)); // no genre, not "Blues"
+    }
+
+    void cliTagRefusesBadInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString file = QDir::temp().filePath(u"songhound-none/none.mp3"_s);
+        QTest::addRow("no file") << QStringList{u"tag"_s, u"--title"_s, u"x"_s} << u"needs a FILE"_s;
+        QTest::addRow("no field") << QStringList{u"tag"_s, u"song.mp3"_s} << u"at least one"_s;
+        QTest::addRow("unknown option") << QStringList{u"tag"_s, u"song.mp3"_s, u"--track"_s, u"3"_s}
+                                        << u"unknown option"_s;
+        QTest::addRow("missing value") << QStringList{u"tag"_s, u"song.mp3"_s, u"--title"_s}
+                                       << u"needs a value"_s;
+        QTest::addRow("genre number too large")
+            << QStringList{u"tag"_s, u"song.mp3"_s, u"--genre"_s, u"256"_s} << u"unknown genre"_s;
+        QTest::addRow("unknown genre name")
+            << QStringList{u"tag"_s, u"song.mp3"_s, u"--genre"_s, u"Polka Metal"_s} << u"unknown genre"_s;
+        QTest::addRow("two files") << QStringList{u"tag"_s, u"a.mp3"_s, u"b.mp3"_s, u"--title"_s, u"x"_s}
+                                   << u"one FILE"_s;
+        QTest::addRow("missing file") << QStringList{u"tag"_s, file, u"--title"_s, u"x"_s}
+                                      << u"no such file"_s;
+    }
+
+    void cliTagRefusesBadInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = runCli(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QCOMPARE(r.out, QString());
+    }
+
+    void cliTagFailsOnFoldersAndReadOnlyFiles()
+    {
+        const QString folder = path(u"folder.mp3"_s);
+        QVERIFY(QDir().mkpath(folder));
+        Run r = runCli({u"tag"_s, folder, u"--title"_s, u"x"_s});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(u"not a file"_s));
+
+        const QString readOnly = path(u"readonly.mp3"_s);
+        const QByteArray data = quietFrames(10) + tagBlock(3);
+        writeBytes(readOnly, data);
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        r = runCli({u"tag"_s, readOnly, u"--title"_s, u"x"_s});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(u"cannot write"_s));
+        QCOMPARE(ReadWholeFile(readOnly), data);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_results)
+#include "tst_results.moc"
