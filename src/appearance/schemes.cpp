@@ -143,6 +143,7 @@ MainLook ApplyScheme(AppState& state)
     if (row->preset != 0) {
         look.picture = PresetPicture(row->preset);
         look.pictureIsPreset = true;
+        look.preset = row->preset;
         look.Show(u"imgBG"_s);
     }
     look.Hide(QString::fromLatin1(row->hidden));

@@ -5,9 +5,6 @@
 
 struct UiContext;
 
-/** Moves a window (sized already) to the middle of the screen's available area. */
-void CentreOnScreen(QWidget* window);
-
 /**
  * Shows the one window of kind W without waiting for it: the open one when
  * there is one (brought to the front), else a new one that deletes itself

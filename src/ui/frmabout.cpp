@@ -3,9 +3,9 @@
 #include "buildinfo.h"
 #include "core/seams.h"
 #include "core/version.h"
-#include "ui/dialogsupport.h"
 #include "ui/links.h"
 #include "ui/pictures.h"
+#include "ui/twips.h"
 #include "ui/uicontext.h"
 
 #include <QEvent>
@@ -105,7 +105,7 @@ void frmAbout::ShowModal(UiContext& context, QWidget* parent)
 {
     frmAbout about(context, parent);
     if (!parent)
-        CentreOnScreen(&about);
+        Twips::CentreOnScreen(&about);
     about.exec();
 }
 

@@ -2,10 +2,10 @@
 
 #include "appearance/customkeys.h"
 #include "appearance/customsettings.h"
-#include "ui/dialogsupport.h"
 #include "ui/frmmain.h"
 #include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
+#include "ui/twips.h"
 #include "ui/uicontext.h"
 
 #include <QCheckBox>
@@ -181,7 +181,7 @@ frmCustom::frmCustom(UiContext& context, QWidget* parent)
     ShowPickerColor();
 
     adjustSize();
-    CentreOnScreen(this);
+    Twips::CentreOnScreen(this);
 }
 
 void frmCustom::ShowPickerColor()

@@ -1,9 +1,9 @@
 #include "ui/frmhelp.h"
 
 #include "buildinfo.h"
-#include "ui/dialogsupport.h"
 #include "ui/helppages.h"
 #include "ui/links.h"
+#include "ui/twips.h"
 #include "ui/uicontext.h"
 
 #include <QEvent>
@@ -78,7 +78,7 @@ frmHelp::frmHelp(UiContext& context, QWidget* parent)
 
     ShowPage(HelpTopic::General);
     resize(560, 420);
-    CentreOnScreen(this);
+    Twips::CentreOnScreen(this);
 }
 
 void frmHelp::ShowPage(HelpTopic topic)

@@ -1,6 +1,7 @@
 #include "ui/frmmain.h"
 
 #include "appearance/customini.h"
+#include "appearance/schemes.h"
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/seams.h"
@@ -12,14 +13,20 @@
 #include "search/eventpump.h"
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
+#include "ui/dialogsupport.h"
 #include "ui/favoriterows.h"
+#include "ui/frmabout.h"
 #include "ui/frmfavorites.h"
 #include "ui/frmfolders.h"
+#include "ui/frmhelp.h"
 #include "ui/frmlist.h"
+#include "ui/frmoptions.h"
 #include "ui/frmresults.h"
+#include "ui/frmschemes.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
+#include "ui/schemeapplier.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
@@ -29,11 +36,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -160,9 +169,11 @@ void frmMain::buildControls()
     imgBG->setScaledContents(true);
     place(imgBG, 0, 0, kClientWidth, 3495);
     imgBG->hide();
+    imgBG->installEventFilter(this); // its double-click
     QLabel** hidden[] = {&imgBG1, &imgBG2, &imgBG3, &imgBG4, &imgBG5, &imgBG6};
     for (int i = 0; i < 6; ++i) {
         *hidden[i] = image(u"imgBG%1"_s.arg(i + 1), QString(), 0, 0);
+        (*hidden[i])->setPixmap(ProgramPicture(ModuleSchemes::PresetPicture(i + 1)));
         (*hidden[i])->hide();
     }
     MyTile = image(u"MyTile"_s, QString(), 0, 0);
@@ -222,6 +233,7 @@ void frmMain::buildControls()
     textPal.setColor(QPalette::Text, Qt::white);
     txtSearch->setPalette(textPal);
     place(txtSearch, 660, 1200, 3600, 360);
+    txtSearch->installEventFilter(this); // files dragged over it go to the window
     Image3 = image(u"Image3"_s, u"songhound"_s, 360, 360);
     place(Image3, 4320, 1200, 360, 360);
     picSearch = picture(u"picSearch"_s, u"search"_s, 1080, 540);
@@ -358,9 +370,13 @@ void frmMain::buildMenus()
     connect(FavsubmnuPlayFav, &QAction::triggered, this, &frmMain::FavsubmnuPlayFav_Click);
     connect(submnuRandom, &QAction::triggered, this, &frmMain::submnuRandom_Click);
     connect(submnuClearFav, &QAction::triggered, this, &frmMain::submnuClearFav_Click);
-    // Options (the Options and Color Schemes dialogs are opened here once they exist)
+    // Options
     connect(submnuFolders, &QAction::triggered, this, &frmMain::submnuFolders_Click);
-    // Help (the Help and About windows are opened here once they exist)
+    connect(submnuOptions, &QAction::triggered, this, &frmMain::submnuOptions_Click);
+    connect(submnuSchemes, &QAction::triggered, this, &frmMain::submnuSchemes_Click);
+    // Help
+    connect(submnuHelp, &QAction::triggered, this, &frmMain::submnuHelp_Click);
+    connect(submnuAbout, &QAction::triggered, this, &frmMain::submnuAbout_Click);
     connect(submnuEmail, &QAction::triggered, this, [this] { openAddress(FeedbackMailto()); });
     connect(submnuHome, &QAction::triggered, this,
             [this] { openAddress(QString::fromUtf8(BuildInfo::kHomePage)); });
@@ -411,7 +427,7 @@ void frmMain::StartUp()
     }
     showAutoPlayState();
 
-    // The colour scheme is applied here (ApplyScheme), once the schemes are part of the program.
+    ApplyScheme(m_context);
 
     state.ResultsShownOnce = false;
     if (ReadStartTray(state) != u"1") {
@@ -481,8 +497,73 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::mousePressEvent(QMouseEvent* event)
 {
+    // Also a click on imgBG, which leaves its mouse presses to the window.
     FocusSearchBox();
     QMainWindow::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------- background picture
+
+namespace {
+bool carriesFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+} // namespace
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    if (DropPictureOnMain(m_context, event->mimeData()))
+        event->acceptProposedAction();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == imgBG && event->type() == QEvent::MouseButtonDblClick) {
+        imgBG_DblClick();
+        return true;
+    }
+    if (watched == txtSearch) {
+        // Text dragged onto the search box goes into it; files are the window's.
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (carriesFiles(static_cast<QDropEvent*>(event)->mimeData())) {
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (carriesFiles(static_cast<QDropEvent*>(event)->mimeData())) {
+                dropEvent(static_cast<QDropEvent*>(event));
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::imgBG_DblClick()
+{
+    ToggleSearchBoxHeight(m_context);
 }
 
 // ---------------------------------------------------------------- tray
@@ -789,6 +870,26 @@ void frmMain::showFolders()
     folders->show();
     folders->raise();
     folders->activateWindow();
+}
+
+void frmMain::submnuOptions_Click()
+{
+    ShowSingle(m_context, m_context.options);
+}
+
+void frmMain::submnuSchemes_Click()
+{
+    ShowSingle(m_context, m_context.schemes);
+}
+
+void frmMain::submnuHelp_Click()
+{
+    ShowSingle(m_context, m_context.help);
+}
+
+void frmMain::submnuAbout_Click()
+{
+    frmAbout::ShowModal(m_context, this);
 }
 
 void frmMain::openAddress(const QString& address)

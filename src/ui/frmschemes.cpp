@@ -6,6 +6,7 @@
 #include "ui/frmcustom.h"
 #include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
+#include "ui/twips.h"
 #include "ui/uicontext.h"
 
 #include <QButtonGroup>
@@ -70,7 +71,7 @@ frmSchemes::frmSchemes(UiContext& context, QWidget* parent)
     Option1[selected]->setChecked(true);
 
     adjustSize();
-    CentreOnScreen(this);
+    Twips::CentreOnScreen(this);
 }
 
 int frmSchemes::SelectedOption() const

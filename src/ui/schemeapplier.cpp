@@ -127,7 +127,12 @@ void ApplyMainLook(QWidget* main, const MainLook& look)
         bg->setScaledContents(true);
         QSize natural;
         if (look.pictureIsPreset) {
-            const QPixmap pixmap = ProgramPicture(look.picture);
+            // The hidden image of the preset carries its picture; the resource
+            // serves a window without one.
+            const QLabel* holder = main->findChild<QLabel*>(u"imgBG%1"_s.arg(look.preset));
+            const QPixmap pixmap = holder && !holder->pixmap().isNull()
+                                       ? holder->pixmap()
+                                       : ProgramPicture(look.picture);
             if (!pixmap.isNull()) {
                 bg->setPixmap(pixmap);
                 natural = pixmap.size();
@@ -170,28 +175,29 @@ void ApplyScheme(UiContext& context)
     ApplyMainLook(context.main, look);
 }
 
-void ApplyFollowerScheme(QWidget* window, const AppState& state, const QWidget* main,
-                         const QStringList& labels, const QStringList& frames,
-                         const QStringList& buttons)
+void ApplyFollowerScheme(const UiContext& context, QLabel* background,
+                         const QList<QWidget*>& labelsAndFrames, const QList<QWidget*>& buttons)
 {
-    if (!window)
-        return;
-    bool numeric = false;
-    const double scheme = state.CurrentScheme.trimmed().toDouble(&numeric);
-    if (numeric && (scheme == 1 || scheme == 4 || scheme == 6)) {
-        const QLabel* mainBg = backgroundImage(main);
-        if (QLabel* bg = backgroundImage(window); bg && mainBg) {
-            bg->setScaledContents(true);
-            bg->setPixmap(mainBg->pixmap());
+    const AppState& state = context.state;
+    if (background) {
+        QPixmap picture;
+        bool numeric = false;
+        const double scheme = state.CurrentScheme.trimmed().toDouble(&numeric);
+        if (numeric && (scheme == 1 || scheme == 4 || scheme == 6)) {
+            if (const QLabel* mainBg = backgroundImage(context.main))
+                picture = mainBg->pixmap();
         }
+        background->setScaledContents(true);
+        background->setPixmap(picture);
+        background->setVisible(!picture.isNull());
     }
     if (const auto color = ParseColorText(state.SchemeLabelColor)) {
-        for (const QString& name : labels + frames)
-            SetForeground(control(window, name), ToQColor(*color));
+        for (QWidget* w : labelsAndFrames)
+            SetForeground(w, ToQColor(*color));
     }
     if (const auto color = ParseColorText(state.SchemeButtonColor)) {
-        for (const QString& name : buttons)
-            SetBackground(control(window, name), ToQColor(*color));
+        for (QWidget* w : buttons)
+            SetBackground(w, ToQColor(*color));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QStringList>
 
+class QLabel;
 class QMimeData;
 class QWidget;
 struct AppState;
@@ -39,14 +40,14 @@ void SetBackground(QWidget* widget, const QColor& color);
 
 /**
  * The colours a window that follows the scheme takes when it opens (Results,
- * Favorites): with CurrentScheme numerically 1, 4 or 6 its imgBG shows the main
- * window's background picture; its labels and frames take SchemeLabelColor, its
- * picture buttons SchemeButtonColor. A colour text that does not convert
- * leaves the window's own colours.
+ * Favorites): with CurrentScheme numerically 1, 4 or 6 its background image
+ * shows the main window's background picture (otherwise none, and the image is
+ * hidden); its labels and frames take SchemeLabelColor as text and border
+ * colour, its picture buttons SchemeButtonColor as back colour. A colour text
+ * that does not convert leaves the colours the window has.
  */
-void ApplyFollowerScheme(QWidget* window, const AppState& state, const QWidget* main,
-                         const QStringList& labels, const QStringList& frames,
-                         const QStringList& buttons);
+void ApplyFollowerScheme(const UiContext& context, QLabel* background,
+                         const QList<QWidget*>& labelsAndFrames, const QList<QWidget*>& buttons);
 
 /**
  * A drop on the main window: the first file of the drop becomes the custom
