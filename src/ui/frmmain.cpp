@@ -49,9 +49,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window's inner area, in twips.
+// The window's inner area, in twips: as high as the background image, so that
+// a scheme's picture covers the whole window.
 constexpr int kClientWidth = 6000;
-constexpr int kClientHeight = 3900;
+constexpr int kClientHeight = 3495;
 
 const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, frames and buttons as designed
 const QColor kFlashRed(0xff, 0x00, 0x00);
@@ -182,7 +183,7 @@ void frmMain::buildControls()
     Shape1 = frame(u"Shape1"_s, QFrame::Box);
     place(Shape1, 60, 900, 5880, 960);
     Shape2 = frame(u"Shape2"_s, QFrame::Box);
-    place(Shape2, 60, 2760, 5880, 1080);
+    place(Shape2, 60, 2580, 5880, 855);
     Line1 = frame(u"Line1"_s, QFrame::HLine);
     place(Line1, 0, 800, kClientWidth, 30);
 
@@ -221,6 +222,8 @@ void frmMain::buildControls()
 
     lblEnter = label(u"lblEnter"_s, u"Enter search text here"_s);
     place(lblEnter, 660, 930, 3600, 260);
+    // At its top: the low search box (2180) lies only 180 twips under the caption (2000).
+    lblEnter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image2 = image(u"Image2"_s, u"songhound"_s, 360, 360);
     place(Image2, 180, 1200, 360, 360);
     txtSearch = new QLineEdit(m_client);
@@ -247,14 +250,14 @@ void frmMain::buildControls()
     cmdSearch->setDefault(true);
 
     lblFolderHead = label(u"lblFolderHead"_s, u"Folders Set to Search"_s);
-    place(lblFolderHead, 180, 2820, 5640, 240);
+    place(lblFolderHead, 180, 2625, 5640, 240);
     lblFoldersSet = label(
         u"lblFoldersSet"_s,
         u"Not yet set - Please click the Set Folders button to set your folders"_s);
     lblFoldersSet->setWordWrap(true);
     lblFoldersSet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblFoldersSet->setFont(small);
-    place(lblFoldersSet, 180, 3080, 5640, 720);
+    place(lblFoldersSet, 180, 2870, 5640, 540);
 
     QFont big(u"Tahoma"_s);
     big.setPointSize(24);
@@ -266,8 +269,8 @@ void frmMain::buildControls()
         setTextColor(l, QColor(0xff, 0x00, 0xff));
         l->hide();
     }
-    place(lblGroovey, 180, 1900, 2800, 700);
-    place(lblBaby, 3600, 1900, 2200, 700);
+    place(lblGroovey, 180, 1890, 2800, 640);
+    place(lblBaby, 3600, 1890, 2200, 640);
 
     for (QLabel* l : {lblTitle, lblFav, lblAuto, lblEnter, lblFolderHead, lblFoldersSet})
         setTextColor(l, kClassicGreen);

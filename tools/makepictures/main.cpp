@@ -100,43 +100,46 @@ void backgrounds()
         }
         save(image, QStringLiteral("pictures/imgBG2.png"));
     }
-    // 3 Remember the 60's: purple and bright green bands, black at both ends.
+    // 3 Remember the 60's: purple and bright green bands, black at both ends. The
+    // picture covers the main window (250 rows over 3495 twips, 14 twips a row):
+    // the green labels sit on purple, "Groovey" and "Baby" on green.
     {
         const QColor purple(0x80, 0x10, 0xa8);
         const QColor green(0x30, 0xf0, 0x20);
+        const QList<QPair<int, QColor>> bands = {
+            {0, Qt::black},  {4, purple},  // title and the captions under the buttons
+            {58, green},     {64, purple}, // under the line; "Enter search text here"
+            {89, green},     {112, purple}, // behind the search box; the frame's foot
+            {135, green},    {183, purple}, // "Groovey" "Baby"; the folders set to search
+            {246, Qt::black},
+        };
         QList<QPair<double, QColor>> stops;
-        stops.append({0.0, Qt::black});
-        stops.append({0.04, Qt::black});
-        const int bands = 9;
-        for (int i = 0; i < bands; ++i) {
-            const double a = 0.06 + 0.88 * i / bands;
-            const double b = 0.06 + 0.88 * (i + 1) / bands;
-            const QColor c = i % 2 == 0 ? purple : green;
-            stops.append({a, c});
-            stops.append({b - 0.015, c});
+        for (qsizetype i = 0; i < bands.size(); ++i) {
+            const auto& [row, colour] = bands[i];
+            const int end = i + 1 < bands.size() ? bands[i + 1].first - 2 : 249;
+            stops.append({row / 249.0, colour});
+            stops.append({end / 249.0, colour});
         }
-        stops.append({0.96, Qt::black});
-        stops.append({1.0, Qt::black});
         save(strip(250, stops), QStringLiteral("pictures/imgBG3.png"));
     }
     // 4 Silver Shadow: white at the top to black at the bottom.
     save(strip(250, {{0.0, Qt::white}, {1.0, Qt::black}}), QStringLiteral("pictures/imgBG4.png"));
     // 5 Tie dyed: pink, magenta and maroon above; navy and bright blue below.
+    // 69 rows over the main window's 3495 twips (51 twips a row): the blue
+    // labels sit on pale pink above and on the lightest blue below.
     {
         const QColor pink(0xff, 0xc0, 0xe0), magenta(0xe0, 0x10, 0xb0), maroon(0x50, 0x00, 0x20);
-        const QColor navy(0x08, 0x08, 0x48), blue(0x20, 0x70, 0xff);
-        save(strip(69, {{0.00, pink},
-                        {0.10, magenta},
-                        {0.20, maroon},
-                        {0.28, pink},
-                        {0.38, magenta},
-                        {0.49, maroon},
-                        {0.51, navy},
-                        {0.63, blue},
-                        {0.75, navy},
-                        {0.88, blue},
-                        {1.00, navy}}),
-             QStringLiteral("pictures/imgBG5.png"));
+        const QColor navy(0x08, 0x08, 0x48), blue(0x20, 0x70, 0xff), light(0x60, 0xb0, 0xff);
+        const QList<QPair<int, QColor>> rows = {
+            {0, magenta}, {3, pink},    {15, pink},   {17, magenta}, // title, captions, line
+            {19, pink},   {24, pink},   {29, magenta}, {33, maroon},  // "Enter search text here"
+            {34, maroon}, {35, navy},   {41, blue},   {46, navy},
+            {51, light},  {66, light},  {68, navy},                   // the folders set to search
+        };
+        QList<QPair<double, QColor>> stops;
+        for (const auto& [row, colour] : rows)
+            stops.append({row / 68.0, colour});
+        save(strip(69, stops), QStringLiteral("pictures/imgBG5.png"));
     }
 }
 
@@ -183,7 +186,9 @@ void sunset()
     QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const double horizon = h * 0.80;
+    // The horizon lies above the main window's folder area, whose labels then sit on
+    // the dark ground.
+    const double horizon = h * 0.72;
 
     QLinearGradient sky(0, 0, 0, horizon);
     sky.setColorAt(0.00, QColor(0x22, 0x08, 0x3c));
