@@ -1,11 +1,12 @@
 // Draws every picture of Songhound: the six preset backgrounds, the picture
-// buttons of the windows, the product icon and the emblem. The output is
+// buttons and picture check boxes of the windows, the product icon and the emblem. The output is
 // deterministic (fixed random seeds), so running it again gives the same files.
 //
 //   makepictures <resources folder>
 //   makepictures <resources folder> --preview sheet.png   (a contact sheet to look at)
 
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -428,21 +429,30 @@ QImage editFav()
     });
 }
 
+/**
+ * The Auto-Play switch, as wide as its button: a track that says OFF (grey,
+ * knob left) or ON (red, knob right), readable on the green of most schemes.
+ */
 QImage autoPlay(bool on)
 {
-    return drawButton([&](QPainter& p) {
-        QPainterPath track;
-        track.addRoundedRect(QRectF(3, 10, 30, 16), 8, 8);
-        glyph(p, track, on ? QColor(0x20, 0xc0, 0x40) : QColor(0x90, 0x90, 0x90));
-        const QPointF knob(on ? 25 : 11, 18);
-        QPainterPath k;
-        k.addEllipse(knob, 6, 6);
-        glyph(p, k, Qt::white, 2);
-        // A small play mark on the knob.
-        p.setPen(Qt::NoPen);
-        p.setBrush(on ? QColor(0x10, 0x90, 0x30) : QColor(0x70, 0x70, 0x70));
-        p.drawPath(triangle(knob + QPointF(-2, -3), knob + QPointF(3.2, 0), knob + QPointF(-2, 3)));
-    });
+    QImage image = canvas(52, 30);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath track;
+    track.addRoundedRect(QRectF(2.5, 4.5, 47, 21), 10.5, 10.5);
+    glyph(p, track, on ? QColor(0xe0, 0x20, 0x20) : QColor(0x80, 0x80, 0x80));
+    const QPointF knob(on ? 39 : 13, 15);
+    QPainterPath k;
+    k.addEllipse(knob, 7.5, 7.5);
+    glyph(p, k, Qt::white, 2);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QRectF words = on ? QRectF(5, 4.5, 28, 21) : QRectF(20, 4.5, 28, 21);
+    p.drawText(words, Qt::AlignCenter, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    return image;
 }
 
 QImage closeButton()
@@ -509,6 +519,28 @@ QImage browse()
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x20, 0x20, 0x60));
         p.drawPath(note(15, 26, 11));
+    });
+}
+
+/** The Results window's Clear Favorites box: a heart struck through. */
+QImage clearFav()
+{
+    return drawButton([&](QPainter& p) {
+        glyph(p, heart(QPointF(18, 17), 13), QColor(0xe0, 0x18, 0x40));
+        glyph(p, thickLine(QPointF(6, 31), QPointF(31, 5), 4.5));
+    });
+}
+
+/** The Results window's Show Details box: a sheet of lines. */
+QImage details()
+{
+    return drawButton([&](QPainter& p) {
+        QPainterPath sheet;
+        sheet.addRoundedRect(QRectF(4, 5, 28, 26), 2, 2);
+        glyph(p, sheet);
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2.4, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(9, 11 + 5 * i), QPointF(i % 2 ? 22 : 27, 11 + 5 * i));
     });
 }
 
@@ -623,7 +655,8 @@ void preview(const QString& path)
                                  QStringLiteral("autoplay_off"), QStringLiteral("autoplay_on"),
                                  QStringLiteral("close"),        QStringLiteral("exittray"),
                                  QStringLiteral("playall"),      QStringLiteral("random"),
-                                 QStringLiteral("browse")};
+                                 QStringLiteral("browse"),       QStringLiteral("clearfav"),
+                                 QStringLiteral("details")};
     const QList<QColor> backs = {QColor(0, 255, 0), QColor(0, 0, 0), QColor(0, 0, 255),
                                  QColor(255, 255, 120), QColor(255, 0, 0)};
     const int cell = kButton * 2 + 8;
@@ -636,7 +669,11 @@ void preview(const QString& path)
             const QRect r(10 + i * (cell + 4), 10 + row * cell, cell - 4, cell - 4);
             p.fillRect(r, backs[row]);
             const QImage b(g_out + QStringLiteral("/pictures/") + buttons[i] + QStringLiteral(".png"));
-            p.drawImage(QRect(r.x() + 2, r.y() + 2, kButton * 2, kButton * 2), b);
+            const QSize shown = b.size().scaled(kButton * 2, kButton * 2, Qt::KeepAspectRatio);
+            p.drawImage(QRect(QPoint(r.x() + 2 + (kButton * 2 - shown.width()) / 2,
+                                     r.y() + 2 + (kButton * 2 - shown.height()) / 2),
+                              shown),
+                        b);
         }
     }
     int y = 20 + backs.size() * cell;
@@ -691,6 +728,8 @@ int main(int argc, char* argv[])
     save(playAll(), QStringLiteral("pictures/playall.png"));
     save(randomButton(), QStringLiteral("pictures/random.png"));
     save(browse(), QStringLiteral("pictures/browse.png"));
+    save(clearFav(), QStringLiteral("pictures/clearfav.png"));
+    save(details(), QStringLiteral("pictures/details.png"));
 
     save(emblem(), QStringLiteral("pictures/emblem.png"));
     for (int size : {16, 24, 32, 48, 64, 128, 256})
