@@ -3,10 +3,17 @@
 //
 //     bench_search_gui TREE TEXT [RUNS]          median wall time of Search, in ms
 //     bench_search_gui --stop TREE [RUNS]        Stop: time from the click to the handler and to the end
+//     bench_search_gui --fill TREE TEXT [RUNS]   the walk alone, and from the end of the walk to a
+//                                                filled, shown Results window
+//     bench_search_gui --details SONGS [RUNS]    GetAllDetails through the Results window against
+//                                                the details loop without a window (3001 songs)
 //     bench_search_gui --screenshot PREFIX       pictures of the windows (PREFIX-main.png, ...)
 
 #include "core/appstate.h"
 #include "core/inifile.h"
+#include "results/songdetails.h"
+#include "search/eventpump.h"
+#include "search/searchdriver.h"
 #include "support/fakeseams.h"
 #include "ui/frmmain.h"
 #include "ui/frmfolders.h"
@@ -17,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -147,12 +156,105 @@ int timeStops(const QString& tree, int runs)
     return 0;
 }
 
-/** Pictures of the main window, the Set Folders dialog and the progress window: PREFIX-*.png. */
+/** Median of runs of what, in ms, after one warm-up run. */
+double medianMs(int runs, const std::function<void()>& what)
+{
+    what();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        what();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+/** A new Results window from the result list, shown and painted (the old one goes first). */
+void openResults(Program& program)
+{
+    if (frmResults* old = program.context.results) {
+        old->close();
+        delete old;
+    }
+    auto* results = new frmResults(program.context);
+    results->show();
+    QApplication::processEvents();
+}
+
+int timeFill(const QString& tree, const QString& text, int runs)
+{
+    Program program(tree);
+    AppState& state = program.state;
+    // The walk as Search runs it, without the windows.
+    const double walk = medianMs(runs, [&] {
+        state.SearchText = text;
+        state.CancelFlag = false;
+        state.ResultCount = 0;
+        EventPump pump;
+        SearchHooks hooks;
+        hooks.pump = [&pump] { pump.Pump(); };
+        RunSearch(state, program.messages, program.fakes.drives, hooks);
+    });
+    const qint64 matches = state.ResultCount;
+    // From the end of the walk to the filled, shown window.
+    const double fill = medianMs(runs, [&] { openResults(program); });
+    const int rows = program.context.results ? program.context.results->RowCount() : 0;
+    // The whole search through the main window.
+    const double search = medianMs(runs, [&] {
+        program.main->txtSearch->setText(text);
+        program.main->Search();
+        QApplication::processEvents();
+    });
+    std::printf("walk_ms_median %.1f\nfill_ms_median %.1f\nsearch_ms_median %.1f\nmatches %lld\nrows %d\n",
+                walk, fill, search, static_cast<long long>(matches), rows);
+    return rows > 0 ? 0 : 1;
+}
+
+int timeDetails(const QString& songs, int runs)
+{
+    QStringList files;
+    const QDir folder(songs);
+    for (const QString& name : folder.entryList({u"*.mp3"_s}, QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    files = files.mid(0, 3001);
+    QTemporaryDir empty;
+    Program program(empty.path());
+    program.state.ResultPaths = files;
+    program.state.ResultCount = files.size();
+    program.state.SearchText = u"mp3"_s;
+    openResults(program);
+    frmResults* results = program.context.results;
+    qint64 sink = 0;
+    const double headless = medianMs(runs, [&] {
+        for (const QString& path : files) {
+            const SongDetailTexts texts = SongDetails(path);
+            sink += texts.size.size() + texts.length.size() + texts.genre.size();
+        }
+    });
+    // OK to the question above 200 rows is the scripted answer.
+    const double window = medianMs(runs, [&] { results->GetAllDetails(); });
+    const qint64 asked = program.messages.scripted.shown.size();
+    std::printf("headless_ms_median %.1f\nwindow_ms_median %.1f\nrows %d\nquestions %lld\nsink %lld\n",
+                headless, window, results->RowCount(), static_cast<long long>(asked),
+                static_cast<long long>(sink));
+    return 0;
+}
+
+/** Pictures of the main window, the Results window, the Set Folders dialog and the progress window: PREFIX-*.png. */
 int screenshot(const QString& prefix)
 {
     QTemporaryDir tree;
+    for (const char* name : {"Queen - Bohemian Rhapsody.MP3", "Queen - Radio Ga Ga.mp3",
+                             "Björk - Jóga.mp3", "Simon & Garfunkel - Mrs. Robinson.mp3"})
+        QFile(tree.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
     Program program(tree.path());
     program.main->show();
+    program.main->txtSearch->setText(u"a"_s);
+    program.main->Search();
+    QApplication::processEvents();
+    bool ok = program.context.results && program.context.results->grab().save(prefix + u"-results.png"_s);
+    program.main->txtSearch->clear();
     program.main->findChild<QAction*>(u"submnuFolders"_s)->trigger();
     frmWait wait;
     wait.show();
@@ -160,7 +262,7 @@ int screenshot(const QString& prefix)
     wait.SetText(wait.Label2, tree.path());
     wait.SetText(wait.lblCount, u"1234"_s);
     QApplication::processEvents();
-    bool ok = program.main->grab().save(prefix + u"-main.png"_s);
+    ok = program.main->grab().save(prefix + u"-main.png"_s) && ok;
     ok = program.context.folders && program.context.folders->grab().save(prefix + u"-folders.png"_s) && ok;
     ok = wait.grab().save(prefix + u"-wait.png"_s) && ok;
     return ok ? 0 : 1;
@@ -175,10 +277,15 @@ int main(int argc, char* argv[])
     const QStringList args = QApplication::arguments().mid(1);
     if (args.size() >= 2 && args[0] == u"--screenshot")
         return screenshot(args[1]);
+    if (args.size() >= 3 && args[0] == u"--fill")
+        return timeFill(args[1], args[2], args.size() > 3 ? args[3].toInt() : 9);
+    if (args.size() >= 2 && args[0] == u"--details")
+        return timeDetails(args[1], args.size() > 2 ? args[2].toInt() : 9);
     if (args.size() >= 2 && args[0] == u"--stop")
         return timeStops(args[1], args.size() > 2 ? args[2].toInt() : 10);
     if (args.size() >= 2)
         return timeSearches(args[0], args[1], args.size() > 2 ? args[2].toInt() : 10);
-    std::fprintf(stderr, "usage: bench_search_gui TREE TEXT [RUNS] | --stop TREE [RUNS] | --screenshot PREFIX\n");
+    std::fprintf(stderr, "usage: bench_search_gui TREE TEXT [RUNS] | --stop TREE [RUNS] | --fill TREE TEXT [RUNS] | "
+                         "--details SONGS [RUNS] | --screenshot PREFIX\n");
     return 2;
 }

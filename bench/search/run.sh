@@ -2,15 +2,18 @@
 # The search benchmark, in one run:
 #   songhound-cli find qu+bo TREE   against   GNU find (hidden folders pruned)
 #   and a plain C readdir loop over the same tree (the floor for a one-thread walk);
-#   then a search through the real main window (offscreen) and how fast Stop is answered.
+#   then a search through the real main window (offscreen) and how fast Stop is answered;
+#   then the Results window: from the end of a walk with 3001+ matches to the filled window,
+#   and the details of 3001 songs through the window against the loop without a window.
 # Builds the ~300,000-entry tree under bench/out/ once, checks that songhound-cli
-# and find list the same files, and writes its section of bench/RESULTS.md.
+# and find list the same files, and writes its sections of bench/RESULTS.md (search, results).
+# The songs of the details benchmark are made when missing (bench/details/make-songs.sh).
 #
 #     bench/search/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
-sh_install_packages hyperfine python3
+sh_install_packages hyperfine python3 lame sox
 
 RUNS=${1:-21}
 OUT=bench/out
@@ -41,6 +44,12 @@ hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$OUT/search.json" \
   -n "GNU find" "find $TREE -type d -name '.*' -prune -o -iname '*qu*' -iname '*bo*' -iname '*mp3' -print"
 
 GUI=$(build/bench/search/bench_search_gui "$TREE" qu+bo 11 2>/dev/null)
+# "n r" matches 3,047 songs of the tree: the Results window holds its 3001 rows.
+FILL_TEXT="n r"
+FILL=$(build/bench/search/bench_search_gui --fill "$TREE" "$FILL_TEXT" "$RUNS" 2>/dev/null)
+SONGS=$OUT/songs
+[ -d "$SONGS" ] && [ "$(find "$SONGS" -name '*.mp3' | wc -l)" -ge 3001 ] || bench/details/make-songs.sh
+DETAILS=$(build/bench/search/bench_search_gui --details "$SONGS" 9 2>/dev/null)
 STOP=$(build/bench/search/bench_search_gui --stop "$TREE" 10 2>/dev/null)
 
 python3 - "$OUT/search.json" "$MATCHES" "$ENTRIES" "$GUI" "$STOP" "$RUNS" <<'PY'
@@ -83,4 +92,37 @@ lines += [
 sys.path.insert(0, "bench")
 from results_section import write_section
 write_section("search", "\n".join(lines) + "\n")
+PY
+
+python3 - "$FILL" "$DETAILS" "$RUNS" "$FILL_TEXT" <<'PY'
+import re, sys, datetime, os
+fill, details, runs, text = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+def kv(t):
+    return {k: float(v) for k, v in re.findall(r"^(\w+) ([0-9.]+)$", t, re.M)}
+f, d = kv(fill), kv(details)
+lines = [
+    "<!-- results:begin -->",
+    "## Results window: filling 3001 rows and their details (issue 5)",
+    "",
+    f"Command: `bench/search/run.sh` (the parts `bench_search_gui --fill TREE \"{text}\" {runs}` and "
+    "`bench_search_gui --details bench/out/songs 9`; offscreen, in process, median after one warm-up run; "
+    f"the tree of the search benchmark, the songs of `bench/details/make-songs.sh`). {datetime.date.today()}, "
+    f"{os.cpu_count()} cores shared with other work, Release build.",
+    "",
+    "| step | median |",
+    "|---|---:|",
+    f"| walk: the search \"{text}\" without windows ({int(f['matches']):,} matches) | {f['walk_ms_median']:.1f} ms |",
+    f"| from the end of the walk to a filled, shown Results window ({int(f['rows']):,} rows) | {f['fill_ms_median']:.1f} ms |",
+    f"| the whole search through the main window | {f['search_ms_median']:.1f} ms |",
+    f"| details of {int(d['rows']):,} rows without a window (`SongDetails` loop) | {d['headless_ms_median']:.1f} ms |",
+    f"| details of {int(d['rows']):,} rows through the window (`GetAllDetails`) | {d['window_ms_median']:.1f} ms |",
+    "",
+    f"- filling the rows adds **{100 * f['fill_ms_median'] / f['walk_ms_median']:.1f}%** to the walk (goal ≤ 10%)",
+    f"- details through the window / without: **{d['window_ms_median'] / d['headless_ms_median']:.2f}×** (goal ≤ 1.2×); "
+    "the progress count is shown at most every 15 ms",
+    "<!-- results:end -->",
+]
+sys.path.insert(0, "bench")
+from results_section import write_section
+write_section("results", "\n".join(lines) + "\n")
 PY

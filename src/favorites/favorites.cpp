@@ -57,6 +57,11 @@ bool EnsureFavoritesFile(const AppState& state, QString* error)
 
 bool AppendFavorite(const AppState& state, const QString& path, QString* error)
 {
+    return AppendFavorites(state, QStringList{path}, error);
+}
+
+bool AppendFavorites(const AppState& state, const QStringList& paths, QString* error)
+{
     const QString file = FavoritesFilePath(state);
     bool readOk = true;
     const QByteArray old = QFileInfo::exists(file) ? ReadWholeFile(file, &readOk) : QByteArray();
@@ -67,7 +72,7 @@ bool AppendFavorite(const AppState& state, const QString& path, QString* error)
     }
     QStringList lines = SplitLinesAnyEnd(QString::fromUtf8(old));
     lines.removeAll(QString());
-    lines.append(path);
+    lines.append(paths);
     return WriteFileAtomically(file, JoinLinesCrLf(lines), error);
 }
 

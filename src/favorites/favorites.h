@@ -32,6 +32,10 @@ bool EnsureFavoritesFile(const AppState& state, QString* error = nullptr);
 [[nodiscard]] bool AppendFavorite(const AppState& state, const QString& path,
                                   QString* error = nullptr);
 
+/** The same for many songs at once, in order: one rewrite of the file for all of them. */
+[[nodiscard]] bool AppendFavorites(const AppState& state, const QStringList& paths,
+                                   QString* error = nullptr);
+
 /** Empties the favourites file (created with no lines). False with a reason on failure. */
 [[nodiscard]] bool ClearFavoritesFile(const AppState& state, QString* error = nullptr);
 

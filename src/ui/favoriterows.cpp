@@ -1,6 +1,12 @@
 #include "ui/favoriterows.h"
 
+#include "core/seams.h"
+#include "favorites/favorites.h"
 #include "ui/uicontext.h"
+
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 // The Favorites window fills these in; until it can be loaded there are no
 // rows to change.
@@ -17,4 +23,17 @@ void ClearFavoriteRows(UiContext& context)
 {
     if (context.favorites.isNull())
         return;
+}
+
+bool ClearFavorites(UiContext& context, QWidget* parent)
+{
+    QString error;
+    if (!ClearFavoritesFile(context.state, &error)) {
+        context.seams.messages.ShowMessage(
+            u"Favorites"_s, u"The Favorites list could not be cleared.\r\n\r\n"_s + error,
+            MsgIcon::Warning, MsgButtons::Ok, parent);
+        return false;
+    }
+    ClearFavoriteRows(context);
+    return true;
 }

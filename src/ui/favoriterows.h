@@ -3,6 +3,7 @@
 #include <QString>
 
 struct UiContext;
+class QWidget;
 
 /**
  * Adds a row for path to the Favorites window's list at position (1-based;
@@ -13,3 +14,10 @@ void AddFavoriteRow(UiContext& context, const QString& path, int position = 0);
 
 /** Removes every row of the Favorites window when it is loaded; the file is not touched. */
 void ClearFavoriteRows(UiContext& context);
+
+/**
+ * Clear Favorites (main window menu, Results window): empties the favourites
+ * file without a question, then the Favorites window's rows when it is loaded.
+ * A file that cannot be written is reported (the rows are then kept); false then.
+ */
+bool ClearFavorites(UiContext& context, QWidget* parent);

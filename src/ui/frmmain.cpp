@@ -584,8 +584,11 @@ void frmMain::Search()
         return; // the program ended during the walk
     }
     if (end == SearchEnd::Found) {
-        auto* results = new frmResults(m_context);
-        results->show();
+        // The window loads itself (rows, details, Auto-Play); events of other
+        // windows run meanwhile, so the program may have ended by then.
+        QPointer<frmResults> results = new frmResults(m_context);
+        if (results && !m_shutDown)
+            results->show();
     } else if (end == SearchEnd::NoMatch) {
         picSearch->show();
         picStop->hide();
@@ -730,14 +733,7 @@ void frmMain::submnuRandom_Click()
 
 void frmMain::submnuClearFav_Click()
 {
-    QString error;
-    if (!ClearFavoritesFile(m_context.state, &error)) {
-        m_context.seams.messages.ShowMessage(
-            u"Favorites"_s, u"The Favorites list could not be cleared.\r\n\r\n"_s + error,
-            MsgIcon::Warning, MsgButtons::Ok, this);
-        return;
-    }
-    ClearFavoriteRows(m_context);
+    ClearFavorites(m_context, this);
 }
 
 void frmMain::mnuStartTray_Click()

@@ -1,60 +1,693 @@
 #include "ui/frmresults.h"
 
 #include "core/appstate.h"
+#include "core/seams.h"
+#include "favorites/favorites.h"
+#include "results/resultplaylists.h"
+#include "results/resultrows.h"
+#include "results/resultsplacement.h"
+#include "results/songdetails.h"
+#include "search/eventpump.h"
+#include "ui/controls.h"
+#include "ui/favoriterows.h"
 #include "ui/frmmain.h"
+#include "ui/frmwait.h"
+#include "ui/opentageditor.h"
+#include "ui/picturebutton.h"
+#include "ui/pictures.h"
+#include "ui/resultslist.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
+using namespace ResultsGeometry;
+
+namespace {
+
+const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, lines and buttons as designed
+const QColor kPureRed(0xff, 0x00, 0x00);
+const QColor kPureGreen(0x00, 0xff, 0x00);
+
+/** The progress window's count is repainted at most this often while details are read. */
+constexpr qint64 kCountRepaintMs = 15;
+
+TwipsRect toPlacement(const Twips::Rect& r)
+{
+    return TwipsRect{r.left, r.top, r.width, r.height};
+}
+
+Twips::Rect fromPlacement(const TwipsRect& r)
+{
+    return Twips::Rect{r.left, r.top, r.width, r.height};
+}
+
+void setTextColor(QWidget* w, const QColor& color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+/** Unloads the loaded windows of the program with this name (they close as by their close box). */
+void unloadWindowsNamed(const QString& name)
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            windows.append(w);
+    }
+    for (const QPointer<QWidget>& w : windows) {
+        if (w)
+            w->close();
+    }
+}
+
+} // namespace
 
 frmResults::frmResults(UiContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(context)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      m_context(context)
 {
     setObjectName(u"frmResults"_s);
     setWindowTitle(u"Results"_s);
+    setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     m_context.results = this;
+    buildControls();
+    buildMenu();
 
-    lblMatches = new QLabel(this);
-    lblMatches->setObjectName(u"lblMatches"_s);
-    lblsearch = new QLabel(this);
-    lblsearch->setObjectName(u"lblsearch"_s);
-    lblsearch->setTextFormat(Qt::PlainText);
-    ListView1 = new QListWidget(this);
-    ListView1->setObjectName(u"ListView1"_s);
-    ListView1->setUniformItemSizes(true);
-    for (QLabel* label : {lblMatches, lblsearch}) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-        label->setAlignment(Qt::AlignCenter);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblMatches);
-    layout->addWidget(lblsearch);
-    layout->addWidget(ListView1, 1);
-
-    resize(Twips::ToPixelsX(6615), Twips::ToPixelsY(5760));
-    if (m_context.main) {
-        const Twips::Rect main = Twips::OuterRect(m_context.main);
-        Twips::MoveOuter(this, main.left + main.width, main.top);
-    }
+    // Loading: colours, placement, rows; the list opens at its top with no row selected.
+    ApplyResultsScheme();
+    create(); // the window's frame is known from here on, so the outer size can be set
+    placeOnLoad();
     RefreshResultsForm();
+    if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) {
+        ListView1->scrollToItem(first);
+        first->setSelected(true);
+        first->setSelected(false);
+    }
 }
 
 frmResults::~frmResults() = default;
 
-void frmResults::RefreshResultsForm()
+// ---------------------------------------------------------------- controls
+
+void frmResults::buildControls()
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    // Labels show plain text: "&" is a plain character.
+    auto label = [this](const QString& name, const QString& text) { return NamedLabel(this, name, text); };
+    auto frame = [this](const QString& name, QFrame::Shape shape) {
+        auto* f = new QFrame(this);
+        f->setObjectName(name);
+        f->setFrameShape(shape);
+        f->setFrameShadow(QFrame::Plain);
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return f;
+    };
+    auto picture = [this](const QString& name, const QString& pictureName, const QString& tip,
+                          int left, int top, int w, int h) {
+        auto* b = new PictureButton(this);
+        b->setObjectName(name);
+        b->setPixmap(Picture(pictureName, QSize(Twips::ToPixelsX(w - 60), Twips::ToPixelsY(h - 60))));
+        b->setToolTip(tip);
+        Twips::Place(b, left, top, w, h);
+        return b;
+    };
+    // The access-key buttons lie under their picture buttons.
+    auto accessKey = [this](const QString& name, const QString& text, const QWidget* over) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(over->geometry());
+        b->lower();
+        return b;
+    };
+    auto box = [this](const QString& name, const QString& pictureName, const QString& tip, int top) {
+        auto* c = new QCheckBox(this);
+        c->setObjectName(name);
+        c->setIcon(QIcon(Picture(pictureName, QSize(Twips::ToPixelsX(300), Twips::ToPixelsY(270)))));
+        c->setToolTip(tip);
+        c->setCursor(Qt::PointingHandCursor);
+        // A graphical check box: its picture is the box.
+        c->setStyleSheet(u"QCheckBox::indicator { width: 0px; height: 0px; }"_s);
+        Twips::Place(c, 60, top, 360, 270);
+        return c;
+    };
+
+    imgBG = new QLabel(this);
+    imgBG->setObjectName(u"imgBG"_s);
+    imgBG->setScaledContents(true);
+    Twips::Place(imgBG, 0, 0, kDesignedWidth, kHeaderHeight);
+
+    lblTitle = label(u"lblTitle"_s, u"Results"_s);
+    QFont titleFont(u"Tahoma"_s);
+    titleFont.setPointSizeF(14.25);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    Twips::Place(lblTitle, 1560, 30, 3480, 420);
+
+    Shape1 = frame(u"Shape1"_s, QFrame::Box);
+    Twips::Place(Shape1, 1560, 480, 3480, 660);
+    lblMatches = label(u"lblMatches"_s, QString());
+    Twips::Place(lblMatches, 1620, 510, 3360, 300);
+    lblsearch = label(u"lblsearch"_s, QString());
+    Twips::Place(lblsearch, 1620, 810, 3360, 300);
+    for (QLabel* l : {lblMatches, lblsearch}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->setAlignment(Qt::AlignCenter);
+    }
+    Line1 = frame(u"Line1"_s, QFrame::HLine);
+    Twips::Place(Line1, 0, 1185, kDesignedWidth, 30); // the line itself lies at y = 1200
+
+    picExit = picture(u"picExit"_s, u"results_exit"_s, u"Exit to Tray"_s, 60, 60, 720, 480);
+    picClose = picture(u"picClose"_s, u"results_close"_s, u"Close the Results"_s, 5820, 60, 720, 480);
+    picPlayAll = picture(u"picPlayAll"_s, u"playall"_s, u"Play all results in order"_s, 5100, 600, 660, 540);
+    picRandom = picture(u"picRandom"_s, u"random"_s, u"Play All results in random order"_s, 5820, 600, 720, 540);
+    cmdExit = accessKey(u"cmdExit"_s, u"E&xit"_s, picExit);
+    cmdClose = accessKey(u"cmdClose"_s, u"&Close"_s, picClose);
+    cmdPlayAll = accessKey(u"cmdPlayAll"_s, u"&All"_s, picPlayAll);
+    cmdRandom = accessKey(u"cmdRandom"_s, u"&Random"_s, picRandom);
+    imgBG->lower();
+
+    chkClearFav = box(u"chkClearFav"_s, u"clearfav"_s, u"Clear Favorites"_s, 600);
+    lblFav = label(u"lblFav"_s, u"Clear Favorites"_s);
+    Twips::Place(lblFav, 420, 630, 1100, 240);
+    chkAllFav = box(u"chkAllFav"_s, u"details"_s, u"Show all song details"_s, 900);
+    lblDetails = label(u"lblDetails"_s, u"Show Details"_s);
+    Twips::Place(lblDetails, 420, 930, 1100, 240);
+    QFont small = lblFav->font();
+    small.setPointSizeF(7.5);
+    lblFav->setFont(small);
+    lblDetails->setFont(small);
+
+    ListView1 = new ResultsListView(this);
+    ListView1->setObjectName(u"ListView1"_s);
+    ListView1->setColumnCount(ResultColumns::Count);
+    ListView1->setHeaderLabels(
+        {u"Title"_s, u"Play"_s, u"Length"_s, u"Size"_s, u"Genre"_s, u"Path"_s});
+    ListView1->header()->setMinimumSectionSize(1); // the Play column is narrower than Qt's least
+    for (int c = 0; c < ResultColumns::Count; ++c)
+        ListView1->setColumnWidth(c, Twips::ToPixelsX(ResultColumns::kWidthsTwips[c]));
+    QTreeWidgetItem* header = ListView1->headerItem();
+    header->setTextAlignment(ResultColumns::Play, Qt::AlignRight | Qt::AlignVCenter);
+    header->setTextAlignment(ResultColumns::Length, Qt::AlignRight | Qt::AlignVCenter);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSectionsClickable(true);
+    ListView1->header()->setSectionsMovable(false);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setDragEnabled(true);
+    ListView1->setDragDropMode(QAbstractItemView::DragOnly);
+    ListView1->setDefaultDropAction(Qt::CopyAction);
+    ListView1->SetDragData([this] { return DragData(); });
+    Twips::Place(ListView1, 0, kHeaderHeight, kDesignedWidth, kDesignedHeight - kHeaderHeight);
+
+    connect(picExit, &PictureButton::clicked, this, &frmResults::picExit_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmResults::picExit_Click);
+    connect(picClose, &PictureButton::clicked, this, &frmResults::picClose_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmResults::picClose_Click);
+    connect(picPlayAll, &PictureButton::clicked, this, &frmResults::PlayAll);
+    connect(cmdPlayAll, &QPushButton::clicked, this, &frmResults::PlayAll);
+    connect(picRandom, &PictureButton::clicked, this, &frmResults::PlayRandom);
+    connect(cmdRandom, &QPushButton::clicked, this, &frmResults::PlayRandom);
+    connect(chkClearFav, &QCheckBox::clicked, this, &frmResults::chkClearFav_Click);
+    connect(chkAllFav, &QCheckBox::clicked, this, &frmResults::chkAllFav_Click);
+
+    connect(ListView1, &QTreeWidget::itemPressed, this, &frmResults::ListView1_ItemClick);
+    connect(ListView1, &ResultsListView::keyHandled, this, &frmResults::ListView1_KeyDown);
+    connect(ListView1, &ResultsListView::rightButtonReleased, this,
+            [this](const QPoint& at) { mnuResults->popup(at); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &frmResults::PlaySelectedResult);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            &frmResults::ListView1_ColumnClick);
+}
+
+void frmResults::buildMenu()
+{
+    mnuResults = new QMenu(this);
+    mnuResults->setObjectName(u"mnuResults"_s);
+    auto entry = [this](const QString& name, const QString& text) {
+        QAction* a = mnuResults->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    auto separator = [this](const QString& name) {
+        QAction* a = mnuResults->addSeparator();
+        a->setObjectName(name);
+        return a;
+    };
+    mnuPlaySong = entry(u"mnuPlaySong"_s, u"Play Song"_s);
+    mnuRemoveSong = entry(u"mnuRemoveSong"_s, u"Remove Song  (Del)"_s);
+    zzmnuLine1 = separator(u"zzmnuLine1"_s);
+    mnuDetails = entry(u"mnuDetails"_s, u"Display Details"_s);
+    mnuAllDetails = entry(u"mnuAllDetails"_s, u"Display All Details"_s);
+    zzmnuLine2 = separator(u"zzmnuLine2"_s);
+    mnuFavorites = entry(u"mnuFavorites"_s, u"Add to Favorites"_s);
+    mnuAllFavorites = entry(u"mnuAllFavorites"_s, u"Add All to Favorites"_s);
+    zzmnuLine3 = separator(u"zzmnuLine3"_s);
+    mnuTagInfo = entry(u"mnuTagInfo"_s, u"&Tag and File Info..."_s);
+
+    connect(mnuPlaySong, &QAction::triggered, this, &frmResults::PlaySelectedResult);
+    connect(mnuRemoveSong, &QAction::triggered, this, [this] {
+        removeSelectedRow();
+        ShowRemaining();
+    });
+    connect(mnuDetails, &QAction::triggered, this, &frmResults::RefreshSelectedRow);
+    connect(mnuAllDetails, &QAction::triggered, this, &frmResults::GetAllDetails);
+    connect(mnuFavorites, &QAction::triggered, this, &frmResults::mnuFavorites_Click);
+    connect(mnuAllFavorites, &QAction::triggered, this, &frmResults::mnuAllFavorites_Click);
+    connect(mnuTagInfo, &QAction::triggered, this, &frmResults::mnuTagInfo_Click);
+}
+
+// ---------------------------------------------------------------- loading
+
+void frmResults::ApplyResultsScheme()
+{
+    // The colours of the active scheme are applied here; as designed, the
+    // header is the black window background, labels and lines are green.
+    imgBG->setPixmap(QPixmap());
+    for (QWidget* w : std::initializer_list<QWidget*>{lblFav, lblDetails, lblMatches, lblsearch,
+                                                      lblTitle, Shape1, Line1})
+        setTextColor(w, kClassicGreen);
+    for (PictureButton* b : {picPlayAll, picRandom, picExit, picClose})
+        b->SetBackColor(kClassicGreen);
+}
+
+void frmResults::placeOnLoad()
 {
     const AppState& state = m_context.state;
-    lblMatches->setText(u"Found %1 songs matching"_s.arg(state.ResultCount));
+    const RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
+                                         state.ResultsHeight};
+    TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
+    if (m_context.main)
+        main = toPlacement(Twips::OuterRect(m_context.main));
+    TwipsRect rect =
+        InitialResultsRect(state.ResultsShownOnce, remembered, main, state.ResultCount);
+    if (!m_context.main && !state.ResultsShownOnce)
+        rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
+                         kDesignedHeight};
+    Twips::SetOuterRect(this, fromPlacement(rect));
+}
+
+void frmResults::RefreshResultsForm()
+{
+    AppState& state = m_context.state;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    lblMatches->setText(FoundMatchesText(state.ResultCount));
     lblsearch->setText(state.SearchText);
+
+    // Rows are made from the paths alone; other windows' events run meanwhile.
+    const QStringList paths = ResultRowPaths(state.ResultPaths);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(paths.size());
+    EventPump pump;
+    for (const QString& path : paths) {
+        rows.append(new ResultRowItem(path));
+        pump.Pump();
+    }
     ListView1->clear();
-    const qsizetype rows = std::min<qsizetype>(state.ResultPaths.size(), kMaxRows);
-    QStringList shown = state.ResultPaths.mid(0, rows);
-    ListView1->addItems(shown);
+    ListView1->addTopLevelItems(rows);
+    update();
+
+    if (state.TrackInfoOption == u"1")
+        GetAllDetails();
+    if (state.AutoPlayAllFlag == u"True")
+        PlayAll();
+    state.ResultsShownOnce = true;
+}
+
+// ---------------------------------------------------------------- placement
+
+void frmResults::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyResizeRules();
+}
+
+void frmResults::applyResizeRules()
+{
+    if (m_inResize || isMinimized() || isMaximized())
+        return;
+    m_inResize = true;
+    AppState& state = m_context.state;
+    ResizeInput input;
+    input.window = toPlacement(Twips::OuterRect(this));
+    input.clientWidth = Twips::ClientWidth(this);
+    input.clientHeight = Twips::ClientHeight(this);
+    input.hasMain = !m_context.main.isNull();
+    if (input.hasMain)
+        input.main = toPlacement(Twips::OuterRect(m_context.main));
+    input.screenWidth = Twips::ScreenWidth();
+    RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
+                                   state.ResultsHeight};
+    const ResizeOutcome out = ApplyResizeRules(input, remembered);
+    state.ResultsTop = remembered.top;
+    state.ResultsLeft = remembered.left;
+    state.ResultsWidth = remembered.width;
+    state.ResultsHeight = remembered.height;
+
+    const QRect before = frameGeometry();
+    const Twips::Rect wanted = fromPlacement(out.window);
+    if (Twips::ToPixelsX(wanted.left) != before.x() || Twips::ToPixelsY(wanted.top) != before.y()
+        || Twips::ToPixelsX(wanted.width) != before.width()
+        || Twips::ToPixelsY(wanted.height) != before.height())
+        Twips::SetOuterRect(this, wanted);
+    Twips::Place(ListView1, 0, kHeaderHeight, out.listWidth, std::max(0.0, out.listHeight));
+    Twips::Place(imgBG, 0, 0, out.stripWidth, kHeaderHeight);
+    Twips::Place(Line1, 0, 1185, out.stripWidth, 30);
+    m_inResize = false;
+}
+
+void frmResults::closeEvent(QCloseEvent* event)
+{
+    if (!isMinimized() && !isMaximized()) {
+        const Twips::Rect outer = Twips::OuterRect(this);
+        RememberTwips(m_context.state.ResultsTop, outer.top);
+        RememberTwips(m_context.state.ResultsLeft, outer.left);
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- rows
+
+int frmResults::RowCount() const
+{
+    return ListView1->topLevelItemCount();
+}
+
+QString frmResults::RowPath(int row) const
+{
+    const auto* item = static_cast<const ResultRowItem*>(ListView1->topLevelItem(row));
+    return item ? item->Path() : QString();
+}
+
+QStringList frmResults::rowPaths() const
+{
+    QStringList paths;
+    const int n = RowCount();
+    paths.reserve(n);
+    for (int i = 0; i < n; ++i)
+        paths.append(RowPath(i));
+    return paths;
+}
+
+void frmResults::setCell(int rowNumber, int column, const QString& text)
+{
+    if (QTreeWidgetItem* item = ListView1->topLevelItem(rowNumber - 1))
+        item->setText(column, text);
+}
+
+void frmResults::ShowRemaining()
+{
+    lblMatches->setText(RemainingMatchesText(RowCount()));
+}
+
+void frmResults::ListView1_ItemClick(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    AppState& state = m_context.state;
+    state.SelectedRowIndex = ListView1->indexOfTopLevelItem(item) + 1;
+    state.SelectedSongPath = static_cast<ResultRowItem*>(item)->Path();
+}
+
+void frmResults::ListView1_KeyDown(int key, QTreeWidgetItem* moved)
+{
+    // A key that moves to another row selects it as a click does.
+    if (moved)
+        ListView1_ItemClick(moved);
+    if (key == Qt::Key_Delete)
+        removeSelectedRow();
+    ShowRemaining();
+}
+
+void frmResults::removeSelectedRow()
+{
+    const int index = m_context.state.SelectedRowIndex - 1;
+    if (index < 0 || index >= RowCount())
+        return;
+    delete ListView1->takeTopLevelItem(index);
+}
+
+void frmResults::ListView1_ColumnClick(int column)
+{
+    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    ListView1->header()->setSortIndicatorShown(true);
+    ListView1->header()->setSortIndicator(column, m_sortOrder);
+    ListView1->sortItems(column, m_sortOrder);
+}
+
+QMimeData* frmResults::DragData() const
+{
+    const QString& path = m_context.state.SelectedSongPath;
+    if (path.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    return data;
+}
+
+// ---------------------------------------------------------------- playing
+
+void frmResults::flash(PictureButton* button)
+{
+    button->SetBackColor(button->BackColor() == kPureRed ? kPureGreen : kPureRed);
+    button->repaint();
+}
+
+void frmResults::markAllPlayed()
+{
+    for (int i = 0; i < RowCount(); ++i)
+        ListView1->topLevelItem(i)->setText(ResultColumns::Play, u"Yes"_s);
+}
+
+void frmResults::PlaySelectedResult()
+{
+    const AppState& state = m_context.state;
+    if (!EndsInMp3(state.SelectedSongPath))
+        return; // no row clicked yet in this run
+    m_context.seams.shell.ShellOpen(u"Open"_s, state.SelectedSongPath);
+    setCell(state.SelectedRowIndex, ResultColumns::Play, u"Yes"_s);
+}
+
+void frmResults::PlayAll()
+{
+    flash(picPlayAll);
+    const QString file = ResultsPlaylistPath(m_context.state);
+    QString error;
+    if (!WriteResultsPlaylist(file, rowPaths(), &error)) {
+        reportPlaylistFailure(file, error);
+        return;
+    }
+    markAllPlayed();
+    QCoreApplication::processEvents();
+    m_context.seams.shell.ShellOpen(u"Open"_s, file);
+}
+
+void frmResults::PlayRandom()
+{
+    flash(picRandom);
+    const QString file = ResultsRandomPlaylistPath(m_context.state);
+    QString error;
+    if (!WriteResultsPlaylist(file, RandomPlaylistLines(rowPaths()), &error)) {
+        reportPlaylistFailure(file, error);
+        return;
+    }
+    markAllPlayed();
+    QCoreApplication::processEvents();
+    m_context.seams.shell.ShellOpen(u"Open"_s, file);
+}
+
+void frmResults::reportPlaylistFailure(const QString& file, const QString& reason)
+{
+    m_context.seams.messages.ShowMessage(QString::fromLatin1(kPlaylistErrorTitle),
+                                         PlaylistErrorText(file, reason), MsgIcon::Warning,
+                                         MsgButtons::Ok, this);
+}
+
+// ---------------------------------------------------------------- details
+
+void frmResults::RefreshSelectedRow()
+{
+    const AppState& state = m_context.state;
+    if (!EndsInMp3(state.SelectedSongPath))
+        return; // no row clicked yet in this run
+    const SongDetailTexts texts = SongDetails(state.SelectedSongPath);
+    setCell(state.SelectedRowIndex, ResultColumns::Length, texts.length);
+    setCell(state.SelectedRowIndex, ResultColumns::Size, texts.size);
+    setCell(state.SelectedRowIndex, ResultColumns::Genre, texts.genre);
+}
+
+void frmResults::GetAllDetails()
+{
+    const int n = RowCount();
+    if (DetailsNeedConfirmation(n)) {
+        const MsgAnswer answer = m_context.seams.messages.ShowMessage(
+            QString::fromLatin1(kConfirmDetailsTitle), ConfirmDetailsText(n), MsgIcon::Question,
+            MsgButtons::OkCancel, this);
+        if (answer != MsgAnswer::Ok)
+            return;
+    }
+    frmWait* wait = showWait();
+    wait->SetText(wait->Label1, u"Getting Details..."_s);
+    // The whole loop runs in this event and cannot be interrupted; the count
+    // is shown as often as the eye can follow (and for the first and the last row).
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    for (int i = 1; i <= n; ++i) {
+        if (i == 1 || i == n || sinceShown.elapsed() >= kCountRepaintMs) {
+            wait->SetText(wait->lblCount, QString::number(n - i));
+            paintWithoutInput();
+            sinceShown.restart();
+        }
+        auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(i - 1));
+        if (!item)
+            break; // rows cannot go while this runs; this only guards the loop
+        const SongDetailTexts texts = SongDetails(item->Path());
+        item->setText(ResultColumns::Length, texts.length);
+        item->setText(ResultColumns::Size, texts.size);
+        item->setText(ResultColumns::Genre, texts.genre);
+    }
+    unloadWait(wait);
+}
+
+frmWait* frmResults::showWait()
+{
+    frmWait* wait = m_context.wait;
+    if (!wait) {
+        wait = new frmWait(this);
+        m_context.wait = wait;
+    }
+    const Twips::Rect outer = Twips::OuterRect(this);
+    const Twips::Rect waitOuter = Twips::OuterRect(wait);
+    const TwipsRect at = WaitRectOver(toPlacement(outer), waitOuter.width, waitOuter.height);
+    Twips::MoveOuter(wait, at.left, at.top);
+    wait->show();
+    wait->RepaintNow();
+    return wait;
+}
+
+void frmResults::paintWithoutInput()
+{
+    // A window just shown is painted once the window system has exposed it,
+    // which takes a round of events; the user's input waits until the work is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmResults::unloadWait(frmWait* wait)
+{
+    wait->close();
+    delete wait;
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmResults::picClose_Click()
+{
+    flash(picClose);
+    m_context.seams.pauses.Pause(200);
+    QPointer<frmMain> main = m_context.main;
+    close();
+    if (main && main->isVisible()) {
+        main->activateWindow();
+        main->FocusSearchBox();
+    }
+}
+
+void frmResults::picExit_Click()
+{
+    flash(picExit);
+    m_context.seams.pauses.Pause(200);
+    if (frmMain* main = m_context.main)
+        main->HideToTray(); // empties the search box unless RememberLast is "1"
+    unloadWindowsNamed(u"frmBrowse"_s);
+    unloadWindowsNamed(u"frmFavorites"_s);
+    close();
+}
+
+void frmResults::chkClearFav_Click(bool checked)
+{
+    if (checked) {
+        repaint();
+        ClearFavorites(m_context, this);
+        m_context.seams.pauses.Pause(300);
+        repaint();
+    }
+    chkClearFav->setChecked(false);
+}
+
+void frmResults::chkAllFav_Click(bool checked)
+{
+    if (checked)
+        GetAllDetails();
+    chkAllFav->setChecked(false);
+}
+
+void frmResults::mnuFavorites_Click()
+{
+    const QString path = m_context.state.SelectedSongPath;
+    if (path.isEmpty())
+        return; // no row clicked yet in this run
+    QString error;
+    if (!AppendFavorite(m_context.state, path, &error))
+        reportFavoritesFailure(error);
+    AddFavoriteRow(m_context, path);
+}
+
+void frmResults::mnuAllFavorites_Click()
+{
+    frmWait* wait = showWait();
+    wait->SetText(wait->lblCount, QString());
+    paintWithoutInput();
+    const QStringList paths = rowPaths();
+    QString error;
+    const bool written = AppendFavorites(m_context.state, paths, &error);
+    if (!m_context.favorites.isNull()) {
+        for (const QString& path : paths)
+            AddFavoriteRow(m_context, path);
+    }
+    unloadWait(wait);
+    if (!written)
+        reportFavoritesFailure(error);
+}
+
+void frmResults::reportFavoritesFailure(const QString& reason)
+{
+    m_context.seams.messages.ShowMessage(
+        u"Favorites"_s, u"The songs could not be added to the Favorites list.\r\n\r\n"_s + reason,
+        MsgIcon::Warning, MsgButtons::Ok, this);
+}
+
+void frmResults::mnuTagInfo_Click()
+{
+    m_context.state.TagFilePath = m_context.state.SelectedSongPath;
+    OpenTagEditor(m_context);
 }

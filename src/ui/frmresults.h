@@ -3,29 +3,128 @@
 #include <QWidget>
 
 struct UiContext;
+class PictureButton;
+class QAction;
+class QCheckBox;
+class QFrame;
 class QLabel;
-class QListWidget;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QTreeWidgetItem;
+class ResultsListView;
+class frmWait;
 
 /**
- * The Results window: the matches of the last search, one row per path, at
- * most 3001 rows. Loaded by each search that finds something; it reads the
- * result list once, as it opens.
+ * The Results window: the matches of the last search, one row per song (at
+ * most 3001 rows), and the commands on them: play one, all or all shuffled,
+ * details, favourites, the tag editor, removing rows, sorting, dragging a
+ * song out. Each search that finds something loads a fresh window, which reads
+ * the result list once, as it loads, and afterwards works on its own rows.
+ * Every row keeps the real path of its file.
  */
 class frmResults : public QWidget {
     Q_OBJECT
 public:
+    /** Loads the window: colours, placement, rows (and details or Auto-Play as set). */
     explicit frmResults(UiContext& context, QWidget* parent = nullptr);
     ~frmResults() override;
 
-    /** Fills the rows from the result list. */
+    /** Colours of the header, its labels and lines and the picture buttons (the first load step). */
+    void ApplyResultsScheme();
+    /** Fills the rows from the result list. Runs once, while the window loads. */
     void RefreshResultsForm();
+    /** The match label after a key press or a removal: "Remaining N songs matching". */
+    void ShowRemaining();
 
+    /** Hands SelectedSongPath to the player and marks the row of SelectedRowIndex played. */
+    void PlaySelectedResult();
+    /** Play All: every row, in list order, through snghdpl.m3u. */
+    void PlayAll();
+    /** Random: every row shuffled (at most 3000), through snghdrpl.m3u. */
+    void PlayRandom();
+
+    /** Length, Size and Genre of the row of SelectedRowIndex, from SelectedSongPath. */
+    void RefreshSelectedRow();
+    /** Length, Size and Genre of every row; asks first above 200 rows. */
+    void GetAllDetails();
+
+    /** What a drag out of the list carries: SelectedSongPath as one file (null when none). */
+    QMimeData* DragData() const;
+
+    /** Rows now, and the real full path of a row (0-based). */
+    int RowCount() const;
+    QString RowPath(int row) const;
+
+    // Controls.
+    QLabel* imgBG;
+    QLabel* lblTitle;
+    QFrame* Shape1;
     QLabel* lblMatches;
     QLabel* lblsearch;
-    QListWidget* ListView1;
+    QFrame* Line1;
+    PictureButton* picExit;
+    PictureButton* picClose;
+    PictureButton* picRandom;
+    PictureButton* picPlayAll;
+    QCheckBox* chkClearFav;
+    QLabel* lblFav;
+    QCheckBox* chkAllFav;
+    QLabel* lblDetails;
+    QPushButton* cmdExit;
+    QPushButton* cmdClose;
+    QPushButton* cmdPlayAll;
+    QPushButton* cmdRandom;
+    ResultsListView* ListView1;
 
-    static constexpr int kMaxRows = 3001;
+    // The pop-up menu of the list.
+    QMenu* mnuResults;
+    QAction* mnuPlaySong;
+    QAction* mnuRemoveSong;
+    QAction* zzmnuLine1;
+    QAction* mnuDetails;
+    QAction* mnuAllDetails;
+    QAction* zzmnuLine2;
+    QAction* mnuFavorites;
+    QAction* mnuAllFavorites;
+    QAction* zzmnuLine3;
+    QAction* mnuTagInfo;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildControls();
+    void buildMenu();
+    void placeOnLoad();
+    void applyResizeRules();
+    /** Back colour to pure green when it is pure red, otherwise to pure red. */
+    void flash(PictureButton* button);
+    /** The progress window over this window (the one already shown is reused). */
+    frmWait* showWait();
+    void unloadWait(frmWait* wait);
+    /** Lets the progress window be painted; the user's input is held back meanwhile. */
+    static void paintWithoutInput();
+    QStringList rowPaths() const;
+    void markAllPlayed();
+    void setCell(int rowNumber, int column, const QString& text);
+    void reportPlaylistFailure(const QString& file, const QString& reason);
+    void reportFavoritesFailure(const QString& reason);
+
+    void ListView1_ItemClick(QTreeWidgetItem* item);
+    void ListView1_KeyDown(int key, QTreeWidgetItem* moved);
+    void ListView1_ColumnClick(int column);
+    void removeSelectedRow();
+    void picClose_Click();
+    void picExit_Click();
+    void chkClearFav_Click(bool checked);
+    void chkAllFav_Click(bool checked);
+    void mnuFavorites_Click();
+    void mnuAllFavorites_Click();
+    void mnuTagInfo_Click();
+
     UiContext& m_context;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click flips it to ascending
+    bool m_inResize = false;
 };

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +43,31 @@ Rect OuterRect(const QWidget* window)
 void MoveOuter(QWidget* window, double left, double top)
 {
     window->move(ToPixelsX(left), ToPixelsY(top));
+}
+
+void SetOuterRect(QWidget* window, const Rect& rect)
+{
+    const QRect frame = window->frameGeometry();
+    const int frameWidth = frame.width() - window->width();
+    const int frameHeight = frame.height() - window->height();
+    window->move(ToPixelsX(rect.left), ToPixelsY(rect.top));
+    window->resize(std::max(1, ToPixelsX(rect.width) - frameWidth),
+                   std::max(1, ToPixelsY(rect.height) - frameHeight));
+}
+
+double ClientWidth(const QWidget* window)
+{
+    return FromPixelsX(window->width());
+}
+
+double ClientHeight(const QWidget* window)
+{
+    return FromPixelsY(window->height());
+}
+
+void Place(QWidget* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(ToPixelsX(left), ToPixelsY(top), ToPixelsX(width), ToPixelsY(height));
 }
 
 int NonClientHeight(const QWidget* window)

@@ -28,6 +28,17 @@ struct Rect {
 Rect OuterRect(const QWidget* window);
 /** Moves a top-level window's outer top-left corner to (left, top) twips. */
 void MoveOuter(QWidget* window, double left, double top);
+/**
+ * Gives a top-level window the outer rectangle rect (twips): its frame's
+ * top-left corner at (left, top) and its outer size width x height, with the
+ * frame as the window has it now.
+ */
+void SetOuterRect(QWidget* window, const Rect& rect);
+/** Inner (client) size of a window, in twips. */
+double ClientWidth(const QWidget* window);
+double ClientHeight(const QWidget* window);
+/** Places a child widget at (left, top) with the size width x height, all in twips. */
+void Place(QWidget* widget, double left, double top, double width, double height);
 /** Outer height minus client height, in twips, rounded to a whole number. */
 int NonClientHeight(const QWidget* window);
 /** Moves a top-level window into the middle of the screen's available area. */

@@ -1,5 +1,9 @@
+#include "core/appstate.h"
 #include "core/savefile.h"
 #include "mp3/moduletag.h"
+#include "results/resultplaylists.h"
+#include "results/resultrows.h"
+#include "results/resultsplacement.h"
 #include "results/songdetails.h"
 #include "support/testfiles.h"
 
@@ -7,6 +11,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -216,6 +222,255 @@ private Q_SLOTS:
             QCOMPARE(texts.genre, GenreText(p));
         }
         QCOMPARE(SongDetails(fixture(u"id3v2-big-v11.mp3"_s)).genre, u"Rock"_s);
+    }
+
+    // --- Rows of the Results list ---------------------------------------------
+
+    void rowCells_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("folder");
+        QTest::addRow("plain") << u"/music/Pop/Some Song.mp3"_s << u"Some Song"_s << u"/MUSIC/POP/"_s;
+        QTest::addRow("capital extension") << u"/d/Music/Track 01.MP3"_s << u"Track 01"_s << u"/D/MUSIC/"_s;
+        QTest::addRow("root") << u"/Song.mp3"_s << u"Song"_s << u"/"_s;
+        QTest::addRow("ampersand and quotes") << u"/m/Simon & \"G\" 'x'.mp3"_s << u"Simon & \"G\" 'x'"_s << u"/M/"_s;
+        QTest::addRow("non-ASCII") << u"/música/Björk - Jóga.mp3"_s << u"Björk - Jóga"_s << u"/MÚSICA/"_s;
+        QTest::addRow("name is the extension") << u"/m/.mp3"_s << QString() << u"/M/"_s;
+        QTest::addRow("name of three characters") << u"/m/mp3"_s << u"mp3"_s << u"/M/"_s;
+        QTest::addRow("name of one character") << u"/m/x"_s << u"x"_s << u"/M/"_s;
+        QTest::addRow("no separator") << u"song.mp3"_s << u"song"_s << QString();
+    }
+
+    void rowCells()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(QString, folder);
+        const ResultRowCells cells = ResultRowCellsOf(path);
+        QCOMPARE(cells.title, title);
+        QCOMPARE(cells.folder, folder);
+    }
+
+    void rowPathsStopAt3001()
+    {
+        QStringList found;
+        for (int i = 0; i < 5000; ++i)
+            found << u"/m/%1.mp3"_s.arg(i);
+        const QStringList rows = ResultRowPaths(found);
+        QCOMPARE(rows.size(), 3001);
+        QCOMPARE(rows.first(), u"/m/0.mp3"_s);
+        QCOMPARE(rows.last(), u"/m/3000.mp3"_s);
+        QCOMPARE(ResultRowPaths({QString(), u"/a.mp3"_s, QString()}), QStringList{u"/a.mp3"_s});
+        QCOMPARE(ResultRowPaths({}), QStringList());
+    }
+
+    void endsInMp3_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("mp3");
+        QTest::addRow("lower") << u"/m/a.mp3"_s << true;
+        QTest::addRow("capitals") << u"/m/a.MP3"_s << true;
+        QTest::addRow("mixed") << u"/m/a.Mp3"_s << true;
+        QTest::addRow("empty") << QString() << false;
+        QTest::addRow("no dot") << u"/m/amp3"_s << false;
+        QTest::addRow("space after") << u"/m/a.mp3 "_s << false;
+    }
+
+    void endsInMp3()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, mp3);
+        QCOMPARE(EndsInMp3(path), mp3);
+    }
+
+    void labelAndQuestionTexts()
+    {
+        QCOMPARE(FoundMatchesText(12), u"Found 12 songs matching"_s);
+        QCOMPARE(FoundMatchesText(40000), u"Found 40000 songs matching"_s);
+        QCOMPARE(RemainingMatchesText(11), u"Remaining 11 songs matching"_s);
+        QVERIFY(!DetailsNeedConfirmation(200));
+        QVERIFY(DetailsNeedConfirmation(201));
+        QCOMPARE(ConfirmDetailsText(201),
+                 u"There are 201 items listed.\r\nThese will take a while to extract all the details.\r\n"
+                 u"Do you want to preceed getting details ?"_s);
+    }
+
+    // --- Playlists of the Results list ------------------------------------------
+
+    void randomPlaylistHoldsEveryRowOnceAtMost3000()
+    {
+        QStringList rows;
+        for (int i = 0; i < 3001; ++i)
+            rows << u"/m/%1.mp3"_s.arg(i);
+        QRandomGenerator random(7);
+        const QStringList lines = RandomPlaylistLines(rows, random);
+        QCOMPARE(lines.size(), 3000);
+        const QSet<QString> distinct(lines.begin(), lines.end());
+        QCOMPARE(distinct.size(), 3000);
+        for (const QString& line : lines)
+            QVERIFY(rows.contains(line));
+        QVERIFY(lines.mid(0, 20) != rows.mid(0, 20)); // shuffled
+
+        QStringList few{u"/a.mp3"_s, QString(), u"/b.mp3"_s};
+        QStringList shuffled = RandomPlaylistLines(few, random);
+        shuffled.sort();
+        QCOMPARE(shuffled, (QStringList{u"/a.mp3"_s, u"/b.mp3"_s}));
+    }
+
+    void playlistFileFormat()
+    {
+        AppState state;
+        state.DataFolder = m_dir.path() + u'/';
+        QCOMPARE(ResultsPlaylistPath(state), m_dir.filePath(u"snghdpl.m3u"_s));
+        QCOMPARE(ResultsRandomPlaylistPath(state), m_dir.filePath(u"snghdrpl.m3u"_s));
+        const QString file = ResultsPlaylistPath(state);
+        QVERIFY(WriteResultsPlaylist(file, {u"/m/Song.MP3"_s, u"/m/Jóga & \"x\".mp3"_s}));
+        QCOMPARE(ReadWholeFile(file), QByteArray("/m/Song.MP3\r\n/m/J\xc3\xb3ga & \"x\".mp3\r\n"));
+        QVERIFY(WriteResultsPlaylist(file, {}));
+        QCOMPARE(ReadWholeFile(file), QByteArray());
+    }
+
+    void playlistWriteFailureKeepsTheOldFile()
+    {
+        // A folder stands where the playlist goes: the write fails with a reason.
+        const QString blocked = path(u"blocked.m3u"_s);
+        QVERIFY(QDir().mkpath(blocked));
+        QString error;
+        QVERIFY(!WriteResultsPlaylist(blocked, {u"/m/a.mp3"_s}, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(QFileInfo(blocked).isDir());
+        const QString text = PlaylistErrorText(blocked, error);
+        QVERIFY(text.startsWith(u"The playlist could not be written:\r\n"_s + blocked + u"\r\n\r\n"_s));
+    }
+
+    // --- Placement of the Results window (twips) --------------------------------
+
+    void initialPlacement_data()
+    {
+        QTest::addColumn<bool>("shownOnce");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QList<double>>("expected"); // left, top, width, height
+        QTest::addRow("first, 8 matches") << false << qint64(8) << QList<double>{1500 + 6000, 900, 6615, 4500};
+        QTest::addRow("first, 9 matches") << false << qint64(9) << QList<double>{7500, 900, 6615, 5760};
+        QTest::addRow("first, 1 match") << false << qint64(1) << QList<double>{7500, 900, 6615, 4500};
+        QTest::addRow("later, remembered") << true << qint64(3) << QList<double>{300, 450, 8000, 7000};
+    }
+
+    void initialPlacement()
+    {
+        QFETCH(bool, shownOnce);
+        QFETCH(qint64, count);
+        QFETCH(QList<double>, expected);
+        const TwipsRect main{1500, 900, 6000, 4500};
+        const RememberedPlacement remembered{450, 300, 8000, 7000};
+        const TwipsRect r = InitialResultsRect(shownOnce, remembered, main, count);
+        QCOMPARE((QList<double>{r.left, r.top, r.width, r.height}), expected);
+    }
+
+    void resizeRules_data()
+    {
+        QTest::addColumn<QList<double>>("window"); // left, top, width, height (outer)
+        QTest::addColumn<double>("screen");        // width of the screen
+        QTest::addColumn<QList<double>>("expected");
+        // The main window: left 1500, top 900, 6000 x 4500 (right edge 7500,
+        // bottom 5400); chrome 400 high, 120 wide.
+        QTest::addRow("nothing snaps") << QList<double>{3000, 2000, 7000, 6000} << 30000.0
+                                       << QList<double>{3000, 2000, 7000, 6000};
+        QTest::addRow("narrower than 6735") << QList<double>{3000, 2000, 5000, 6000} << 30000.0
+                                            << QList<double>{3000, 2000, 6735, 6000};
+        QTest::addRow("height within 500 snaps") << QList<double>{3000, 2000, 7000, 4999} << 30000.0
+                                                 << QList<double>{3000, 2000, 7000, 4500};
+        QTest::addRow("height 500 below stays") << QList<double>{3000, 2000, 7000, 4000} << 30000.0
+                                                << QList<double>{3000, 2000, 7000, 4000};
+        QTest::addRow("height 500 above stays") << QList<double>{3000, 2000, 7000, 5000} << 30000.0
+                                                << QList<double>{3000, 2000, 7000, 5000};
+        QTest::addRow("docks right of main, however far") << QList<double>{20000, 2000, 7000, 6000} << 30000.0
+                                                          << QList<double>{7500, 2000, 7000, 6000};
+        QTest::addRow("left edge near main's right") << QList<double>{7100, 2000, 7000, 6000} << 30000.0
+                                                     << QList<double>{7500, 2000, 7000, 6000};
+        QTest::addRow("left edge 500 left of main's right") << QList<double>{7000, 2000, 7000, 6000} << 30000.0
+                                                            << QList<double>{7000, 2000, 7000, 6000};
+        QTest::addRow("left edge near main's left") << QList<double>{1900, 2000, 7000, 6000} << 30000.0
+                                                    << QList<double>{1500, 2000, 7000, 6000};
+        QTest::addRow("docks below main, however far") << QList<double>{3000, 12000, 7000, 6000} << 30000.0
+                                                       << QList<double>{3000, 5400, 7000, 6000};
+        QTest::addRow("top near main's top") << QList<double>{3000, 1300, 7000, 6000} << 30000.0
+                                             << QList<double>{3000, 900, 7000, 6000};
+        QTest::addRow("kept on the screen") << QList<double>{3000, 2000, 7000, 6000} << 9000.0
+                                            << QList<double>{2000, 2000, 7000, 6000};
+    }
+
+    void resizeRules()
+    {
+        QFETCH(QList<double>, window);
+        QFETCH(double, screen);
+        QFETCH(QList<double>, expected);
+        ResizeInput in;
+        in.window = TwipsRect{window[0], window[1], window[2], window[3]};
+        in.clientWidth = window[2] - 120;
+        in.clientHeight = window[3] - 400;
+        in.hasMain = true;
+        in.main = TwipsRect{1500, 900, 6000, 4500};
+        in.screenWidth = screen;
+        RememberedPlacement remembered;
+        const ResizeOutcome out = ApplyResizeRules(in, remembered);
+        QCOMPARE((QList<double>{out.window.left, out.window.top, out.window.width, out.window.height}),
+                 expected);
+        QCOMPARE(out.listHeight, expected[3] - (400 + 1240));
+        QCOMPARE(out.listWidth, expected[2] - 120);
+        QCOMPARE(out.stripWidth, expected[2]);
+        QCOMPARE(remembered.width, int(expected[2]));
+        QCOMPARE(remembered.height, int(expected[3]));
+        QCOMPARE(remembered.top, int(expected[1]));
+        // Top and left are remembered before the window is kept on the screen.
+        QCOMPARE(remembered.left, screen < 30000 ? int(window[0]) : int(expected[0]));
+    }
+
+    void resizeRulesWithoutMain()
+    {
+        ResizeInput in;
+        in.window = TwipsRect{20000, 1300, 5000, 4400};
+        in.clientWidth = 4880;
+        in.clientHeight = 4000;
+        in.hasMain = false;
+        in.screenWidth = 30000;
+        RememberedPlacement remembered;
+        const ResizeOutcome out = ApplyResizeRules(in, remembered);
+        QCOMPARE(out.window.left, 20000.0);
+        QCOMPARE(out.window.top, 1300.0);
+        QCOMPARE(out.window.width, 6735.0);
+        QCOMPARE(out.window.height, 4400.0);
+    }
+
+    void rememberedValues_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("remembered");
+        QTest::addRow("whole") << 1500.0 << 1500;
+        QTest::addRow("half to even, down") << 2.5 << 2;
+        QTest::addRow("half to even, up") << 3.5 << 4;
+        QTest::addRow("negative") << -4500.4 << -4500;
+        QTest::addRow("largest") << 32767.0 << 32767;
+        QTest::addRow("smallest") << -32768.0 << -32768;
+        QTest::addRow("too large: kept") << 32768.0 << 99;
+        QTest::addRow("too small: kept") << -32769.0 << 99;
+    }
+
+    void rememberedValues()
+    {
+        QFETCH(double, value);
+        QFETCH(int, remembered);
+        int slot = 99;
+        RememberTwips(slot, value);
+        QCOMPARE(slot, remembered);
+    }
+
+    void waitWindowOverResults()
+    {
+        const TwipsRect wait = WaitRectOver(TwipsRect{3000, 1000, 6735, 5760}, 5400, 960);
+        QCOMPARE(wait.left, 3000 + 6735 / 2.0 - 2700);
+        QCOMPARE(wait.top, 3100.0);
     }
 
     // --- songhound-cli info ---------------------------------------------------

@@ -1,0 +1,71 @@
+#include "results/resultrows.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    // '/' separates folders on every platform Qt runs on; '\' only where it is the native one.
+    return c == u'/' || c == QDir::separator();
+}
+
+} // namespace
+
+ResultRowCells ResultRowCellsOf(const QString& path)
+{
+    // The last separator, looking from the next-to-last character backwards.
+    qsizetype x = -1;
+    for (qsizetype i = path.size() - 2; i >= 0; --i) {
+        if (isSeparator(path.at(i))) {
+            x = i;
+            break;
+        }
+    }
+    const QString name = path.mid(x + 1);
+    ResultRowCells cells;
+    cells.title = name.size() >= 4 ? name.chopped(4) : name;
+    cells.folder = path.left(x + 1).toUpper();
+    return cells;
+}
+
+QStringList ResultRowPaths(const QStringList& resultPaths)
+{
+    QStringList paths;
+    paths.reserve(std::min<qsizetype>(resultPaths.size(), kMaxResultRows));
+    for (const QString& path : resultPaths) {
+        if (paths.size() >= kMaxResultRows)
+            break;
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
+bool EndsInMp3(const QString& path)
+{
+    return path.right(4).toLower() == u".mp3";
+}
+
+QString FoundMatchesText(qint64 resultCount)
+{
+    return u"Found %1 songs matching"_s.arg(resultCount);
+}
+
+QString RemainingMatchesText(qint64 rowCount)
+{
+    return u"Remaining %1 songs matching"_s.arg(rowCount);
+}
+
+bool DetailsNeedConfirmation(qint64 rowCount)
+{
+    return rowCount > 200;
+}
+
+QString ConfirmDetailsText(qint64 rowCount)
+{
+    return u"There are %1 items listed.\r\nThese will take a while to extract all the details.\r\n"
+           u"Do you want to preceed getting details ?"_s.arg(rowCount);
+}

@@ -1,0 +1,65 @@
+#include "ui/resultslist.h"
+
+#include "core/utilities.h"
+#include "results/resultrows.h"
+
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+ResultRowItem::ResultRowItem(const QString& path) : m_path(path)
+{
+    const ResultRowCells cells = ResultRowCellsOf(path);
+    setText(ResultColumns::Title, cells.title);
+    setText(ResultColumns::Path, cells.folder);
+    setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+}
+
+QVariant ResultRowItem::data(int column, int role) const
+{
+    if (role == Qt::TextAlignmentRole
+        && (column == ResultColumns::Play || column == ResultColumns::Length))
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    if (role == Qt::UserRole && column == ResultColumns::Title)
+        return m_path;
+    return QTreeWidgetItem::data(column, role);
+}
+
+bool ResultRowItem::operator<(const QTreeWidgetItem& other) const
+{
+    const auto* list = qobject_cast<const ResultsListView*>(treeWidget());
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    if (!list)
+        return text(column) < other.text(column);
+    return list->Collator().compare(text(column), other.text(column)) < 0;
+}
+
+ResultsListView::ResultsListView(QWidget* parent) : QTreeWidget(parent), m_collator(SortCollator())
+{
+}
+
+void ResultsListView::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem* after = currentItem();
+    Q_EMIT keyHandled(event->key(), after != before ? after : nullptr);
+}
+
+void ResultsListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        Q_EMIT rightButtonReleased(event->globalPosition().toPoint());
+}
+
+void ResultsListView::startDrag(Qt::DropActions)
+{
+    QMimeData* data = m_dragData ? m_dragData() : nullptr;
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
