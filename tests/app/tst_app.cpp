@@ -94,6 +94,37 @@ private Q_SLOTS:
         first.waitForFinished(10000);
 #endif
     }
+
+#ifdef Q_OS_UNIX
+    void endsWhileTheWelcomeQuestionIsOpen()
+    {
+        // Found by starting the program on a fresh machine under `timeout`:
+        // a first start waits on the welcome question, and a termination
+        // request then must still end it.
+        QTemporaryDir data;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"SONGHOUND_HOME"_s, data.path());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(SH_APP_PATH), {});
+        QVERIFY(app.waitForStarted());
+        // Once the program catches SIGTERM (bit 15 of SigCgt), it is at or near the question.
+        const QString status = u"/proc/%1/status"_s.arg(app.processId());
+        auto catchesTerm = [&] {
+            const QByteArray text = ReadWholeFile(status);
+            const qsizetype at = text.indexOf("SigCgt:");
+            return at >= 0 && (text.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1u << (SIGTERM - 1)));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 10000);
+        QTest::qWait(500);
+        ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(10000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY(!QFile::exists(data.filePath(u".welcomed"_s))); // asked again next time
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(tst_app)

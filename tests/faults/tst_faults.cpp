@@ -18,9 +18,12 @@
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
 #include "ui/frmmain.h"
+#include "ui/frmresults.h"
 #include "ui/uicontext.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -57,6 +60,17 @@ struct FaultGuard {
 const QByteArray kSettings = "[MusicSearch]\r\nSearchFolder=/music*/media/usb\r\nIncludeSubFldrs=Yes\r\n"
                              "\r\n[Settings]\r\nRememberLast=1\r\nLastSearch=qu+bo\r\nStartTray=0\r\n";
 const QByteArray kFavorites = "/music/a.mp3\r\n/music/b.mp3\r\n/music/c.mp3\r\n";
+
+/** The rows of one write failing each way: columns kind and afterBytes. */
+void addFaultRows(qint64 halfWay)
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("afterBytes");
+    QTest::addRow("write error at once") << int(WriteFaultKind::WriteError) << qint64(0);
+    QTest::addRow("disk full half-way") << int(WriteFaultKind::DiskFull) << halfWay;
+    QTest::addRow("disk full at the end") << int(WriteFaultKind::DiskFull) << qint64(1 << 20);
+    QTest::addRow("stopped before the rename") << int(WriteFaultKind::Interrupted) << qint64(0);
+}
 
 QString writeChild()
 {
@@ -101,12 +115,7 @@ private Q_SLOTS:
 
     void settingsWriteFails_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<qint64>("afterBytes");
-        QTest::addRow("write error at once") << int(WriteFaultKind::WriteError) << qint64(0);
-        QTest::addRow("disk full half-way") << int(WriteFaultKind::DiskFull) << qint64(kSettings.size() / 2);
-        QTest::addRow("disk full at the end") << int(WriteFaultKind::DiskFull) << qint64(1 << 20);
-        QTest::addRow("stopped before the rename") << int(WriteFaultKind::Interrupted) << qint64(0);
+        addFaultRows(kSettings.size() / 2);
     }
 
     void settingsWriteFails()
@@ -155,12 +164,7 @@ private Q_SLOTS:
 
     void favoritesWritesFail_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<qint64>("afterBytes");
-        QTest::addRow("write error at once") << int(WriteFaultKind::WriteError) << qint64(0);
-        QTest::addRow("disk full half-way") << int(WriteFaultKind::DiskFull) << qint64(20);
-        QTest::addRow("disk full at the end") << int(WriteFaultKind::DiskFull) << qint64(1 << 20);
-        QTest::addRow("stopped before the rename") << int(WriteFaultKind::Interrupted) << qint64(0);
+        addFaultRows(20);
     }
 
     void favoritesWritesFail()
@@ -244,6 +248,88 @@ private Q_SLOTS:
         clear->trigger(); // without the fault it works
         QCOMPARE(ReadWholeFile(dataFile(DataFiles::kFavorites)), QByteArray());
         QCOMPARE(fakes.messages.shown.size(), 1);
+    }
+
+    void resultsPlaylistWriteFails_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("afterBytes");
+        for (const auto& [button, file] : {std::pair{"cmdPlayAll", DataFiles::kResultsPlaylist},
+                                           std::pair{"cmdRandom", DataFiles::kResultsRandomPlaylist}}) {
+            QTest::addRow("%s: write error at once", button)
+                << QString::fromLatin1(button) << QString::fromLatin1(file) << int(WriteFaultKind::WriteError) << qint64(0);
+            QTest::addRow("%s: disk full half-way", button)
+                << QString::fromLatin1(button) << QString::fromLatin1(file) << int(WriteFaultKind::DiskFull) << qint64(40);
+            QTest::addRow("%s: stopped before the rename", button)
+                << QString::fromLatin1(button) << QString::fromLatin1(file) << int(WriteFaultKind::Interrupted) << qint64(0);
+        }
+    }
+
+    void resultsPlaylistWriteFails()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        writeBytes(m_state.DataFile(file), "/music/old playlist.mp3\r\n");
+        for (int i = 0; i < 5; ++i)
+            m_state.ResultPaths.append(u"/music/Song %1.mp3"_s.arg(i));
+        m_state.ResultCount = m_state.ResultPaths.size();
+        m_state.AutoPlayAllFlag = u"False"_s;
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmResults results(context);
+        results.show();
+        QCOMPARE(results.RowCount(), 5);
+        const auto before = snapshot(m_dir->path());
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            auto* play = results.findChild<QPushButton*>(button);
+            QVERIFY(play);
+            play->click();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QVERIFY(fakes.shell.calls.isEmpty());
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        const ShownMessage& m = fakes.messages.shown[0];
+        QCOMPARE(m.title, u"Songhound - Playlist"_s);
+        QCOMPARE(m.icon, MsgIcon::Warning);
+        QVERIFY(m.text.startsWith(u"The playlist could not be written:\r\n"_s + m_state.DataFile(file)));
+        QVERIFY(m.text.endsWith(u"No songs were handed to the player."_s));
+        // No Play cell says "Yes": nothing was played.
+        auto* list = results.findChild<QTreeWidget*>(u"ListView1"_s);
+        QVERIFY(list);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            QVERIFY(list->topLevelItem(row)->text(1).isEmpty());
+    }
+
+    void addingResultsToFavoritesFails()
+    {
+        for (int i = 0; i < 3; ++i)
+            m_state.ResultPaths.append(u"/music/Song %1.mp3"_s.arg(i));
+        m_state.ResultCount = m_state.ResultPaths.size();
+        m_state.AutoPlayAllFlag = u"False"_s;
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmResults results(context);
+        results.show();
+        const auto before = snapshot(m_dir->path());
+        m_state.SelectedSongPath = m_state.ResultPaths[1];
+        for (const QString& entry : {u"mnuFavorites"_s, u"mnuAllFavorites"_s}) {
+            FaultGuard fault({WriteFaultKind::DiskFull, 1, 20});
+            auto* action = results.findChild<QAction*>(entry);
+            QVERIFY(action);
+            action->trigger();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(fakes.messages.shown.size(), 2);
+        for (const ShownMessage& m : fakes.messages.shown) {
+            QCOMPARE(m.title, u"Favorites"_s);
+            QCOMPARE(m.text, u"The songs could not be added to the Favorites list.\r\n\r\n"_s
+                                 + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        }
     }
 
     void listWriteFails_data()

@@ -4,6 +4,7 @@
 # Targets: mpeg tag ini favorites search (fuzz_<target>; seeds in tests/fuzz/corpus/<target>/).
 # New inputs go to build-fuzz/corpus-<target>; a crash is saved as build-fuzz/crash-<target>-*;
 # each run's output is in build-fuzz/log-<target>.txt and its last lines are printed.
+# One fuzzing process at a time, in this process (no -jobs/-workers), at a low priority.
 # Make every crash a regression test in the normal test suite, then fix it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -23,7 +24,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz_$t for $secs s"
   status=0
   nice -n 10 "build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$secs" -max_len=16384 -timeout=10 \
-    -workers=1 -jobs=1 -print_final_stats=1 -artifact_prefix="build-fuzz/crash-$t-" \
+    -print_final_stats=1 -artifact_prefix="build-fuzz/crash-$t-" \
     "build-fuzz/corpus-$t" "tests/fuzz/corpus/$t" > "build-fuzz/log-$t.txt" 2>&1 || status=$?
   grep -E "^Done|stat::number_of_executed_units|stat::peak_rss_mb|ERROR|SUMMARY|deadly|crash-" \
     "build-fuzz/log-$t.txt" || true
