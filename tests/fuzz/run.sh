@@ -8,6 +8,9 @@
 # Make every crash a regression test in the normal test suite, then fix it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+sh_install_packages clang
+sh_install_packages "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev" # libFuzzer itself
 secs=${1:-180}
 shift || true
 targets=("$@")
