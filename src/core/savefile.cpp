@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QList>
 #include <QStringList>
 
 #include <cerrno>
@@ -160,16 +161,29 @@ QByteArray JoinLinesCrLf(const QStringList& lines)
     return out;
 }
 
-QStringList SplitLinesAnyEnd(const QString& text)
+QByteArray JoinLinesCrLf(const QList<QByteArray>& lines)
 {
-    QStringList lines;
+    QByteArray out;
+    for (const QByteArray& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+namespace {
+
+template <typename Text, typename Lines>
+Lines splitLines(const Text& text)
+{
+    Lines lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
+        const auto c = text.at(i);
+        if (c == '\r' || c == '\n') {
             lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n')
                 ++i;
             start = i + 1;
         }
@@ -177,4 +191,16 @@ QStringList SplitLinesAnyEnd(const QString& text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+} // namespace
+
+QStringList SplitLinesAnyEnd(const QString& text)
+{
+    return splitLines<QString, QStringList>(text);
+}
+
+QList<QByteArray> SplitLinesAnyEnd(const QByteArray& data)
+{
+    return splitLines<QByteArray, QList<QByteArray>>(data);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -30,9 +31,16 @@ QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr);
 
 /** Joins lines into one text, every line followed by CR LF, encoded as UTF-8. */
 QByteArray JoinLinesCrLf(const QStringList& lines);
+/** The same for lines that are bytes already (written unchanged). */
+QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 
 /**
  * Splits text into lines at CR LF, LF or CR (readers accept all three).
  * A final line end does not start another line. Empty lines are kept.
  */
 QStringList SplitLinesAnyEnd(const QString& text);
+/**
+ * The same on bytes, for files whose lines must be kept byte for byte
+ * (UTF-8 never has a CR or LF byte inside a character).
+ */
+QList<QByteArray> SplitLinesAnyEnd(const QByteArray& data);

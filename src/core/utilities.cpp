@@ -30,7 +30,7 @@ bool FileExists(const QString& path)
                 .isEmpty();
 }
 
-static bool isSeparator(QChar c)
+bool IsPathSeparator(QChar c)
 {
 #ifdef Q_OS_WIN
     return c == u'\\' || c == u'/';
@@ -47,7 +47,7 @@ QString StripTrailingBackslash(const QString& text)
         ++begin;
     while (end > begin && text.at(end - 1) == u' ')
         --end;
-    if (end > begin && isSeparator(text.at(end - 1)))
+    if (end > begin && IsPathSeparator(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
 }
@@ -64,22 +64,29 @@ bool DriveExists(const QString& text, IDrives& drives)
 {
     if (text.isEmpty())
         return true;
+    return !FindDrive(text, drives.Drives()).isEmpty();
+}
+
+QString FindDrive(const QString& text, const QStringList& roots)
+{
+    if (text.isEmpty())
+        return QString();
 #ifdef Q_OS_WIN
     const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
 #else
     const Qt::CaseSensitivity cs = Qt::CaseSensitive;
 #endif
     const QString wanted = QDir::fromNativeSeparators(text);
-    for (const QString& root : drives.Drives()) {
+    for (const QString& root : roots) {
         const QString r = QDir::fromNativeSeparators(root);
         QString bare = r;
         if (bare.size() > 1 && bare.endsWith(u'/'))
             bare.chop(1);
         if (wanted.compare(r, cs) == 0 || wanted.compare(bare, cs) == 0
             || wanted.compare(bare + u'/', cs) == 0)
-            return true;
+            return root;
     }
-    return false;
+    return QString();
 }
 
 QStringList SplitList(const QString& text, QChar separator)
@@ -132,6 +139,25 @@ QCollator SortCollator()
     return collator;
 }
 
+QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending)
+{
+    const qsizetype n = keys.size();
+    QList<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (n < 2)
+        return order;
+    const QCollator collator = SortCollator();
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(static_cast<size_t>(n));
+    for (const QString& key : keys)
+        sortKeys.push_back(collator.sortKey(key));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = sortKeys[static_cast<size_t>(a)].compare(sortKeys[static_cast<size_t>(b)]);
+        return Descending ? c > 0 : c < 0;
+    });
+    return order;
+}
+
 void SortStrings(QStringList& list, qsizetype upper, bool Descending)
 {
     if (upper < 0 || upper >= list.size())
@@ -139,17 +165,7 @@ void SortStrings(QStringList& list, qsizetype upper, bool Descending)
     const qsizetype n = upper + 1;
     if (n < 2)
         return;
-    const QCollator collator = SortCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys.push_back(collator.sortKey(list.at(i)));
-    std::vector<qsizetype> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
-        return Descending ? c > 0 : c < 0;
-    });
+    const QList<qsizetype> order = SortedOrder(list.mid(0, n), Descending);
     QStringList sorted;
     sorted.reserve(list.size());
     for (qsizetype i : order)

@@ -9,6 +9,8 @@ class QRandomGenerator;
 
 /** The folder separator of this platform ('/' here, '\' on Windows). */
 QChar PathSeparator();
+/** True when c separates folders in a path here ('/'; on Windows '\' and '/'). */
+bool IsPathSeparator(QChar c);
 
 /** True when path names at least one existing file or folder; '*' and '?' in the last part are wildcards. */
 bool FileExists(const QString& path);
@@ -33,6 +35,12 @@ bool FolderExists(QString& path);
 bool DriveExists(const QString& text, IDrives& drives);
 
 /**
+ * The entry of roots that text names as DriveExists compares them (letter case
+ * ignored on Windows, final separator optional); empty when none does.
+ */
+QString FindDrive(const QString& text, const QStringList& roots);
+
+/**
  * Splits text at separator into a list that always has at least one element.
  * The last character is never a separator ("A*B*" gives "A" and "B*"); two
  * separators in a row give an empty element. The text must not be empty.
@@ -47,6 +55,12 @@ QString ReplaceText(const QString& text, const QString& find, const QString& rep
  * equal keys keep their order. upper -1 means the last index.
  */
 void SortStrings(QStringList& list, qsizetype upper = -1, bool Descending = false);
+
+/**
+ * The order SortStrings puts keys in, as indexes into keys: the i-th entry is
+ * the index of the key that goes i-th. For sorting things that carry a text key.
+ */
+QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending = false);
 
 /** The text order SortStrings uses: the user's language, letter case ignored. */
 QCollator SortCollator();

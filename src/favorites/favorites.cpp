@@ -2,8 +2,10 @@
 
 #include "core/appstate.h"
 #include "core/datafolder.h"
+#include "core/inifile.h"
 #include "core/savefile.h"
 #include "core/seams.h"
+#include "core/settingskeys.h"
 #include "core/utilities.h"
 
 #include <QFileInfo>
@@ -13,6 +15,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kFavoritesTitle = u"Favorites"_s;
+
+/** The non-empty lines of a file as bytes, each exactly as stored. */
+QList<QByteArray> readLineBytes(const QByteArray& data)
+{
+    QList<QByteArray> lines = SplitLinesAnyEnd(data);
+    lines.removeAll(QByteArray());
+    return lines;
+}
 
 /** True when the file holds at least one non-empty line. */
 bool hasSongs(const QString& file)
@@ -70,9 +80,10 @@ bool AppendFavorites(const AppState& state, const QStringList& paths, QString* e
             *error = u"The favourites file could not be read."_s;
         return false;
     }
-    QStringList lines = SplitLinesAnyEnd(QString::fromUtf8(old));
-    lines.removeAll(QString());
-    lines.append(paths);
+    // The other lines are kept byte for byte, whatever their encoding.
+    QList<QByteArray> lines = readLineBytes(old);
+    for (const QString& path : paths)
+        lines.append(path.toUtf8());
     return WriteFileAtomically(file, JoinLinesCrLf(lines), error);
 }
 
@@ -105,7 +116,11 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
                          QObject* parent)
 {
     EnsureFavoritesFile(state);
-    QStringList songs = ReadFavoriteLines(FavoritesFilePath(state));
+    // Latin-1 maps every byte to one character and back, so the shuffled copy
+    // holds each line byte for byte.
+    QStringList songs;
+    for (const QByteArray& line : readLineBytes(ReadWholeFile(FavoritesFilePath(state))))
+        songs.append(QString::fromLatin1(line));
     const QString shuffled = FavoritesRandomFilePath(state);
     if (songs.isEmpty()) {
         QString error;
@@ -115,10 +130,97 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
         return;
     }
     ShuffleArray(songs);
+    QList<QByteArray> lines;
+    lines.reserve(songs.size());
+    for (const QString& song : std::as_const(songs))
+        lines.append(song.toLatin1());
     QString error;
-    if (!WriteFileAtomically(shuffled, JoinLinesCrLf(songs), &error)) {
+    if (!WriteFileAtomically(shuffled, JoinLinesCrLf(lines), &error)) {
         reportWriteFailure(messages, shuffled, error, parent);
         return;
     }
     shell.ShellOpen(u"Open"_s, shuffled);
+}
+
+// ---------------------------------------------------------------- rows
+
+FavoriteRow SplitFavoritePath(const QString& path)
+{
+    FavoriteRow row;
+    row.Line = path.toUtf8();
+    const qsizetype n = path.size();
+    // The last character is never taken as the folder's end.
+    qsizetype k = -1; // 0-based index of the separator
+    for (qsizetype i = n - 2; i >= 0; --i) {
+        if (IsPathSeparator(path.at(i))) {
+            k = i;
+            break;
+        }
+    }
+    const qsizetype nameLength = k < 0 ? 0 : n - k - 1;
+    if (k < 0 || nameLength < 4) {
+        row.Title = path; // shown whole, written back unchanged
+        return row;
+    }
+    row.Path = path.left(k + 1);
+    row.Title = path.mid(k + 1, nameLength - 4);
+    return row;
+}
+
+FavoriteRow FavoriteRowFromLine(const QByteArray& line)
+{
+    FavoriteRow row = SplitFavoritePath(QString::fromUtf8(line));
+    row.Line = line;
+    return row;
+}
+
+QList<FavoriteRow> ReadFavoriteRows(const QString& file)
+{
+    QList<FavoriteRow> rows;
+    const QList<QByteArray> lines = readLineBytes(ReadWholeFile(file));
+    rows.reserve(lines.size());
+    for (const QByteArray& line : lines)
+        rows.append(FavoriteRowFromLine(line));
+    return rows;
+}
+
+QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows)
+{
+    QList<QByteArray> lines;
+    lines.reserve(rows.size());
+    for (const FavoriteRow& row : rows) {
+        if (!row.Line.isEmpty())
+            lines.append(row.Line);
+    }
+    return JoinLinesCrLf(lines);
+}
+
+bool SaveFavoriteRows(const AppState& state, const QList<FavoriteRow>& rows, QString* error)
+{
+    return WriteFileAtomically(FavoritesFilePath(state), FavoritesFileContent(rows), error);
+}
+
+QList<FavoriteRow> SortFavoriteRows(const QList<FavoriteRow>& rows, bool Descending)
+{
+    QStringList titles;
+    titles.reserve(rows.size());
+    for (const FavoriteRow& row : rows)
+        titles.append(row.Title);
+    QList<FavoriteRow> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : SortedOrder(titles, Descending))
+        sorted.append(rows.at(i));
+    return sorted;
+}
+
+QString FavoritesCountText(qint64 count)
+{
+    return QString::number(count) + u" songs in your Favorites"_s;
+}
+
+bool SetRandomFavOption(AppState& state, bool random)
+{
+    state.RandomFavOption = random ? u"1"_s : u"0"_s;
+    return WriteIniValue(state.SettingsFile(), SettingsKeys::Settings::kSection,
+                         SettingsKeys::Settings::kRandomFav, state.RandomFavOption);
 }

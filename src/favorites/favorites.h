@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -56,3 +58,56 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
 
 /** The "Favorites" message: there are no songs to play. */
 void ShowNoFavoritesMessage(IMessages& messages, QObject* parent = nullptr);
+
+// ---------------------------------------------------------------- rows
+// While the Favorites window is open its rows are the working copy of the
+// file: one row per non-empty line, in file order. A row shows the song's
+// Title and Path, and keeps the line itself, so that saving the rows writes
+// every song back under its real path, byte for byte.
+
+/** One favourite as the Favorites window shows it. */
+struct FavoriteRow {
+    QString Title;   // the file name less its last four characters (".mp3")
+    QString Path;    // the folder with its final separator; empty when the line cannot be split
+    QByteArray Line; // the line of the favourites file: the song's real full path, as stored
+
+    /** The song's full path (the line as text). */
+    QString FullPath() const { return QString::fromUtf8(Line); }
+};
+
+/**
+ * The row of one full path. The folder ends at the last separator before the
+ * final character; Title is the name less its last four characters. A path
+ * that cannot be split that way (no separator, or a name shorter than four
+ * characters) gives a row that shows the whole path as its Title, with an
+ * empty Path.
+ */
+FavoriteRow SplitFavoritePath(const QString& path);
+/** The same for a line of the favourites file, which the row keeps unchanged. */
+FavoriteRow FavoriteRowFromLine(const QByteArray& line);
+
+/** One row per non-empty line of a playlist file, in order; none when it is missing. */
+QList<FavoriteRow> ReadFavoriteRows(const QString& file);
+
+/** The favourites file's content for rows: each row's line with CR LF; rows without a line are left out. */
+QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows);
+
+/**
+ * Rewrites the favourites file from rows, atomically. False with a reason when
+ * it could not be written; the file then keeps what it held.
+ */
+[[nodiscard]] bool SaveFavoriteRows(const AppState& state, const QList<FavoriteRow>& rows,
+                                    QString* error = nullptr);
+
+/** rows in the order of their Titles, A to Z or Z to A (letter case ignored; equal Titles keep their order). */
+QList<FavoriteRow> SortFavoriteRows(const QList<FavoriteRow>& rows, bool Descending);
+
+/** The count label: "<count> songs in your Favorites" (no singular form). */
+QString FavoritesCountText(qint64 count);
+
+/**
+ * Sets RandomFavOption to "1" or "0" and writes it at once as RandomFav of
+ * section Settings. False when Settings.ini could not be written (the value
+ * in memory is set all the same).
+ */
+bool SetRandomFavOption(AppState& state, bool random);

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "core/twipsrect.h"
+
 #include <QtGlobal>
 
 // Where the Results window opens and how it follows its size changes, as pure
 // rules over rectangles. Every value is in twips (1440 per inch); rectangles
 // are a window's outer rectangle (frame included).
 
-/** A rectangle in twips. */
-struct TwipsRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-};
 
 /** The placement remembered for the run (16-bit signed values, twips). */
 struct RememberedPlacement {

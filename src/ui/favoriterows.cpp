@@ -2,27 +2,23 @@
 
 #include "core/seams.h"
 #include "favorites/favorites.h"
+#include "ui/frmfavorites.h"
 #include "ui/uicontext.h"
 
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
-// The Favorites window fills these in; until it can be loaded there are no
-// rows to change.
-
 void AddFavoriteRow(UiContext& context, const QString& path, int position)
 {
-    if (context.favorites.isNull())
-        return;
-    Q_UNUSED(path);
-    Q_UNUSED(position);
+    if (frmFavorites* favorites = context.favorites)
+        favorites->AddFavoriteRow(path, position);
 }
 
 void ClearFavoriteRows(UiContext& context)
 {
-    if (context.favorites.isNull())
-        return;
+    if (frmFavorites* favorites = context.favorites)
+        favorites->ClearFavoriteRows();
 }
 
 bool ClearFavorites(UiContext& context, QWidget* parent)

@@ -13,6 +13,7 @@
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
 #include "ui/favoriterows.h"
+#include "ui/frmfavorites.h"
 #include "ui/frmfolders.h"
 #include "ui/frmlist.h"
 #include "ui/frmresults.h"
@@ -48,8 +49,7 @@ const QColor kFlashRed(0xff, 0x00, 0x00);
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(Twips::ToPixelsX(left), Twips::ToPixelsY(top), Twips::ToPixelsX(width),
-                   Twips::ToPixelsY(height));
+    Twips::Place(w, left, top, width, height);
 }
 
 void setTextColor(QWidget* w, const QColor& color)
@@ -705,7 +705,13 @@ void frmMain::picEditFav_Click()
 
 void frmMain::showFavoritesWindow()
 {
-    // The Favorites window is shown here once it is part of the program.
+    if (frmFavorites* open = m_context.favorites) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    (new frmFavorites(m_context))->show();
 }
 
 void frmMain::FavsubmnuPlayFav_Click()

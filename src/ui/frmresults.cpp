@@ -39,8 +39,6 @@ using namespace ResultsGeometry;
 namespace {
 
 const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, lines and buttons as designed
-const QColor kPureRed(0xff, 0x00, 0x00);
-const QColor kPureGreen(0x00, 0xff, 0x00);
 
 /** The progress window's count is repainted at most this often while details are read. */
 constexpr qint64 kCountRepaintMs = 15;
@@ -479,8 +477,7 @@ QMimeData* frmResults::DragData() const
 
 void frmResults::flash(PictureButton* button)
 {
-    button->SetBackColor(button->BackColor() == kPureRed ? kPureGreen : kPureRed);
-    button->repaint();
+    button->ShowFlash();
 }
 
 void frmResults::markAllPlayed()

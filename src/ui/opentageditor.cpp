@@ -1,9 +1,15 @@
 #include "ui/opentageditor.h"
 
+#include "ui/frmmain.h"
+#include "ui/frmtag.h"
 #include "ui/uicontext.h"
 
-// The tag editor window is shown here once it is part of the program.
 void OpenTagEditor(UiContext& context)
 {
-    Q_UNUSED(context);
+    if (frmTag* open = context.tag) {
+        open->raise(); // still on the song it was opened with
+        open->activateWindow();
+        return;
+    }
+    (new frmTag(context, context.main))->show();
 }

@@ -22,6 +22,13 @@ void PictureButton::SetBackColor(const QColor& color)
     setPalette(pal);
 }
 
+void PictureButton::ShowFlash()
+{
+    const QColor red(0xff, 0x00, 0x00);
+    SetBackColor(BackColor() == red ? QColor(0x00, 0xff, 0x00) : red);
+    repaint();
+}
+
 void PictureButton::mousePressEvent(QMouseEvent* event)
 {
     Q_EMIT pressed(event->button());

@@ -14,6 +14,11 @@ public:
 
     QColor BackColor() const;
     void SetBackColor(const QColor& color);
+    /**
+     * The flash before the button acts: the back colour becomes pure green
+     * when it is pure red, otherwise pure red; repainted at once.
+     */
+    void ShowFlash();
 
 Q_SIGNALS:
     void pressed(Qt::MouseButton button);

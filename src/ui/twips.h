@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/twipsrect.h"
+
 #include <QRect>
 
 class QWidget;
@@ -18,13 +20,8 @@ int ToPixelsY(double twips);
 double FromPixelsX(int pixels);
 double FromPixelsY(int pixels);
 
-/** Outer rectangle of a top-level window (frame included), in twips. */
-struct Rect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-};
+/** A rectangle in twips; for a top-level window, its outer rectangle (frame included). */
+using Rect = TwipsRect;
 Rect OuterRect(const QWidget* window);
 /** Moves a top-level window's outer top-left corner to (left, top) twips. */
 void MoveOuter(QWidget* window, double left, double top);

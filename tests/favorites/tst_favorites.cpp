@@ -1,9 +1,13 @@
 #include "core/appstate.h"
 #include "core/savefile.h"
+#include "core/inifile.h"
 #include "favorites/favorites.h"
+#include "favorites/favoriteslayout.h"
+#include "favorites/songbrowser.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,6 +25,8 @@ const QString kNoSongsText =
     u"Add songs to the Favorites by right-clicking the search results...\r\n"
     u"or click the 'Favorites' button and Browse for them."_s;
 } // namespace
+
+Q_DECLARE_METATYPE(TwipsRect)
 
 class tst_favorites : public QObject {
     Q_OBJECT
@@ -115,6 +121,252 @@ private Q_SLOTS:
         QCOMPARE(readBytes(m_dir.filePath(u"playlist1.M3U"_s)), QByteArray("/x.mp3\r\n/y.mp3\r\n"));
         QVERIFY(!QFileInfo::exists(file()));
         QFile::remove(m_dir.filePath(u"playlist1.M3U"_s));
+    }
+
+    // ------------------------------------------------------------ rows
+
+    void splittingAPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("folder");
+        QTest::addRow("song") << u"/music/Pop/Song.mp3"_s << u"Song"_s << u"/music/Pop/"_s;
+        QTest::addRow("upper-case extension") << u"/music/Song.MP3"_s << u"Song"_s << u"/music/"_s;
+        QTest::addRow("root") << u"/Song.mp3"_s << u"Song"_s << u"/"_s;
+        QTest::addRow("name of four characters") << u"/m/.mp3"_s << QString() << u"/m/"_s;
+        QTest::addRow("not an mp3 name") << u"/m/Song.flac"_s << u"Song."_s << u"/m/"_s;
+        // Lines that cannot be split are shown whole, with an empty Path.
+        QTest::addRow("no separator") << u"Song.mp3"_s << u"Song.mp3"_s << QString();
+        QTest::addRow("name of three characters") << u"/music/abc"_s << u"/music/abc"_s << QString();
+        QTest::addRow("separator only last") << u"Song.mp3/"_s << u"Song.mp3/"_s << QString();
+        QTest::addRow("empty") << QString() << QString() << QString();
+    }
+
+    void splittingAPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(QString, folder);
+        const FavoriteRow row = SplitFavoritePath(path);
+        QCOMPARE(row.Title, title);
+        QCOMPARE(row.Path, folder);
+        QCOMPARE(row.FullPath(), path); // the real path is kept whatever is shown
+    }
+
+    void rowsAreReadAndWrittenBackByteForByte()
+    {
+        // Blank lines, CR-only and LF-only ends, bytes that are no UTF-8, a line
+        // without a folder and a name that does not end in ".mp3".
+        const QByteArray data = "\r\n/music/A.mp3\r\rno-folder.mp3\n/music/\xff\xfe\x01.mp3\r\n\n"
+                                "/music/B.MP3\r/music/C.wav";
+        writeBytes(file(), data);
+        const QList<FavoriteRow> rows = ReadFavoriteRows(file());
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0].Title, u"A"_s);
+        QCOMPARE(rows[1].Title, u"no-folder.mp3"_s);
+        QVERIFY(rows[1].Path.isEmpty());
+        QCOMPARE(rows[2].Line, QByteArray("/music/\xff\xfe\x01.mp3"));
+        QCOMPARE(rows[3].Title, u"B"_s);
+        QCOMPARE(rows[4].Title, u"C"_s);
+
+        QVERIFY(SaveFavoriteRows(m_state, rows));
+        QCOMPARE(readBytes(file()), QByteArray("/music/A.mp3\r\nno-folder.mp3\r\n"
+                                               "/music/\xff\xfe\x01.mp3\r\n/music/B.MP3\r\n"
+                                               "/music/C.wav\r\n"));
+    }
+
+    void appendKeepsOtherLinesByteForByte()
+    {
+        writeBytes(file(), "/music/\xe9t\xe9.mp3\r/music/A.mp3");
+        QVERIFY(AppendFavorite(m_state, u"/music/B.mp3"_s));
+        QCOMPARE(readBytes(file()), QByteArray("/music/\xe9t\xe9.mp3\r\n/music/A.mp3\r\n/music/B.mp3\r\n"));
+        FakeSeams fakes;
+        PlayFavoritesRandom(m_state, fakes.shell, fakes.messages);
+        QList<QByteArray> shuffled = readBytes(m_dir.filePath(u"Playlist1r.m3u"_s)).split('\n');
+        QCOMPARE(shuffled.size(), 4); // three lines and what follows the last line end
+        std::sort(shuffled.begin(), shuffled.end());
+        QCOMPARE(shuffled, (QList<QByteArray>{"", "/music/A.mp3\r", "/music/B.mp3\r",
+                                              "/music/\xe9t\xe9.mp3\r"}));
+    }
+
+    void rowsWithoutALineAreLeftOut()
+    {
+        const QList<FavoriteRow> rows = {SplitFavoritePath(u"/a/One.mp3"_s), FavoriteRow{},
+                                         SplitFavoritePath(u"/a/Two.mp3"_s)};
+        QCOMPARE(FavoritesFileContent(rows), QByteArray("/a/One.mp3\r\n/a/Two.mp3\r\n"));
+        QCOMPARE(FavoritesFileContent({}), QByteArray());
+    }
+
+    void aHundredThousandLines()
+    {
+        QByteArray data;
+        for (int i = 0; i < 100000; ++i)
+            data += "/music/Song " + QByteArray::number(i) + ".mp3\r\n";
+        writeBytes(file(), data);
+        const QList<FavoriteRow> rows = ReadFavoriteRows(file());
+        QCOMPARE(rows.size(), 100000);
+        QCOMPARE(rows.last().Title, u"Song 99999"_s);
+        QVERIFY(SaveFavoriteRows(m_state, rows));
+        QCOMPARE(readBytes(file()), data);
+    }
+
+    void sortingRowsByTitle()
+    {
+        QList<FavoriteRow> rows;
+        for (const QString& path : {u"/z/b.mp3"_s, u"/y/ABD.mp3"_s, u"/x/abc.mp3"_s, u"/w/B.mp3"_s})
+            rows.append(SplitFavoritePath(path));
+        const auto paths = [](const QList<FavoriteRow>& list) {
+            QStringList out;
+            for (const FavoriteRow& row : list)
+                out.append(row.FullPath());
+            return out;
+        };
+        // Letter case does not count; equal titles keep their order.
+        QCOMPARE(paths(SortFavoriteRows(rows, false)),
+                 (QStringList{u"/x/abc.mp3"_s, u"/y/ABD.mp3"_s, u"/z/b.mp3"_s, u"/w/B.mp3"_s}));
+        QCOMPARE(paths(SortFavoriteRows(rows, true)),
+                 (QStringList{u"/z/b.mp3"_s, u"/w/B.mp3"_s, u"/y/ABD.mp3"_s, u"/x/abc.mp3"_s}));
+    }
+
+    void countText()
+    {
+        QCOMPARE(FavoritesCountText(0), u"0 songs in your Favorites"_s);
+        QCOMPARE(FavoritesCountText(1), u"1 songs in your Favorites"_s);
+        QCOMPARE(FavoritesCountText(40000), u"40000 songs in your Favorites"_s);
+    }
+
+    void randomOptionIsWrittenAtOnce()
+    {
+        QVERIFY(SetRandomFavOption(m_state, true));
+        QCOMPARE(m_state.RandomFavOption, u"1"_s);
+        QCOMPARE(ReadIniValue(m_state.SettingsFile(), u"Settings"_s, u"RandomFav"_s), u"1"_s);
+        QVERIFY(SetRandomFavOption(m_state, false));
+        QCOMPARE(ReadIniValue(m_state.SettingsFile(), u"Settings"_s, u"RandomFav"_s), u"0"_s);
+        QFile::remove(m_state.SettingsFile());
+    }
+
+    // ------------------------------------------------------------ placement
+
+    void favoritesResizeRules_data()
+    {
+        // The main window: left 3000, top 1500, 6000 x 4500 (right edge 9000, bottom 6000).
+        QTest::addColumn<TwipsRect>("window");
+        QTest::addColumn<TwipsRect>("expected");
+        QTest::addRow("free") << TwipsRect{100, 100, 7000, 3000} << TwipsRect{100, 100, 7000, 3000};
+        QTest::addRow("near the right edge") << TwipsRect{8700, 200, 7000, 3000}
+                                             << TwipsRect{9000, 200, 7000, 3000};
+        QTest::addRow("far right is pulled back") << TwipsRect{11000, 200, 7000, 3000}
+                                                  << TwipsRect{9000, 200, 7000, 3000};
+        QTest::addRow("lefts level") << TwipsRect{3400, 100, 7000, 2000}
+                                     << TwipsRect{3000, 100, 7000, 2000};
+        QTest::addRow("lefts 500 apart stay") << TwipsRect{3500, 100, 7000, 2000}
+                                              << TwipsRect{3500, 100, 7000, 2000};
+        QTest::addRow("under the main window") << TwipsRect{3000, 5700, 7000, 2000}
+                                               << TwipsRect{3000, 6000, 7000, 2000};
+        QTest::addRow("tops level") << TwipsRect{9000, 1200, 7000, 2000}
+                                    << TwipsRect{9000, 1500, 7000, 2000};
+        QTest::addRow("narrow") << TwipsRect{100, 100, 6149, 3000} << TwipsRect{100, 100, 6000, 3000};
+        QTest::addRow("6150 wide stays") << TwipsRect{100, 100, 6150, 3000}
+                                         << TwipsRect{100, 100, 6150, 3000};
+        QTest::addRow("bottom off the screen") << TwipsRect{100, 100, 7000, 8950}
+                                               << TwipsRect{100, 50, 7000, 8950};
+    }
+
+    void favoritesResizeRules()
+    {
+        QFETCH(TwipsRect, window);
+        QFETCH(TwipsRect, expected);
+        const TwipsRect main{3000, 1500, 6000, 4500};
+        QCOMPARE(FavoritesResizePlacement(window, main, 9000), expected);
+    }
+
+    void favoritesOpenPlacement()
+    {
+        const TwipsRect window{100, 200, 6300, 5000};
+        // Room on the screen: under the main window, lefts level.
+        QCOMPARE(FavoritesOpenPlacement(window, {3000, 1000, 6000, 2000}, 15000, 9000),
+                 (TwipsRect{3000, 3000, 6300, 5000}));
+        // The main window low and far right: nothing moves.
+        QCOMPARE(FavoritesOpenPlacement(window, {9500, 3000, 6000, 2000}, 15000, 9000), window);
+        // Without a main window only the width and screen rules apply.
+        QCOMPARE(FavoritesResizePlacement({100, 100, 5000, 3000}, std::nullopt, 9000),
+                 (TwipsRect{100, 100, 6000, 3000}));
+    }
+
+    void browserPlacement()
+    {
+        const TwipsRect favorites{3000, 1500, 6300, 5000};
+        const TwipsRect browser = BrowserOpenPlacement({0, 0, 4800, 4620}, favorites);
+        QCOMPARE(browser, (TwipsRect{9300, 1500, 4800, 4620}));
+        // Near the right and bottom edges it is moved back onto the screen.
+        QCOMPARE(KeepOnScreen(browser, 12000, 5000), (TwipsRect{7200, 380, 4800, 4620}));
+        QCOMPARE(KeepOnScreen(browser, 20000, 9000), browser);
+    }
+
+    // ------------------------------------------------------------ song browser
+
+    void mp3FilesOfAFolder()
+    {
+        QTemporaryDir dir;
+        for (const QString& name : {u"b.MP3"_s, u"A.mp3"_s, u"c.Mp3"_s, u"d.wav"_s, u".hidden.mp3"_s,
+                                    u"e.mp3.txt"_s})
+            touch(dir.filePath(name));
+        QVERIFY(QDir(dir.path()).mkdir(u"folder.mp3"_s));
+        QCOMPARE(Mp3FileNames(dir.path()), (QStringList{u"A.mp3"_s, u"b.MP3"_s, u"c.Mp3"_s}));
+        QVERIFY(Mp3FileNames(dir.filePath(u"missing"_s)).isEmpty());
+        QVERIFY(Mp3FileNames(QString()).isEmpty());
+    }
+
+    void drivesOfPaths()
+    {
+        const QStringList drives{u"/"_s, u"/media/usb"_s, u"/media/usb2/"_s};
+        QCOMPARE(DriveOfPath(u"/home/u"_s, drives), u"/"_s);
+        QCOMPARE(DriveOfPath(u"/media/usb"_s, drives), u"/media/usb"_s);
+        QCOMPARE(DriveOfPath(u"/media/usb/Songs"_s, drives), u"/media/usb"_s);
+        QCOMPARE(DriveOfPath(u"/media/usbx/Songs"_s, drives), u"/"_s);
+        QCOMPARE(DriveOfPath(u"/media/usb2"_s, drives), u"/media/usb2/"_s);
+        QCOMPARE(DriveOfPath(u"relative"_s, drives), QString());
+        QVERIFY(IsBrowseKeyAllowed(u'a'));
+        QVERIFY(IsBrowseKeyAllowed(u'z'));
+        for (char16_t c : {u'A', u'Z', u'1', u' ', u'.', char16_t(0xe9)})
+            QVERIFY(!IsBrowseKeyAllowed(c));
+    }
+
+    void whereTheBrowserOpens()
+    {
+        QTemporaryDir volume;
+        const QString root = volume.path();
+        QVERIFY(QDir(root).mkpath(u"home/u"_s));
+        QVERIFY(QDir(root).mkpath(u"Songs"_s));
+        const QString home = root + u"/home/u"_s;
+        const QStringList drives{u"/nowhere-volume"_s, root};
+        bool fellBack = true;
+
+        // First use: the drive holding home, in home.
+        BrowsePlace place = ResolveBrowsePlace(QString(), QString(), drives, home, &fellBack);
+        QCOMPARE(place.drive, root);
+        QCOMPARE(place.folder, QDir::toNativeSeparators(home));
+        QVERIFY(!fellBack);
+        // Remembered drive and folder.
+        place = ResolveBrowsePlace(root, root + u"/Songs"_s, drives, home, &fellBack);
+        QCOMPARE(place.folder, QDir::toNativeSeparators(root + u"/Songs"_s));
+        QVERIFY(!fellBack);
+        // Remembered drive only: its root.
+        place = ResolveBrowsePlace(root, QString(), drives, home, &fellBack);
+        QCOMPARE(place.folder, QDir::toNativeSeparators(root));
+        // Gone: the drive, the folder, a folder on another drive.
+        for (const auto& [drive, folder] :
+             {std::pair{u"/nowhere-volume"_s, QString()}, std::pair{root, root + u"/Gone"_s},
+              std::pair{u"/not-a-drive"_s, root + u"/Songs"_s}, std::pair{root, u"/tmp"_s}}) {
+            place = ResolveBrowsePlace(drive, folder, drives, home, &fellBack);
+            QVERIFY2(fellBack, qPrintable(drive + u' ' + folder));
+            QCOMPARE(place.drive, root);
+            QCOMPARE(place.folder, QDir::toNativeSeparators(home));
+        }
+        // Home on no drive: the first drive's root; no drives: nothing.
+        place = DefaultBrowsePlace({root}, u"/elsewhere/home"_s);
+        QCOMPARE(place.folder, QDir::toNativeSeparators(root));
+        QVERIFY(DefaultBrowsePlace({}, home).drive.isEmpty());
     }
 };
 

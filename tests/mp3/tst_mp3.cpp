@@ -6,6 +6,7 @@
 #include "mp3/moduletag.h"
 #include "mp3/mpegheader.h"
 #include "mp3/mpegstream.h"
+#include "mp3/tagedit.h"
 #include "mpegbuilder.h"
 #include "support/testfiles.h"
 
@@ -1027,6 +1028,53 @@ private Q_SLOTS:
         QCOMPARE(CommentWithTrack(QString(40, u'x'), 3).left(28), QString(28, u'x'));
         QCOMPARE(CommentTrack(QString(30, u' ')), std::nullopt);
         QCOMPARE(CommentTrack(QString(28, u' ') + QChar(u'\0') + QChar(u'\0')), std::nullopt);
+    }
+
+    // --- The tag editor's rules ---------------------------------------
+
+    void tagFieldTexts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("spaces around") << u"  Song   "_s << u"Song"_s;
+        QTest::addRow("zero bytes after") << u"Song"_s + QString(26, QChar(u'\0')) << u"Song"_s;
+        QTest::addRow("spaces then zeros") << u"Song  "_s + QString(3, QChar(u'\0')) << u"Song"_s;
+        QTest::addRow("text after a zero") << u"A\0B"_s << u"A"_s;
+        QTest::addRow("inner spaces stay") << u" A  B "_s << u"A  B"_s;
+        QTest::addRow("v1.1 comment") << CommentWithTrack(u"Nice"_s, 7) << u"Nice"_s;
+        QTest::addRow("empty") << QString(30, u' ') << QString();
+    }
+
+    void tagFieldTexts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        QCOMPARE(TagFieldText(field), shown);
+    }
+
+    void genreWrittenBySave()
+    {
+        QCOMPARE(GenreToWrite(17, std::optional<quint8>(200)), quint8(17));
+        QCOMPARE(GenreToWrite(0, std::nullopt), quint8(0)); // "Blues" when chosen
+        QCOMPARE(GenreToWrite(std::nullopt, std::optional<quint8>(200)), quint8(200));
+        QCOMPARE(GenreToWrite(std::nullopt, std::optional<quint8>(0)), quint8(0));
+        QCOMPARE(GenreToWrite(std::nullopt, std::nullopt), quint8(255)); // no tag: no genre
+    }
+
+    void commentWrittenBySave()
+    {
+        // No track: as typed.
+        QCOMPARE(CommentToWrite(u"Hello"_s, std::nullopt), u"Hello"_s);
+        // A track and room for it: kept.
+        const QString kept = CommentToWrite(u"Hello"_s, 9);
+        QCOMPARE(CommentTrack(kept), std::optional<quint8>(9));
+        QCOMPARE(TagFieldText(kept), u"Hello"_s);
+        QCOMPARE(CommentTrack(CommentToWrite(QString(28, u'c'), 9)), std::optional<quint8>(9));
+        // A comment that takes the room: the track goes.
+        QCOMPARE(CommentToWrite(QString(29, u'c'), 9), QString(29, u'c'));
+        // A character without a Latin-1 form counts as the one byte it becomes.
+        const QString emoji = QString(26, u'e') + u"\U0001F600"_s; // 28 units, 27 bytes
+        QCOMPARE(CommentTrack(CommentToWrite(emoji, 4)), std::optional<quint8>(4));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "core/version.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
+#include "uirun.h"
+#include "uitests.h"
 #include "ui/frmfolders.h"
 #include "ui/frmlist.h"
 #include "ui/frmmain.h"
@@ -43,42 +45,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-
-
-/** One run of the program: its own data folder, fake seams and main window. */
-struct Run {
-    explicit Run(const QString& dataFolder) { state.DataFolder = dataFolder; }
-
-    frmMain& start(bool trayAvailable = true)
-    {
-        main = std::make_unique<frmMain>(context);
-        main->SetTrayAvailable(trayAvailable);
-        main->SetProcessEnd([this] { ++processEnds; });
-        main->SetPumpInterval(0);
-        main->StartUp();
-        return *main;
-    }
-    QString ini(const QString& section, const QString& key) const
-    {
-        return ReadIniValue(state.SettingsFile(), section, key);
-    }
-    template <typename T>
-    T* find(const QString& name) const
-    {
-        T* w = main->findChild<T*>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-    QAction* action(const QString& name) const { return find<QAction>(name); }
-
-    AppState state;
-    FakeSeams fakes;
-    UiContext context{state, fakes.seams};
-    std::unique_ptr<frmMain> main;
-    int processEnds = 0;
-};
 
 const QByteArray kDefaultCustomIni =
     "[Settings]\r\nBackground=\r\nTitleVis=\r\nSonghound=ffffff\r\nHoundImage=\r\nUnderline=\r\n"
@@ -1698,5 +1664,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_ui)
+SH_UI_TEST(tst_ui)
 #include "tst_ui.moc"

@@ -1,0 +1,631 @@
+#include "ui/frmfavorites.h"
+
+#include "core/appstate.h"
+#include "core/savefile.h"
+#include "core/seams.h"
+#include "core/utilities.h"
+#include "favorites/favoriteslayout.h"
+#include "results/resultrows.h"
+#include "ui/frmbrowse.h"
+#include "ui/frmmain.h"
+#include "ui/opentageditor.h"
+#include "ui/picturebutton.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+#include "ui/uicontext.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Design geometry, in twips.
+constexpr double kDesignWidth = 6300;
+constexpr double kDesignHeight = 5700;
+constexpr double kHeaderHeight = 1020; // the top strip; the list starts here
+constexpr double kListHeightAllowance = 1000;
+constexpr double kTitleColumnWidth = 2800;
+
+const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, frames and buttons as designed
+
+const QString kErrorTitle = u"Error"_s;
+const QString kCancelledText = u"\r\n\r\nAction was Cancelled."_s;
+
+void setForeground(QWidget* w, const QColor& color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the list
+
+FavoritesList::FavoritesList(QWidget* parent) : ResultsListView(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FavoritesList::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FavoritesList::dropEvent(QDropEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT dropped(event->mimeData());
+}
+
+// ---------------------------------------------------------------- the window
+
+frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      m_context(context), m_labelColor(kClassicGreen), m_buttonColor(kClassicGreen)
+{
+    setObjectName(u"frmFavorites"_s);
+    setWindowTitle(u"Favorites"_s);
+    setWindowIcon(ProductIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_context.favorites = this;
+    buildControls();
+    buildMenu();
+    const Twips::Rect at = Twips::OuterRect(this);
+    Twips::SetOuterRect(this, {at.left, at.top, kDesignWidth, kDesignHeight});
+
+    // Opening.
+    ApplyFavoritesScheme();
+    if (!FileExists(FavoritesFilePath(m_context.state)))
+        createPlaylist();
+    if (m_context.state.RandomFavOption == u"1") {
+        chkRandom->setChecked(true);
+        chkRandom_Click(); // as a tick by hand: the setting is written back
+    } else {
+        chkRandom->setChecked(false);
+    }
+    LoadFavorites();
+    placeUnderMain();
+    layoutRows();
+    ListView2->scrollToTop();
+}
+
+frmFavorites::~frmFavorites() = default;
+
+void frmFavorites::buildControls()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, kClassicGreen);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto label = [this](const QString& name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    auto checkBox = [this](const QString& name, const QString& tip) {
+        auto* c = new QCheckBox(this);
+        c->setObjectName(name);
+        c->setToolTip(tip);
+        c->setCursor(Qt::PointingHandCursor);
+        return c;
+    };
+    auto picture = [this](const QString& name, const QString& pictureName, const QString& tip) {
+        auto* b = new PictureButton(this);
+        b->setObjectName(name);
+        b->setPixmap(Picture(pictureName, QSize(Twips::ToPixelsX(540), Twips::ToPixelsY(420))));
+        b->setToolTip(tip);
+        return b;
+    };
+    auto frame = [this](const QString& name, QFrame::Shape shape) {
+        auto* f = new QFrame(this);
+        f->setObjectName(name);
+        f->setFrameShape(shape);
+        f->setFrameShadow(QFrame::Plain);
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return f;
+    };
+
+    imgBG = label(u"imgBG"_s, QString());
+    imgBG->setScaledContents(true);
+    imgBG->hide(); // shown when the scheme gives it a picture
+
+    lblTitle = label(u"lblTitle"_s, u"Favorites"_s);
+    QFont titleFont(u"Tahoma"_s);
+    titleFont.setPointSizeF(14.25);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    Twips::Place(lblTitle, 120, 60, 2760, 440);
+
+    Shape1 = frame(u"Shape1"_s, QFrame::Box);
+    Twips::Place(Shape1, 120, 560, 2700, 380);
+    lblCount = label(u"lblCount"_s, u"Favorites"_s);
+    lblCount->setAlignment(Qt::AlignCenter);
+    QFont bold = lblCount->font();
+    bold.setPointSizeF(8);
+    bold.setBold(true);
+    lblCount->setFont(bold);
+    Twips::Place(lblCount, 150, 590, 2640, 320);
+
+    chkRandom = checkBox(u"chkRandom"_s, u"Play Random"_s);
+    lblRandom = label(u"lblRandom"_s, u"Set to Play Random"_s);
+    chkClearFav = checkBox(u"chkClearFav"_s, u"Clear Favorites"_s);
+    lblClear = label(u"lblClear"_s, u"Clear Favorites"_s);
+    chkRefresh = checkBox(u"chkRefresh"_s, u"Refresh List"_s);
+    lblRefresh = label(u"lblRefresh"_s, u"Refresh List"_s);
+    QFont small = lblRandom->font();
+    small.setPointSizeF(7.5);
+    const std::pair<QCheckBox*, QLabel*> boxes[] = {
+        {chkRandom, lblRandom}, {chkClearFav, lblClear}, {chkRefresh, lblRefresh}};
+    double top = 80;
+    for (const auto& [box, text] : boxes) {
+        Twips::Place(box, 2940, top, 280, 280);
+        Twips::Place(text, 3220, top, 1560, 280);
+        text->setFont(small);
+        top += 300;
+    }
+
+    picBrowse = picture(u"picBrowse"_s, u"browse"_s, u"Browse to add songs"_s);
+    Twips::Place(picBrowse, 4800, 120, 540, 480);
+    picClose = picture(u"picClose"_s, u"closefav"_s, u"Close Favorites"_s);
+    Twips::Place(picClose, 5400, 120, 540, 480);
+
+    Line1 = frame(u"Line1"_s, QFrame::HLine);
+
+    ListView2 = new FavoritesList(this);
+    ListView2->setObjectName(u"ListView2"_s);
+    ListView2->setHeaderLabels({u"Title"_s, u"Path"_s});
+    ListView2->header()->setStretchLastSection(true);
+    ListView2->setColumnWidth(0, Twips::ToPixelsX(kTitleColumnWidth));
+    imgBG->lower();
+
+    ListView2->SetDragData([this] { return DragMimeData(); });
+    connect(ListView2, &QTreeWidget::itemPressed, this,
+            [this](QTreeWidgetItem* item) { remember(item); });
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, &frmFavorites::PlaySelectedSong);
+    connect(ListView2, &ResultsListView::keyHandled, this, &frmFavorites::ListView2_KeyDown);
+    connect(ListView2, &ResultsListView::rightButtonReleased, this,
+            &frmFavorites::ListView2_MouseUp);
+    connect(ListView2, &FavoritesList::dropped, this, &frmFavorites::DropOnList);
+    connect(chkRandom, &QCheckBox::clicked, this, &frmFavorites::chkRandom_Click);
+    connect(chkClearFav, &QCheckBox::clicked, this, &frmFavorites::chkClearFav_Click);
+    connect(chkRefresh, &QCheckBox::clicked, this, &frmFavorites::chkRefresh_Click);
+    connect(picBrowse, &PictureButton::clicked, this, &frmFavorites::picBrowse_Click);
+    connect(picClose, &PictureButton::clicked, this, &frmFavorites::picClose_Click);
+}
+
+void frmFavorites::buildMenu()
+{
+    mnuFavorites = new QMenu(this);
+    mnuFavorites->setObjectName(u"mnuFavorites"_s);
+    auto entry = [this](const QString& name, const QString& text) {
+        QAction* a = mnuFavorites->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    mnuPlay = entry(u"mnuPlay"_s, u"Play Song"_s);
+    mnuDelete = entry(u"mnuDelete"_s, u"Remove Song (Del)"_s);
+    mnuMoveToTop = entry(u"mnuMoveToTop"_s, u"Move to Top"_s);
+    mnuMoveToLast = entry(u"mnuMoveToLast"_s, u"Move to Last"_s);
+    mnuFavorites->addSeparator();
+    mnuPlayAll = entry(u"mnuPlayAll"_s, u"Play All (in order)"_s);
+    mnuPlayAllRandom = entry(u"mnuPlayAllRandom"_s, u"Play All (random)"_s);
+    mnuFavorites->addSeparator();
+    mnuSortAZ = entry(u"mnuSortAZ"_s, u"Sort A-Z"_s);
+    mnuSortZA = entry(u"mnuSortZA"_s, u"Sort Z-A"_s);
+    mnuFavorites->addSeparator();
+    mnuEditTag = entry(u"mnuEditTag"_s, u"&Tag and File Info..."_s);
+
+    connect(mnuPlay, &QAction::triggered, this, &frmFavorites::PlaySelectedSong);
+    connect(mnuDelete, &QAction::triggered, this, &frmFavorites::mnuDelete_Click);
+    connect(mnuMoveToTop, &QAction::triggered, this, [this] { MoveToPos(1); });
+    connect(mnuMoveToLast, &QAction::triggered, this, &frmFavorites::mnuMoveToLast_Click);
+    connect(mnuPlayAll, &QAction::triggered, this, &frmFavorites::mnuPlayAll_Click);
+    connect(mnuPlayAllRandom, &QAction::triggered, this, &frmFavorites::mnuPlayAllRandom_Click);
+    connect(mnuSortAZ, &QAction::triggered, this, [this] { sortRows(false); });
+    connect(mnuSortZA, &QAction::triggered, this, [this] { sortRows(true); });
+    connect(mnuEditTag, &QAction::triggered, this, &frmFavorites::mnuEditTag_Click);
+}
+
+// ---------------------------------------------------------------- colours and placement
+
+void frmFavorites::ApplyFavoritesScheme()
+{
+    // The designed colours. The active scheme's (CurrentScheme, SchemeLabelColor,
+    // SchemeButtonColor and the main window's background picture for schemes
+    // 1, 4 and 6) are put on here once the colour schemes are part of the program.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblRefresh, lblClear, lblCount, lblRandom,
+                                                      lblTitle, Shape1, Line1})
+        setForeground(w, m_labelColor);
+    for (PictureButton* b : {picClose, picBrowse})
+        b->SetBackColor(m_buttonColor);
+}
+
+void frmFavorites::placeUnderMain()
+{
+    if (!m_context.main)
+        return;
+    const TwipsRect placed =
+        FavoritesOpenPlacement(Twips::OuterRect(this),
+                               Twips::OuterRect(m_context.main),
+                               Twips::ScreenWidth(), Twips::ScreenHeight());
+    Twips::MoveOuter(this, placed.left, placed.top);
+}
+
+void frmFavorites::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_inResize || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    m_inResize = true;
+    const TwipsRect window = Twips::OuterRect(this);
+    std::optional<TwipsRect> main;
+    if (m_context.main)
+        main = Twips::OuterRect(m_context.main);
+    const TwipsRect placed = FavoritesResizePlacement(window, main, Twips::ScreenHeight());
+    if (placed.width != window.width)
+        Twips::SetOuterRect(this, placed);
+    else if (placed.left != window.left || placed.top != window.top)
+        Twips::MoveOuter(this, placed.left, placed.top);
+    layoutRows();
+    m_inResize = false;
+}
+
+void frmFavorites::layoutRows()
+{
+    // The list fills the width under the top strip; its height leaves the
+    // strip's allowance and the window's frame.
+    const Twips::Rect outer = Twips::OuterRect(this);
+    const double listHeight =
+        outer.height - (Twips::NonClientHeight(this) + kListHeightAllowance);
+    Twips::Place(ListView2, 0, kHeaderHeight, Twips::ClientWidth(this), std::max(0.0, listHeight));
+    Twips::Place(imgBG, 0, 0, outer.width, kHeaderHeight);
+    Twips::Place(Line1, 0, kHeaderHeight - 30, outer.width, 30);
+}
+
+// ---------------------------------------------------------------- rows
+
+int frmFavorites::RowCount() const
+{
+    return ListView2->topLevelItemCount();
+}
+
+QList<FavoriteRow> frmFavorites::Rows() const
+{
+    QList<FavoriteRow> rows;
+    const int n = RowCount();
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QTreeWidgetItem* item = ListView2->topLevelItem(i);
+        rows.append({item->text(0), item->text(1), item->data(0, Qt::UserRole).toByteArray()});
+    }
+    return rows;
+}
+
+namespace {
+QTreeWidgetItem* itemOf(const FavoriteRow& row)
+{
+    auto* item = new QTreeWidgetItem({row.Title, row.Path});
+    item->setData(0, Qt::UserRole, row.Line);
+    return item;
+}
+} // namespace
+
+void frmFavorites::setRows(const QList<FavoriteRow>& rows)
+{
+    ListView2->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const FavoriteRow& row : rows)
+        items.append(itemOf(row));
+    ListView2->addTopLevelItems(items);
+}
+
+void frmFavorites::insertRow(const FavoriteRow& row, int position)
+{
+    if (position < 1 || position > RowCount())
+        ListView2->addTopLevelItem(itemOf(row));
+    else
+        ListView2->insertTopLevelItem(position - 1, itemOf(row));
+}
+
+void frmFavorites::LoadFavorites()
+{
+    const QList<FavoriteRow> rows = ReadFavoriteRows(FavoritesFilePath(m_context.state));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const FavoriteRow& row : rows)
+        items.append(itemOf(row));
+    ListView2->addTopLevelItems(items);
+    ShowFavoritesCount();
+}
+
+bool frmFavorites::SaveFavorites()
+{
+    QString error;
+    if (SaveFavoriteRows(m_context.state, Rows(), &error))
+        return true;
+    m_context.seams.messages.ShowMessage(
+        u"Favorites"_s,
+        u"The Favorites list could not be saved:\r\n"_s
+            + QDir::toNativeSeparators(FavoritesFilePath(m_context.state)) + u"\r\n\r\n"_s + error
+            + u"\r\n\r\nThe file still holds the songs it held before."_s,
+        MsgIcon::Warning, MsgButtons::Ok, this);
+    return false;
+}
+
+void frmFavorites::ClearFavoriteRows()
+{
+    ListView2->clear();
+    forget();
+    ShowFavoritesCount();
+}
+
+void frmFavorites::RemoveFavoriteRow(int position)
+{
+    if (position < 1 || position > RowCount())
+        return;
+    delete ListView2->takeTopLevelItem(position - 1);
+    forget();
+}
+
+void frmFavorites::AddFavoriteRow(const QString& path, int position)
+{
+    insertRow(SplitFavoritePath(path), position);
+    ShowFavoritesCount();
+}
+
+void frmFavorites::ShowFavoritesCount()
+{
+    lblCount->setText(FavoritesCountText(RowCount()));
+}
+
+bool frmFavorites::RefreshFavorites()
+{
+    // When the rows cannot be written they stay as they are, so that nothing
+    // the user did is thrown away by reading the old file back.
+    if (!SaveFavorites())
+        return false;
+    ClearFavoriteRows();
+    LoadFavorites();
+    return true;
+}
+
+void frmFavorites::createPlaylist()
+{
+    // A failure shows when the rows are saved.
+    (void)EnsureFavoritesFile(m_context.state);
+}
+
+// ---------------------------------------------------------------- the remembered row
+
+void frmFavorites::remember(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_selectedIndex = ListView2->indexOfTopLevelItem(item) + 1;
+    m_selectedSong = QString::fromUtf8(item->data(0, Qt::UserRole).toByteArray());
+}
+
+void frmFavorites::forget()
+{
+    m_selectedIndex = 0;
+    m_selectedSong.clear();
+    ListView2->clearSelection();
+    ListView2->setCurrentItem(nullptr);
+}
+
+void frmFavorites::MoveToPos(int location)
+{
+    if (m_selectedIndex < 1 || m_selectedIndex > RowCount())
+        return;
+    const FavoriteRow row = Rows().at(m_selectedIndex - 1);
+    RemoveFavoriteRow(m_selectedIndex);
+    insertRow(row, location);
+    ShowFavoritesCount();
+    RefreshFavorites();
+}
+
+void frmFavorites::PlaySelectedSong()
+{
+    if (m_selectedIndex == 0)
+        return;
+    if (EndsInMp3(m_selectedSong))
+        m_context.seams.shell.ShellOpen(u"Open"_s, m_selectedSong);
+}
+
+QMimeData* frmFavorites::DragMimeData() const
+{
+    if (m_selectedIndex == 0)
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(m_selectedSong)});
+    return data;
+}
+
+// ---------------------------------------------------------------- list events
+
+void frmFavorites::ListView2_KeyDown(int key, QTreeWidgetItem* moved)
+{
+    if (key == Qt::Key_Delete)
+        RemoveFavoriteRow(m_selectedIndex);
+    else if (moved)
+        remember(moved); // the keyboard chose another row
+    ShowFavoritesCount();
+}
+
+void frmFavorites::ListView2_MouseUp(const QPoint& pos)
+{
+    mnuFavorites->popup(pos);
+}
+
+void frmFavorites::DropOnList(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return;
+    const QUrl first = data->urls().constFirst(); // the others are ignored
+    if (!first.isLocalFile())
+        return;
+    const QString file = first.toLocalFile();
+    const QFileInfo info(file);
+    if (file.right(3).toLower() != u"mp3" || info.isDir()) {
+        m_context.seams.messages.ShowMessage(kErrorTitle,
+                                             u"The file is not an MP3 file."_s + kCancelledText,
+                                             MsgIcon::None, MsgButtons::Ok, this);
+        return;
+    }
+    if (!info.isFile()) {
+        reportAddFailure(u"The file could not be found:\r\n"_s + QDir::toNativeSeparators(file));
+        return;
+    }
+    m_context.seams.beep.Beep();
+    QString error;
+    if (!AppendFavorite(m_context.state, file, &error)) {
+        reportAddFailure(u"The song could not be added to the Favorites:\r\n"_s + error);
+        return;
+    }
+    AddFavoriteRow(file);
+}
+
+void frmFavorites::reportAddFailure(const QString& text)
+{
+    m_context.seams.messages.ShowMessage(kErrorTitle, text + kCancelledText, MsgIcon::None,
+                                         MsgButtons::Ok, this);
+}
+
+// ---------------------------------------------------------------- menu
+
+void frmFavorites::mnuDelete_Click()
+{
+    RemoveFavoriteRow(m_selectedIndex);
+    ShowFavoritesCount();
+}
+
+void frmFavorites::mnuMoveToLast_Click()
+{
+    MoveToPos(0);
+}
+
+void frmFavorites::mnuPlayAll_Click()
+{
+    if (RefreshFavorites())
+        PlayFavorites(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+}
+
+void frmFavorites::mnuPlayAllRandom_Click()
+{
+    if (RefreshFavorites())
+        PlayFavoritesRandom(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+}
+
+void frmFavorites::sortRows(bool descending)
+{
+    setRows(SortFavoriteRows(Rows(), descending));
+    forget();
+    RefreshFavorites();
+}
+
+void frmFavorites::mnuEditTag_Click()
+{
+    if (m_selectedIndex == 0)
+        return;
+    m_context.state.TagFilePath = m_selectedSong;
+    OpenTagEditor(m_context);
+}
+
+// ---------------------------------------------------------------- boxes and buttons
+
+void frmFavorites::chkRandom_Click()
+{
+    if (!SetRandomFavOption(m_context.state, chkRandom->isChecked()))
+        m_context.seams.messages.ShowMessage(
+            u"Favorites"_s,
+            u"The setting could not be written to Settings.ini.\r\n"
+            u"It holds until the program ends."_s,
+            MsgIcon::Warning, MsgButtons::Ok, this);
+}
+
+void frmFavorites::chkClearFav_Click()
+{
+    if (chkClearFav->isChecked())
+        ClearFavoriteRows();
+    chkClearFav->setChecked(false);
+    repaint();
+}
+
+void frmFavorites::chkRefresh_Click()
+{
+    if (chkRefresh->isChecked())
+        RefreshFavorites();
+    chkRefresh->setChecked(false);
+}
+
+void frmFavorites::picBrowse_Click()
+{
+    picBrowse->ShowFlash();
+    m_context.seams.pauses.Pause(200);
+    if (frmBrowse* browse = m_context.browse) {
+        browse->raise();
+        browse->activateWindow();
+    } else {
+        (new frmBrowse(m_context))->show();
+    }
+    picBrowse->SetBackColor(m_buttonColor);
+}
+
+void frmFavorites::picClose_Click()
+{
+    picClose->ShowFlash();
+    m_context.seams.pauses.Pause(200);
+    close();
+    if (m_context.main)
+        m_context.main->FocusSearchBox();
+}
+
+void frmFavorites::closeEvent(QCloseEvent* event)
+{
+    if (!m_saved) {
+        m_saved = true;
+        SaveFavorites();
+    }
+    forget();
+    event->accept();
+}

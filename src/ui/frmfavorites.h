@@ -1,0 +1,153 @@
+#pragma once
+
+#include "favorites/favorites.h"
+#include "ui/resultslist.h"
+
+#include <QWidget>
+
+struct UiContext;
+class PictureButton;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMimeData;
+
+/**
+ * The list of the Favorites window: the Results list's report view (keys,
+ * right button and drags reported to the window) that also takes drops.
+ */
+class FavoritesList : public ResultsListView {
+    Q_OBJECT
+public:
+    explicit FavoritesList(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    /** Something was dropped on the list. */
+    void dropped(const QMimeData* data);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+/**
+ * The Favorites window: the favourites as rows (the working copy of the
+ * favourites file while the window is open), a pop-up menu to play, remove,
+ * move, sort and inspect them, three one-shot boxes (play random, clear,
+ * refresh) and picture buttons for the song browser and closing. Songs added
+ * elsewhere reach the rows through AddFavoriteRow; closing saves the rows.
+ */
+class frmFavorites : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmFavorites(UiContext& context, QWidget* parent = nullptr);
+    ~frmFavorites() override;
+
+    // The operations on the rows (positions are 1-based).
+    /** Appends one row per non-empty line of the favourites file, then ShowFavoritesCount. */
+    void LoadFavorites();
+    /**
+     * Rewrites the favourites file from the rows. A failure is reported; the
+     * file then keeps what it held. False on failure.
+     */
+    bool SaveFavorites();
+    /** Removes every row (the file is not touched), forgets the remembered row, ShowFavoritesCount. */
+    void ClearFavoriteRows();
+    /** Removes the row at position; a position that names no row is ignored. The count is not updated. */
+    void RemoveFavoriteRow(int position);
+    /** Adds a row for path at position (0, or one past the last row, appends), then ShowFavoritesCount. */
+    void AddFavoriteRow(const QString& path, int position = 0);
+    /** lblCount = the row count + " songs in your Favorites". */
+    void ShowFavoritesCount();
+    /** SaveFavorites, then (when it worked) ClearFavoriteRows and LoadFavorites. False when the save failed. */
+    bool RefreshFavorites();
+
+    /** Creates the favourites file empty (only called when it is missing). */
+    void createPlaylist();
+    /** Moves the remembered row to position location and saves the new order. */
+    void MoveToPos(int location);
+    /** Hands the remembered song to the player when its name ends in ".mp3". */
+    void PlaySelectedSong();
+    /** Puts the active scheme's colours on the window (the first step of opening). */
+    void ApplyFavoritesScheme();
+
+    /** The rows as they stand, in order. */
+    QList<FavoriteRow> Rows() const;
+    int RowCount() const;
+    /** 1-based position of the remembered row; 0 when none is remembered. */
+    int SelectedIndex() const { return m_selectedIndex; }
+    /** Full path (real, as stored) of the remembered row; empty when none. */
+    QString SelectedSong() const { return m_selectedSong; }
+    /** What dragging a row out carries: the remembered song as a file, offered for copying; null without one. */
+    QMimeData* DragMimeData() const;
+    /** A drop on the list: the first file, when its name ends in "mp3", becomes a favourite. */
+    void DropOnList(const QMimeData* data);
+
+    // Controls.
+    QLabel* lblTitle;
+    QLabel* imgBG;
+    QCheckBox* chkRandom;
+    QLabel* lblRandom;
+    QCheckBox* chkClearFav;
+    QLabel* lblClear;
+    QCheckBox* chkRefresh;
+    QLabel* lblRefresh;
+    QFrame* Shape1;
+    QLabel* lblCount;
+    PictureButton* picClose;
+    PictureButton* picBrowse;
+    QFrame* Line1;
+    FavoritesList* ListView2;
+    // The list's pop-up menu.
+    QMenu* mnuFavorites;
+    QAction* mnuPlay;
+    QAction* mnuDelete;
+    QAction* mnuMoveToTop;
+    QAction* mnuMoveToLast;
+    QAction* mnuPlayAll;
+    QAction* mnuPlayAllRandom;
+    QAction* mnuSortAZ;
+    QAction* mnuSortZA;
+    QAction* mnuEditTag;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void setRows(const QList<FavoriteRow>& rows);
+    void insertRow(const FavoriteRow& row, int position);
+    void remember(QTreeWidgetItem* item);
+    void forget();
+    void placeUnderMain();
+    void layoutRows();
+    void reportAddFailure(const QString& text);
+
+    void ListView2_KeyDown(int key, QTreeWidgetItem* moved);
+    void ListView2_MouseUp(const QPoint& pos);
+    void mnuDelete_Click();
+    void mnuMoveToLast_Click();
+    void mnuPlayAll_Click();
+    void mnuPlayAllRandom_Click();
+    void sortRows(bool descending);
+    void mnuEditTag_Click();
+    void chkRandom_Click();
+    void chkClearFav_Click();
+    void chkRefresh_Click();
+    void picBrowse_Click();
+    void picClose_Click();
+
+    UiContext& m_context;
+    QWidget* m_client = nullptr;
+    int m_selectedIndex = 0;
+    QString m_selectedSong;
+    QColor m_labelColor;
+    QColor m_buttonColor;
+    bool m_inResize = false;
+    bool m_saved = false; // the rows were saved as the window closed
+};

@@ -1,0 +1,224 @@
+#include "ui/frmtag.h"
+
+#include "core/appstate.h"
+#include "core/seams.h"
+#include "core/utilities.h"
+#include "mp3/fileinfo.h"
+#include "mp3/tagedit.h"
+#include "ui/frmresults.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+#include "ui/uicontext.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's inner area, in twips.
+constexpr double kClientWidth = 8400;
+constexpr double kClientHeight = 5160;
+
+const QColor kLightGrey(0xe0, 0xe0, 0xe0);
+const QColor kLabelBlue(0x00, 0x00, 0xc0);
+
+} // namespace
+
+frmTag::frmTag(UiContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_context(context)
+{
+    setObjectName(u"frmTag"_s);
+    setWindowTitle(u"ID3 Tag Editor and File Info"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    m_context.tag = this;
+    buildControls();
+    setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
+    Twips::CentreOnScreen(this);
+
+    // Loading: every step stands on its own.
+    fillGenres();
+    m_path = m_context.state.TagFilePath;
+    m_hadTag = ReadTag(m_path, m_tag);
+    txtFileName->setPlainText(QDir::toNativeSeparators(m_path));
+    showTag();
+    txtfileDetails->setPlainText(FileInfoText(m_path));
+}
+
+frmTag::~frmTag() = default;
+
+void frmTag::buildControls()
+{
+    auto label = [this](const QString& name, const QString& text, double left, double top,
+                        double width, double height) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        Twips::Place(l, left, top, width, height);
+        return l;
+    };
+    auto textBox = [this](const QString& name, int maxLength, double left, double top,
+                          double width) {
+        auto* t = new QLineEdit(this);
+        t->setObjectName(name);
+        t->setMaxLength(maxLength);
+        Twips::Place(t, left, top, width, 315);
+        return t;
+    };
+    auto infoBox = [this](const QString& name) {
+        auto* t = new QPlainTextEdit(this);
+        t->setObjectName(name);
+        t->setReadOnly(true);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QPalette pal = t->palette();
+        pal.setColor(QPalette::Base, kLightGrey);
+        t->setPalette(pal);
+        return t;
+    };
+    auto line = [this](const QString& name, QFrame::Shape shape, double left, double top,
+                       double width, double height) {
+        auto* f = new QFrame(this);
+        f->setObjectName(name);
+        f->setFrameShape(shape);
+        f->setFrameShadow(QFrame::Sunken);
+        Twips::Place(f, left, top, width, height);
+        return f;
+    };
+
+    txtFileName = infoBox(u"txtFileName"_s);
+    Twips::Place(txtFileName, 120, 120, 8160, 500);
+    Line1 = line(u"Line1"_s, QFrame::HLine, 120, 660, 8160, 30);
+
+    Label4 = label(u"Label4"_s, u"Tag Info"_s, 120, 760, 3960, 255);
+    Label8 = label(u"Label8"_s, u"File Info"_s, 4440, 760, 3840, 255);
+    for (QLabel* l : {Label4, Label8}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+
+    // The tag fields, left of the vertical line.
+    constexpr double kLabelLeft = 120;
+    constexpr double kFieldLeft = 1140;
+    constexpr double kFieldWidth = 2980;
+    constexpr double kRow = 420;
+    double top = 1110;
+    Label1 = label(u"Label1"_s, u"Title"_s, kLabelLeft, top + 30, 1000, 255);
+    txtSongTitle = textBox(u"txtSongTitle"_s, TagLayout::kTitle, kFieldLeft, top, kFieldWidth);
+    top += kRow;
+    Label2 = label(u"Label2"_s, u"Artist"_s, kLabelLeft, top + 30, 1000, 255);
+    txtArtist = textBox(u"txtArtist"_s, TagLayout::kArtist, kFieldLeft, top, kFieldWidth);
+    top += kRow;
+    Label3 = label(u"Label3"_s, u"Genre"_s, kLabelLeft, top + 30, 1000, 255);
+    cboGenre = new QComboBox(this);
+    cboGenre->setObjectName(u"cboGenre"_s);
+    cboGenre->setEditable(false);
+    Twips::Place(cboGenre, kFieldLeft, top, kFieldWidth, 315);
+    top += kRow;
+    Label6 = label(u"Label6"_s, u"Year"_s, kLabelLeft, top + 30, 1000, 255);
+    txtYear = textBox(u"txtYear"_s, TagLayout::kYear, kFieldLeft, top, 900);
+    top += kRow;
+    Label5 = label(u"Label5"_s, u"Album"_s, kLabelLeft, top + 30, 1000, 255);
+    txtAlbum = textBox(u"txtAlbum"_s, TagLayout::kAlbum, kFieldLeft, top, kFieldWidth);
+    top += kRow;
+    Label7 = label(u"Label7"_s, u"Comment"_s, kLabelLeft, top + 30, 1000, 255);
+    txtComment = textBox(u"txtComment"_s, TagLayout::kComment, kFieldLeft, top, kFieldWidth);
+    for (QLabel* l : {Label1, Label2, Label3, Label6, Label5, Label7}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, kLabelBlue);
+        l->setPalette(pal);
+    }
+
+    Line3 = line(u"Line3"_s, QFrame::VLine, 4260, 760, 30, 2980);
+    txtfileDetails = infoBox(u"txtfileDetails"_s);
+    Twips::Place(txtfileDetails, 4440, 1110, 3840, 2520);
+
+    Line2 = line(u"Line2"_s, QFrame::HLine, 120, 3800, 8160, 30);
+    cmdSave = new QPushButton(u"&Save Changes"_s, this);
+    cmdSave->setObjectName(u"cmdSave"_s);
+    Twips::Place(cmdSave, 2520, 3920, 1560, 375);
+    cmdCancel = new QPushButton(u"&Close"_s, this);
+    cmdCancel->setObjectName(u"cmdCancel"_s);
+    Twips::Place(cmdCancel, 4320, 3920, 1560, 375);
+    cmdCancel->setDefault(true); // Enter closes without saving
+
+    lblNote = label(u"lblNote"_s,
+                    u"Note:  The ID3v1 standard for MP3 tags limits the number of characters to 30"_s,
+                    120, 4440, 8160, 255);
+    lblCaution = label(
+        u"lblCaution"_s,
+        u"Caution:  Do not attempt to save changes to a song if it is currently playing."_s, 120,
+        4740, 8160, 255);
+    for (QLabel* l : {lblNote, lblCaution}) {
+        QFont f = l->font();
+        f.setPointSizeF(7.5);
+        l->setFont(f);
+        l->setAlignment(Qt::AlignCenter);
+    }
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmTag::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmTag::fillGenres()
+{
+    // Each entry carries its genre byte, so the alphabetical order does not
+    // matter; the empty entry carries none and comes first.
+    const QStringList& names = FillGenres();
+    cboGenre->addItem(QString());
+    for (qsizetype index : SortedOrder(names))
+        cboGenre->addItem(names.at(index), int(index));
+}
+
+void frmTag::showTag()
+{
+    if (!m_hadTag) {
+        for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
+            box->clear();
+        cboGenre->setCurrentIndex(-1);
+        return;
+    }
+    txtSongTitle->setText(TagFieldText(m_tag.Title));
+    txtArtist->setText(TagFieldText(m_tag.Artist));
+    txtYear->setText(TagFieldText(m_tag.Year));
+    txtAlbum->setText(TagFieldText(m_tag.Album));
+    txtComment->setText(TagFieldText(m_tag.Comment));
+    const int entry = cboGenre->findData(int(m_tag.Genre));
+    cboGenre->setCurrentIndex(entry >= 0 ? entry : 0); // no name: the empty entry
+}
+
+void frmTag::cmdSave_Click()
+{
+    std::optional<quint8> chosen;
+    if (const QVariant data = cboGenre->currentData(); data.isValid())
+        chosen = quint8(data.toInt());
+    const std::optional<quint8> read = m_hadTag ? std::optional<quint8>(m_tag.Genre) : std::nullopt;
+    const std::optional<quint8> track = m_hadTag ? CommentTrack(m_tag.Comment) : std::nullopt;
+    const bool written =
+        WriteTag(m_path, txtArtist->text(), txtSongTitle->text(), txtAlbum->text(),
+                 CommentToWrite(txtComment->text(), track), txtYear->text(),
+                 GenreToWrite(chosen, read));
+    if (!written) {
+        m_context.seams.messages.ShowMessage(
+            u"Songhound - Tag Editor"_s,
+            u"The tag could not be saved to the file:\r\n"_s + QDir::toNativeSeparators(m_path)
+                + u"\r\n\r\nThe file may be read-only, missing, or held open by a player."
+                  u"\r\nYour changes are still in the editor."_s,
+            MsgIcon::Warning, MsgButtons::Ok, this);
+        return;
+    }
+    UiContext& context = m_context;
+    close();
+    // The Results row last clicked shows the new details, whichever window opened the editor.
+    if (frmResults* results = context.results)
+        results->RefreshSelectedRow();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// One run of the program for a GUI test: its own data folder, fake seams and
+// main window.
+
+#include "core/appstate.h"
+#include "core/inifile.h"
+#include "support/fakeseams.h"
+#include "ui/frmbrowse.h"
+#include "ui/frmfavorites.h"
+#include "ui/frmfolders.h"
+#include "ui/frmlist.h"
+#include "ui/frmmain.h"
+#include "ui/frmresults.h"
+#include "ui/frmtag.h"
+#include "ui/frmwait.h"
+#include "ui/uicontext.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+/** One run of the program: its own data folder, fake seams and main window. */
+struct Run {
+    explicit Run(const QString& dataFolder) { state.DataFolder = dataFolder; }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    /** The windows of this run that are still open go with it (the main window last). */
+    ~Run()
+    {
+        const QList<QPointer<QWidget>> windows = {
+            context.results.data(), context.favorites.data(), context.browse.data(),
+            context.tag.data(),     context.wait.data(),      context.folders.data(),
+            context.list.data()};
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
+    }
+
+    frmMain& start(bool trayAvailable = true)
+    {
+        main = std::make_unique<frmMain>(context);
+        main->SetTrayAvailable(trayAvailable);
+        main->SetProcessEnd([this] { ++processEnds; });
+        main->SetPumpInterval(0);
+        main->StartUp();
+        return *main;
+    }
+    QString ini(const QString& section, const QString& key) const
+    {
+        return ReadIniValue(state.SettingsFile(), section, key);
+    }
+    template <typename T>
+    T* find(const QString& name) const
+    {
+        T* w = main->findChild<T*>(name);
+        if (!w)
+            qWarning("no control %s", qPrintable(name));
+        return w;
+    }
+    QAction* action(const QString& name) const { return find<QAction>(name); }
+
+    AppState state;
+    FakeSeams fakes;
+    UiContext context{state, fakes.seams};
+    std::unique_ptr<frmMain> main;
+    int processEnds = 0;
+};
