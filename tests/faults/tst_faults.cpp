@@ -17,6 +17,7 @@
 #include "search/foldersettings.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
+#include "ui/frmfavorites.h"
 #include "ui/frmmain.h"
 #include "ui/frmresults.h"
 #include "ui/uicontext.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -330,6 +332,60 @@ private Q_SLOTS:
             QCOMPARE(m.text, u"The songs could not be added to the Favorites list.\r\n\r\n"_s
                                  + QString::fromLocal8Bit(std::strerror(ENOSPC)));
         }
+    }
+
+    void favoritesWindowSaveFails_data()
+    {
+        addFaultRows(20);
+    }
+
+    void favoritesWindowSaveFails()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        auto* window = new frmFavorites(context);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmFavorites> favorites = window;
+        favorites->show();
+        QCOMPARE(favorites->RowCount(), 3);
+        const auto before = snapshot(m_dir->path());
+        const QString expectedText = u"The Favorites list could not be saved:\r\n"_s
+                                     + QDir::toNativeSeparators(dataFile(DataFiles::kFavorites)) + u"\r\n\r\n"_s;
+
+        // The user removed a song; the save fails: the file keeps all three,
+        // the window keeps the user's two, and the user is told.
+        favorites->RemoveFavoriteRow(2);
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            QVERIFY(!favorites->SaveFavorites());
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(favorites->RowCount(), 2);
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
+        QVERIFY(fakes.messages.shown[0].text.startsWith(expectedText));
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Warning);
+
+        // Refresh saves first: it fails the same way and keeps the rows.
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            QVERIFY(!favorites->RefreshFavorites());
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(favorites->RowCount(), 2);
+        QCOMPARE(fakes.messages.shown.size(), 2);
+
+        // Closing saves the rows: it fails, says so, and the file is whole.
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            favorites->close();
+        }
+        QTRY_VERIFY(favorites.isNull());
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(fakes.messages.shown.size(), 3);
+        QVERIFY(fakes.messages.shown[2].text.startsWith(expectedText));
     }
 
     void listWriteFails_data()

@@ -1,7 +1,9 @@
-// The favourites file reader over any bytes, and appending a song to any
-// favourites file: the reader gives the non-empty lines in order, without
-// line-end characters; appending keeps every song that was there, in order,
-// adds the new one last and writes UTF-8 lines ended by CR LF.
+// The favourites file readers over any bytes, and appending a song to any
+// favourites file: the readers give the non-empty lines in order, without
+// line-end characters (as text, and as rows that keep each line's bytes);
+// saving the rows gives those lines back byte for byte; appending keeps every
+// line that was there byte for byte, in order, and adds the new song last,
+// every line ended by CR LF.
 //
 // Input: the path to append NUL the favourites file's contents.
 
@@ -27,14 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
 
-    // The reader, against a plain split of the decoded text.
-    const QStringList songs = ReadFavoriteLines(file);
-    QStringList expected;
-    QString current;
-    const QString text = QString::fromUtf8(before);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') {
+    // The non-empty lines, split the plain way at CR LF, LF and CR.
+    QList<QByteArray> expected;
+    QByteArray current;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const char c = before[i];
+        if (c != '\r' && c != '\n') {
             current += c;
             continue;
         }
@@ -44,7 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!current.isEmpty())
         expected.append(current);
-    if (songs != expected)
+    QByteArray joined;
+    QStringList texts;
+    for (const QByteArray& line : expected) {
+        joined += line + "\r\n";
+        texts.append(QString::fromUtf8(line));
+    }
+
+    if (ReadFavoriteLines(file) != texts)
+        __builtin_trap();
+    const QList<FavoriteRow> rows = ReadFavoriteRows(file);
+    if (rows.size() != expected.size())
+        __builtin_trap();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].Line != expected[i])
+            __builtin_trap();
+    }
+    if (FavoritesFileContent(rows) != joined)
         __builtin_trap();
 
     // A path holding a line break cannot be one line of the file: leave it out.
@@ -52,13 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();
-    const QByteArray after = ReadWholeFile(file);
-    if (!after.endsWith("\r\n") || ReadFavoriteLines(file) != expected + QStringList{song})
-        __builtin_trap();
-    QByteArray joined;
-    for (const QString& s : expected + QStringList{song})
-        joined += s.toUtf8() + "\r\n";
-    if (after != joined)
+    if (ReadWholeFile(file) != joined + song.toUtf8() + "\r\n")
         __builtin_trap();
     return 0;
 }
