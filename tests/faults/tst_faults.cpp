@@ -87,6 +87,14 @@ class tst_faults : public QObject {
     AppState m_state;
 
     QString dataFile(const char* name) const { return m_state.DataFile(QString::fromLatin1(name)); }
+    /** A search's result of count songs, for a Results window (no Auto-Play). */
+    void setResults(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_state.ResultPaths.append(u"/music/Song %1.mp3"_s.arg(i));
+        m_state.ResultCount = m_state.ResultPaths.size();
+        m_state.AutoPlayAllFlag = u"False"_s;
+    }
 
 private Q_SLOTS:
     void init()
@@ -276,10 +284,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(qint64, afterBytes);
         writeBytes(m_state.DataFile(file), "/music/old playlist.mp3\r\n");
-        for (int i = 0; i < 5; ++i)
-            m_state.ResultPaths.append(u"/music/Song %1.mp3"_s.arg(i));
-        m_state.ResultCount = m_state.ResultPaths.size();
-        m_state.AutoPlayAllFlag = u"False"_s;
+        setResults(5);
         FakeSeams fakes;
         UiContext context{m_state, fakes.seams};
         frmResults results(context);
@@ -309,10 +314,7 @@ private Q_SLOTS:
 
     void addingResultsToFavoritesFails()
     {
-        for (int i = 0; i < 3; ++i)
-            m_state.ResultPaths.append(u"/music/Song %1.mp3"_s.arg(i));
-        m_state.ResultCount = m_state.ResultPaths.size();
-        m_state.AutoPlayAllFlag = u"False"_s;
+        setResults(3);
         FakeSeams fakes;
         UiContext context{m_state, fakes.seams};
         frmResults results(context);
