@@ -12,9 +12,10 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from results_section import write_section  # noqa: E402
 
-GOAL = re.compile(r"\(goal:? (≤|≥|at most|at least) ([0-9.]+) ?(×|ms)\)")
-BOLD = re.compile(r"\*\*([0-9.]+)(×| ms)\*\*")
-PLAIN = re.compile(r"([0-9.]+) ?(×|ms)\b")
+GOAL = re.compile(r"\(goal:? (≤|≥|at most|at least) ([0-9.]+) ?(×|ms|%)\)")
+BOLD = re.compile(r"\*\*([0-9.]+)(×| ms|%)\*\*")
+PLAIN = re.compile(r"([0-9.]+) ?(×|ms\b|%)")
+UNITS = {"×": "{:.2f}×", "ms": "{:.0f} ms", "%": "{:.1f}%"}
 
 
 def goals(text):
@@ -34,10 +35,10 @@ def goals(text):
             limit = float(g.group(2))
             upper = g.group(1) in ("≤", "at most")
             met = value <= limit if upper else value >= limit
-            what = line.lstrip("- ").split(":")[0].replace("**", "").strip()
+            what = before.lstrip("- ").split(":")[0].replace("**", "").strip()
             unit = g.group(3)
-            figure = f"{value:.2f}×" if unit == "×" else f"{value:.0f} ms"
-            goal = f"{'≤' if upper else '≥'} {limit:g}{'×' if unit == '×' else ' ms'}"
+            figure = UNITS[unit].format(value)
+            goal = f"{'≤' if upper else '≥'} {limit:g}" + (" ms" if unit == "ms" else unit)
             yield title.split(":")[0], what.replace("|", "\\|"), figure, goal, met
 
 
