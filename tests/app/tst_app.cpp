@@ -26,6 +26,15 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     }
     return files;
 }
+
+/** The program's environment for a run on dataFolder without a display. */
+QProcessEnvironment programEnvironment(const QString& dataFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"SONGHOUND_HOME"_s, dataFolder);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    return env;
+}
 } // namespace
 
 class tst_app : public QObject {
@@ -59,9 +68,7 @@ private Q_SLOTS:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
         WriteIniValue(data.filePath(u"Settings.ini"_s), u"MusicSearch"_s, u"AutoPlayAll"_s, u"True"_s);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"SONGHOUND_HOME"_s, data.path());
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        const QProcessEnvironment env = programEnvironment(data.path());
 
         QProcess first;
         first.setProcessEnvironment(env);
@@ -102,11 +109,8 @@ private Q_SLOTS:
         // a first start waits on the welcome question, and a termination
         // request then must still end it.
         QTemporaryDir data;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"SONGHOUND_HOME"_s, data.path());
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         QProcess app;
-        app.setProcessEnvironment(env);
+        app.setProcessEnvironment(programEnvironment(data.path()));
         app.start(QStringLiteral(SH_APP_PATH), {});
         QVERIFY(app.waitForStarted());
         // Once the program catches SIGTERM (bit 15 of SigCgt), it is at or near the question.
