@@ -23,6 +23,7 @@
 #include "ui/uicontext.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QDir>
@@ -388,6 +389,27 @@ private Q_SLOTS:
         QCOMPARE(snapshot(m_dir->path()), before);
         QCOMPARE(fakes.messages.shown.size(), 3);
         QVERIFY(fakes.messages.shown[2].text.startsWith(expectedText));
+    }
+
+    void randomSettingOfTheFavoritesWindowFails()
+    {
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmFavorites favorites(context);
+        favorites.show();
+        const auto before = snapshot(m_dir->path());
+        auto* random = favorites.findChild<QCheckBox*>(u"chkRandom"_s);
+        QVERIFY(random);
+        QVERIFY(!random->isChecked());
+        {
+            FaultGuard fault({WriteFaultKind::DiskFull, 1, 10});
+            random->click();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(m_state.RandomFavOption, u"1"_s); // holds for this run, as the message says
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
+        QVERIFY(fakes.messages.shown[0].text.startsWith(u"The setting could not be written to Settings.ini."_s));
     }
 
     void listWriteFails_data()
