@@ -133,6 +133,11 @@ private Q_SLOTS:
         QTest::addRow("keys before any section")
             << QByteArray("Key=outside\r\n[Settings]\r\n") << QString()
             << QByteArray("Key=outside\r\n[Settings]\r\nKey=new\r\n");
+        // Found by fuzzing: the new line took the first line's lone CR, and the
+        // empty LF-ended line after it then read as part of its line end.
+        QTest::addRow("CR first, then a blank LF line")
+            << QByteArray("[Settings]\rOther=1\n\n[Next]\r") << QString()
+            << QByteArray("[Settings]\rOther=1\nKey=new\r\n\n[Next]\r");
         const QByteArray big(1024 * 1024, 'q');
         QTest::addRow("1 MB line") << QByteArray("[Settings]\r\n" + big + "\r\nKey=v\r\n")
                                    << u"v"_s
@@ -162,6 +167,40 @@ private Q_SLOTS:
         writeBytes(path(u"plain"_s), "x");
         QVERIFY(!WriteIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s, u"v"_s));
         QCOMPARE(ReadIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s), QString());
+    }
+
+    // Found by fuzzing: a line break in a section name wrote a broken section
+    // and a key that never read back. Names the format cannot hold are refused.
+    void namesTheFileCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("fits");
+        QTest::addRow("line break in section") << u"settingine\r\nbreak"_s << u"Key"_s << false;
+        QTest::addRow("line break in key") << u"Settings"_s << u"# comment\r[SETTINGS]\rStartTray"_s << false;
+        QTest::addRow("bracket in section") << u"Set]tings"_s << u"Key"_s << false;
+        QTest::addRow("equals sign in key") << u"Settings"_s << u"a=b"_s << false;
+        QTest::addRow("key reads as a comment") << u"Settings"_s << u" ;Key"_s << false;
+        QTest::addRow("key reads as a section") << u"Settings"_s << u"[Scheme]"_s << false;
+        QTest::addRow("dots and blanks are fine") << u"Settings"_s << u"Searching..."_s << true;
+        QTest::addRow("bracket inside a key is fine") << u"[Odd"_s << u"a[1]"_s << true;
+    }
+
+    void namesTheFileCannotHoldAreRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(bool, fits);
+        const QString ini = path(u"names.ini"_s);
+        const QByteArray before = "[Settings]\r\nStartTray=1\r\n";
+        writeBytes(ini, before);
+        QCOMPARE(WriteIniValue(ini, section, key, u"v"_s), fits);
+        if (!fits) {
+            QCOMPARE(readBytes(ini), before);
+            return;
+        }
+        QCOMPARE(ReadIniValue(ini, section, key), u"v"_s);
+        QCOMPARE(ReadIniValue(ini, u"Settings"_s, u"StartTray"_s), u"1"_s);
     }
 
     // --- Data folder and settings loading ---
