@@ -3,6 +3,7 @@
 #include "core/inifile.h"
 #include "core/savefile.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "core/utilities.h"
 #include "support/fakeseams.h"
 
@@ -263,6 +264,20 @@ private Q_SLOTS:
         QCOMPARE(LoadSettingsAtStartUp(state).searchBoxText, u"qu+bo"_s);
         WriteIniValue(state.SettingsFile(), u"Settings"_s, u"RememberLast"_s, u"0"_s);
         QCOMPARE(LoadSettingsAtStartUp(state).searchBoxText, QString());
+    }
+
+    void shutDownWritesAutoPlayOnlyAfterLoading()
+    {
+        QTemporaryDir data;
+        AppState state;
+        state.DataFolder = data.path() + u'/';
+        writeBytes(state.SettingsFile(), "[MusicSearch]\r\nAutoPlayAll=True\r\n");
+        ClearRunStateAndSaveAutoPlay(state); // ended before loading (welcome question)
+        QCOMPARE(readBytes(state.SettingsFile()), QByteArray("[MusicSearch]\r\nAutoPlayAll=True\r\n"));
+        LoadSettingsAtStartUp(state);
+        state.AutoPlayAllFlag = u"False"_s;
+        ClearRunStateAndSaveAutoPlay(state);
+        QCOMPARE(readBytes(state.SettingsFile()), QByteArray("[MusicSearch]\r\nAutoPlayAll=False\r\n"));
     }
 
     void unwritableDataFolderStillLoads()
