@@ -37,9 +37,15 @@ int main(int argc, char* argv[])
     frmMain main(context);
     QObject::connect(&instance, &SingleInstance::showRequested, &main,
                      &frmMain::ShowFromSecondStart);
-    OnTerminationRequest(&main, [&main] { main.ShutDown(); });
+    bool ended = false;
+    OnTerminationRequest(&main, [&main, &ended] {
+        ended = true;
+        main.ShutDown();
+    });
     // Logging off or a shutdown of the system ends the event loop; the settings are written first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, &frmMain::ShutDown);
     main.StartUp();
+    if (ended)
+        return 0; // ended during start-up (the welcome question): no event loop to leave
     return app.exec();
 }

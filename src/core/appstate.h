@@ -24,6 +24,8 @@ struct AppState {
     QString RememberLastOption; // "1"/"0"
     QString StretchBGOption;    // "1"/"0"
     QString WholePCSearch = QStringLiteral("False"); // this run only, never stored
+    /** True once the settings above were loaded; until then nothing may write them back. */
+    bool SettingsLoaded = false;
 
     // The running search and its result list (matches only, in walk order).
     QString SearchText;

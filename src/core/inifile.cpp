@@ -99,6 +99,19 @@ Found find(const QList<Line>& lines, const QString& section, const QString& key)
     return f;
 }
 
+/**
+ * True when section and key can stand in the file as they are and be found
+ * again: each on one line, no ']' in the section, no '=' in the key, and a
+ * key that does not read as a comment or a section.
+ */
+bool namesFit(const QString& section, const QString& key)
+{
+    const auto oneLine = [](const QString& s) { return !s.contains(u'\r') && !s.contains(u'\n'); };
+    const QString k = key.trimmed();
+    return oneLine(section) && oneLine(key) && !section.contains(u']') && !key.contains(u'=')
+           && !k.startsWith(u';') && !k.startsWith(u'#') && !k.startsWith(u'[');
+}
+
 } // namespace
 
 QString ReadIniValue(const QString& file, const QString& section, const QString& key,
@@ -130,6 +143,8 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
 bool WriteIniValue(const QString& file, const QString& section, const QString& key,
                    const QString& value)
 {
+    if (!namesFit(section, key))
+        return false; // it would break other lines or never read back
     QString clean = value;
     clean.replace(u'\r', u' ').replace(u'\n', u' ');
     const QByteArray bytes = clean.toUtf8();
@@ -166,7 +181,10 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
         }
         if (lines[at - 1].end.isEmpty())
             lines[at - 1].end = eol;
-        lines.insert(at, Line{keyLine, eol});
+        // A lone CR before an empty LF-ended line would read as one CR LF,
+        // and that blank line would be gone.
+        const bool lfFollows = at < lines.size() && lines[at].body.isEmpty() && lines[at].end == "\n";
+        lines.insert(at, Line{keyLine, eol == "\r" && lfFollows ? QByteArrayLiteral("\r\n") : eol});
     } else {
         if (!lines.isEmpty() && lines.last().end.isEmpty())
             lines.last().end = eol;

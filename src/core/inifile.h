@@ -25,7 +25,9 @@ QString ReadIniValue(const QString& file, const QString& section, const QString&
  * replaced by a space, in the caller's own text. An existing key is changed in
  * place; a missing file, section or key is created. Every other line keeps its
  * bytes and line end. The file is replaced atomically. False when it could not
- * be written (the caller decides whether that matters).
+ * be written (the caller decides whether that matters), and, with the file left
+ * alone, for a section or key the format cannot hold: a line break in either,
+ * ']' in the section, '=' in the key, or a key beginning with ';', '#' or '['.
  */
 bool WriteIniValue(const QString& file, const QString& section, const QString& key,
                    QString& value);

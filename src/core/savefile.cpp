@@ -1,9 +1,86 @@
 #include "core/savefile.h"
 
+#include "core/writefault.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QList>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The test-only fault (writefault.h). Everything runs on one thread.
+WriteFault g_fault;
+int g_calls = 0;
+
+/** Passes writes on to the temporary file until the armed fault's byte count, then fails. */
+class FaultyDevice final : public QIODevice {
+public:
+    FaultyDevice(QIODevice& target, qint64 budget, int error) : m_target(target), m_budget(budget)
+    {
+        m_reason = QString::fromLocal8Bit(std::strerror(error));
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    /** The end of the data: a fault not met yet is met now (as the last flush fails). */
+    void finish()
+    {
+        m_failed = true;
+        setErrorString(m_reason);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 room = m_failed ? 0 : m_budget - m_written;
+        if (length > room) {
+            if (room > 0)
+                m_written += m_target.write(data, room);
+            m_failed = true;
+            setErrorString(m_reason);
+            return -1;
+        }
+        const qint64 n = m_target.write(data, length);
+        m_written += qMax<qint64>(n, 0);
+        return n;
+    }
+
+private:
+    QIODevice& m_target;
+    qint64 m_budget;
+    qint64 m_written = 0;
+    bool m_failed = false;
+    QString m_reason;
+};
+
+/** The fault that fires at this call, if any (then disarmed). */
+WriteFault takeFault()
+{
+    ++g_calls;
+    if (g_fault.kind == WriteFaultKind::None || g_calls != g_fault.atCall)
+        return {};
+    const WriteFault fault = g_fault;
+    g_fault = {};
+    return fault;
+}
+
+} // namespace
+
+void SetWriteFaultForTests(const WriteFault& fault)
+{
+    g_fault = fault;
+    g_calls = 0;
+}
+
+int WriteCallsForTests()
+{
+    return g_calls;
+}
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
@@ -14,15 +91,41 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
 bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& write,
                          QString* error)
 {
+    const WriteFault fault = takeFault();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (!write(file)) {
+    bool written = false;
+    QString reason;
+    if (fault.kind == WriteFaultKind::WriteError || fault.kind == WriteFaultKind::DiskFull) {
+        // Data shorter than afterBytes fails as its last bytes are flushed.
+        FaultyDevice device(file, fault.afterBytes,
+                            fault.kind == WriteFaultKind::DiskFull ? ENOSPC : EIO);
+        write(device);
+        device.finish();
+        reason = device.errorString();
+    } else {
+        written = write(file);
+        reason = file.errorString();
+        if (!written && file.error() != QFileDevice::NoError) {
+            // A failed write leaves only "Unknown error" behind; the commit,
+            // which drops the temporary file after any write error, names it.
+            file.commit();
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+    }
+    if (written && fault.kind == WriteFaultKind::Interrupted) {
+        written = false;
+        reason = u"The write was interrupted before the file was replaced."_s;
+    }
+    if (!written) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         file.cancelWriting();
         return false;
     }

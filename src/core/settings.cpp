@@ -18,6 +18,7 @@ QString orDefault(const QString& value, const char* fallback)
 LoadedSettings LoadSettingsAtStartUp(AppState& state)
 {
     LoadedSettings loaded;
+    state.SettingsLoaded = true;
     const QString file = state.SettingsFile();
     loaded.fileExisted = QFileInfo(file).isFile();
     if (!loaded.fileExisted) {

@@ -67,6 +67,10 @@ void ClearRunStateAndSaveAutoPlay(AppState& state)
     state.ResultsLeft = 0;
     state.ResultsWidth = 0;
     state.ResultsHeight = 0;
+    // A shut-down before the settings were loaded (during the welcome question)
+    // must not blank the stored value with the empty in-memory one.
+    if (!state.SettingsLoaded)
+        return;
     WriteIniValue(state.SettingsFile(), K::MusicSearch::kSection, K::MusicSearch::kAutoPlayAll,
                   state.AutoPlayAllFlag);
 }

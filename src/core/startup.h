@@ -27,7 +27,7 @@ void WriteLastSearch(const AppState& state, const QString& text);
 /**
  * Shut-down: clears what the run kept (folder list, sub-folder choice, whole
  * computer, search text and terms, results, song lists, the remembered Results
- * placement) and then writes AutoPlayAllFlag as AutoPlayAll. AutoPlayAllFlag
- * itself is kept.
+ * placement) and then writes AutoPlayAllFlag as AutoPlayAll, unless the
+ * settings were never loaded in this run. AutoPlayAllFlag itself is kept.
  */
 void ClearRunStateAndSaveAutoPlay(AppState& state);

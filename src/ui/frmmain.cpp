@@ -410,6 +410,8 @@ void frmMain::StartUp()
     if (!FirstRunMarkerPresent(state)) {
         const MsgAnswer answer = m_context.seams.messages.ShowMessage(
             u"Songhound"_s, WelcomeText(), MsgIcon::Information, MsgButtons::YesNo, this);
+        if (m_shutDown)
+            return; // the system ended the program while the question was open
         if (answer == MsgAnswer::Yes)
             showFolders();
         SetFirstRunMarker(state);

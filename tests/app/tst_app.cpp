@@ -26,6 +26,15 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     }
     return files;
 }
+
+/** The program's environment for a run on dataFolder without a display. */
+QProcessEnvironment programEnvironment(const QString& dataFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"SONGHOUND_HOME"_s, dataFolder);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    return env;
+}
 } // namespace
 
 class tst_app : public QObject {
@@ -59,9 +68,7 @@ private Q_SLOTS:
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
         WriteIniValue(data.filePath(u"Settings.ini"_s), u"MusicSearch"_s, u"AutoPlayAll"_s, u"True"_s);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"SONGHOUND_HOME"_s, data.path());
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        const QProcessEnvironment env = programEnvironment(data.path());
 
         QProcess first;
         first.setProcessEnvironment(env);
@@ -94,6 +101,34 @@ private Q_SLOTS:
         first.waitForFinished(10000);
 #endif
     }
+
+#ifdef Q_OS_UNIX
+    void endsWhileTheWelcomeQuestionIsOpen()
+    {
+        // Found by starting the program on a fresh machine under `timeout`:
+        // a first start waits on the welcome question, and a termination
+        // request then must still end it.
+        QTemporaryDir data;
+        QProcess app;
+        app.setProcessEnvironment(programEnvironment(data.path()));
+        app.start(QStringLiteral(SH_APP_PATH), {});
+        QVERIFY(app.waitForStarted());
+        // Once the program catches SIGTERM (bit 15 of SigCgt), it is at or near the question.
+        const QString status = u"/proc/%1/status"_s.arg(app.processId());
+        auto catchesTerm = [&] {
+            const QByteArray text = ReadWholeFile(status);
+            const qsizetype at = text.indexOf("SigCgt:");
+            return at >= 0 && (text.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1u << (SIGTERM - 1)));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 10000);
+        QTest::qWait(500);
+        ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(10000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY(!QFile::exists(data.filePath(u".welcomed"_s))); // asked again next time
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(tst_app)

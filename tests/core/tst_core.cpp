@@ -3,6 +3,7 @@
 #include "core/inifile.h"
 #include "core/savefile.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "core/utilities.h"
 #include "support/fakeseams.h"
 
@@ -133,6 +134,11 @@ private Q_SLOTS:
         QTest::addRow("keys before any section")
             << QByteArray("Key=outside\r\n[Settings]\r\n") << QString()
             << QByteArray("Key=outside\r\n[Settings]\r\nKey=new\r\n");
+        // Found by fuzzing: the new line took the first line's lone CR, and the
+        // empty LF-ended line after it then read as part of its line end.
+        QTest::addRow("CR first, then a blank LF line")
+            << QByteArray("[Settings]\rOther=1\n\n[Next]\r") << QString()
+            << QByteArray("[Settings]\rOther=1\nKey=new\r\n\n[Next]\r");
         const QByteArray big(1024 * 1024, 'q');
         QTest::addRow("1 MB line") << QByteArray("[Settings]\r\n" + big + "\r\nKey=v\r\n")
                                    << u"v"_s
@@ -162,6 +168,40 @@ private Q_SLOTS:
         writeBytes(path(u"plain"_s), "x");
         QVERIFY(!WriteIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s, u"v"_s));
         QCOMPARE(ReadIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s), QString());
+    }
+
+    // Found by fuzzing: a line break in a section name wrote a broken section
+    // and a key that never read back. Names the format cannot hold are refused.
+    void namesTheFileCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("fits");
+        QTest::addRow("line break in section") << u"settingine\r\nbreak"_s << u"Key"_s << false;
+        QTest::addRow("line break in key") << u"Settings"_s << u"# comment\r[SETTINGS]\rStartTray"_s << false;
+        QTest::addRow("bracket in section") << u"Set]tings"_s << u"Key"_s << false;
+        QTest::addRow("equals sign in key") << u"Settings"_s << u"a=b"_s << false;
+        QTest::addRow("key reads as a comment") << u"Settings"_s << u" ;Key"_s << false;
+        QTest::addRow("key reads as a section") << u"Settings"_s << u"[Scheme]"_s << false;
+        QTest::addRow("dots and blanks are fine") << u"Settings"_s << u"Searching..."_s << true;
+        QTest::addRow("bracket inside a key is fine") << u"[Odd"_s << u"a[1]"_s << true;
+    }
+
+    void namesTheFileCannotHoldAreRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(bool, fits);
+        const QString ini = path(u"names.ini"_s);
+        const QByteArray before = "[Settings]\r\nStartTray=1\r\n";
+        writeBytes(ini, before);
+        QCOMPARE(WriteIniValue(ini, section, key, u"v"_s), fits);
+        if (!fits) {
+            QCOMPARE(readBytes(ini), before);
+            return;
+        }
+        QCOMPARE(ReadIniValue(ini, section, key), u"v"_s);
+        QCOMPARE(ReadIniValue(ini, u"Settings"_s, u"StartTray"_s), u"1"_s);
     }
 
     // --- Data folder and settings loading ---
@@ -224,6 +264,20 @@ private Q_SLOTS:
         QCOMPARE(LoadSettingsAtStartUp(state).searchBoxText, u"qu+bo"_s);
         WriteIniValue(state.SettingsFile(), u"Settings"_s, u"RememberLast"_s, u"0"_s);
         QCOMPARE(LoadSettingsAtStartUp(state).searchBoxText, QString());
+    }
+
+    void shutDownWritesAutoPlayOnlyAfterLoading()
+    {
+        QTemporaryDir data;
+        AppState state;
+        state.DataFolder = data.path() + u'/';
+        writeBytes(state.SettingsFile(), "[MusicSearch]\r\nAutoPlayAll=True\r\n");
+        ClearRunStateAndSaveAutoPlay(state); // ended before loading (welcome question)
+        QCOMPARE(readBytes(state.SettingsFile()), QByteArray("[MusicSearch]\r\nAutoPlayAll=True\r\n"));
+        LoadSettingsAtStartUp(state);
+        state.AutoPlayAllFlag = u"False"_s;
+        ClearRunStateAndSaveAutoPlay(state);
+        QCOMPARE(readBytes(state.SettingsFile()), QByteArray("[MusicSearch]\r\nAutoPlayAll=False\r\n"));
     }
 
     void unwritableDataFolderStillLoads()

@@ -1,0 +1,559 @@
+// Writes that fail half-way: a write error, a full disk (both through the
+// write layer's test fault, and the kernel's own file size limit), and a
+// process killed between writing the temporary file and the rename. Each
+// leaves the previous file whole, a failure the user caused reaches the user,
+// and nothing the user did not ask for changes.
+
+#include "core/appstate.h"
+#include "core/datafolder.h"
+#include "core/inifile.h"
+#include "core/savefile.h"
+#include "core/settingskeys.h"
+#include "core/startup.h"
+#include "core/writefault.h"
+#include "favorites/favorites.h"
+#include "lists/listmaker.h"
+#include "lists/listprogress.h"
+#include "search/foldersettings.h"
+#include "support/fakeseams.h"
+#include "support/testfiles.h"
+#include "ui/frmfavorites.h"
+#include "ui/frmmain.h"
+#include "ui/frmresults.h"
+#include "ui/uicontext.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QPointer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+namespace K = SettingsKeys;
+
+namespace {
+
+/** Every file of a folder (hidden ones too) with its bytes. */
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files.insert(name, ReadWholeFile(dir.filePath(name)));
+    return files;
+}
+
+/** Disarms the fault when a test ends, failed or not. */
+struct FaultGuard {
+    explicit FaultGuard(const WriteFault& fault) { SetWriteFaultForTests(fault); }
+    ~FaultGuard() { SetWriteFaultForTests({}); }
+};
+
+const QByteArray kSettings = "[MusicSearch]\r\nSearchFolder=/music*/media/usb\r\nIncludeSubFldrs=Yes\r\n"
+                             "\r\n[Settings]\r\nRememberLast=1\r\nLastSearch=qu+bo\r\nStartTray=0\r\n";
+const QByteArray kFavorites = "/music/a.mp3\r\n/music/b.mp3\r\n/music/c.mp3\r\n";
+
+/** The rows of one write failing each way: columns kind and afterBytes. */
+void addFaultRows(qint64 halfWay)
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("afterBytes");
+    QTest::addRow("write error at once") << int(WriteFaultKind::WriteError) << qint64(0);
+    QTest::addRow("disk full half-way") << int(WriteFaultKind::DiskFull) << halfWay;
+    QTest::addRow("disk full at the end") << int(WriteFaultKind::DiskFull) << qint64(1 << 20);
+    QTest::addRow("stopped before the rename") << int(WriteFaultKind::Interrupted) << qint64(0);
+}
+
+QString writeChild()
+{
+    return QStringLiteral(SH_WRITECHILD_PATH);
+}
+
+} // namespace
+
+class tst_faults : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dir;
+    AppState m_state;
+
+    QString dataFile(const char* name) const { return m_state.DataFile(QString::fromLatin1(name)); }
+    /** A search's result of count songs, for a Results window (no Auto-Play). */
+    void setResults(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_state.ResultPaths.append(u"/music/Song %1.mp3"_s.arg(i));
+        m_state.ResultCount = m_state.ResultPaths.size();
+        m_state.AutoPlayAllFlag = u"False"_s;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        SetWriteFaultForTests({});
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_state = AppState();
+        m_state.DataFolder = m_dir->path() + u'/';
+        writeBytes(dataFile(DataFiles::kSettings), kSettings);
+        writeBytes(dataFile(DataFiles::kFavorites), kFavorites);
+        writeBytes(dataFile(DataFiles::kFavoritesRandom), "/music/old shuffle.mp3\r\n");
+    }
+
+    // The fault seam itself: which call fails, and the reason given.
+    void faultFiresOnceAtItsCall()
+    {
+        const QString file = m_dir->filePath(u"x.txt"_s);
+        FaultGuard fault({WriteFaultKind::DiskFull, 2, 3});
+        QVERIFY(WriteFileAtomically(file, "first"));
+        QString error;
+        QVERIFY(!WriteFileAtomically(file, "second", &error));
+        QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(ReadWholeFile(file), QByteArray("first"));
+        QVERIFY(WriteFileAtomically(file, "third"));
+        QCOMPARE(ReadWholeFile(file), QByteArray("third"));
+        QCOMPARE(WriteCallsForTests(), 3);
+    }
+
+    void settingsWriteFails_data()
+    {
+        addFaultRows(kSettings.size() / 2);
+    }
+
+    void settingsWriteFails()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        const auto before = snapshot(m_dir->path());
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            QString value = u"queen"_s;
+            QVERIFY(!WriteIniValue(m_state.SettingsFile(), K::Settings::kSection, K::Settings::kLastSearch, value));
+        }
+        QCOMPARE(snapshot(m_dir->path()), before); // no temporary file left either
+        QCOMPARE(ReadIniValue(m_state.SettingsFile(), K::Settings::kSection, K::Settings::kLastSearch), u"qu+bo"_s);
+
+        // The Set Folders dialog's OK: the second value fails. The file holds
+        // the first new value and every old line; the run goes on with what
+        // the user set (the settings store reports no failure).
+        {
+            FaultGuard fault({WriteFaultKind(kind), 2, afterBytes});
+            SaveFolderSettings(m_state, u"/new/music"_s, false);
+        }
+        QCOMPARE(m_state.FolderList, u"/new/music"_s);
+        QCOMPARE(m_state.IncludeSubFolders, u"No"_s);
+        QByteArray expected = kSettings;
+        expected.replace("/music*/media/usb", "/new/music");
+        QCOMPARE(ReadWholeFile(m_state.SettingsFile()), expected);
+
+        // Start in Tray, LastSearch and the shut-down's AutoPlayAll: the same.
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            WriteStartTray(m_state, true);
+        }
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            WriteLastSearch(m_state, u"abba"_s);
+        }
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            m_state.AutoPlayAllFlag = u"True"_s;
+            ClearRunStateAndSaveAutoPlay(m_state);
+        }
+        QCOMPARE(ReadWholeFile(m_state.SettingsFile()), expected);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    void favoritesWritesFail_data()
+    {
+        addFaultRows(20);
+    }
+
+    void favoritesWritesFail()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        const auto before = snapshot(m_dir->path());
+
+        QString error;
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            QVERIFY(!AppendFavorite(m_state, u"/music/new.mp3"_s, &error));
+        }
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(snapshot(m_dir->path()), before);
+
+        error.clear();
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            QVERIFY(!ClearFavoritesFile(m_state, &error));
+        }
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(snapshot(m_dir->path()), before);
+
+        // Playing shuffled: the shuffled copy cannot be written. The user is
+        // told why, nothing is handed to the player, both files stay as they were.
+        FakeSeams fakes;
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            PlayFavoritesRandom(m_state, fakes.shell, fakes.messages);
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QVERIFY(fakes.shell.calls.isEmpty());
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
+        QVERIFY(fakes.messages.shown[0].text.startsWith(
+            u"The playlist could not be written:\r\n"_s + dataFile(DataFiles::kFavoritesRandom) + u"\r\n\r\n"_s));
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Warning);
+    }
+
+    void shuffledPlayWithoutAFavoritesFile()
+    {
+        // The favourites file is made empty first (call 1); the shuffled
+        // copy's write (call 2) fails: the user hears of it and of the empty list.
+        QFile::remove(dataFile(DataFiles::kFavorites));
+        FakeSeams fakes;
+        {
+            FaultGuard fault({WriteFaultKind::DiskFull, 2, 0});
+            PlayFavoritesRandom(m_state, fakes.shell, fakes.messages);
+            QCOMPARE(WriteCallsForTests(), 2);
+        }
+        QCOMPARE(ReadWholeFile(dataFile(DataFiles::kFavorites)), QByteArray());
+        QCOMPARE(ReadWholeFile(dataFile(DataFiles::kFavoritesRandom)), QByteArray("/music/old shuffle.mp3\r\n"));
+        QCOMPARE(fakes.messages.shown.size(), 2);
+        QVERIFY(fakes.messages.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        QVERIFY(fakes.messages.shown[1].text.startsWith(u"There is currently no songs"_s));
+        QVERIFY(fakes.shell.calls.isEmpty());
+    }
+
+    void clearFavoritesFromTheMenuFails()
+    {
+        touch(m_dir->filePath(u".welcomed"_s));
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmMain main(context);
+        main.SetTrayAvailable(true);
+        main.SetProcessEnd([] {});
+        main.StartUp();
+        const auto before = snapshot(m_dir->path());
+        auto* clear = main.findChild<QAction*>(u"submnuClearFav"_s);
+        QVERIFY(clear);
+        {
+            FaultGuard fault({WriteFaultKind::DiskFull, 1, 0});
+            clear->trigger();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
+        QCOMPARE(fakes.messages.shown[0].text, u"The Favorites list could not be cleared.\r\n\r\n"_s
+                                                   + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        clear->trigger(); // without the fault it works
+        QCOMPARE(ReadWholeFile(dataFile(DataFiles::kFavorites)), QByteArray());
+        QCOMPARE(fakes.messages.shown.size(), 1);
+    }
+
+    void resultsPlaylistWriteFails_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("afterBytes");
+        for (const auto& [button, file] : {std::pair{"cmdPlayAll", DataFiles::kResultsPlaylist},
+                                           std::pair{"cmdRandom", DataFiles::kResultsRandomPlaylist}}) {
+            QTest::addRow("%s: write error at once", button)
+                << QString::fromLatin1(button) << QString::fromLatin1(file) << int(WriteFaultKind::WriteError) << qint64(0);
+            QTest::addRow("%s: disk full half-way", button)
+                << QString::fromLatin1(button) << QString::fromLatin1(file) << int(WriteFaultKind::DiskFull) << qint64(40);
+            QTest::addRow("%s: stopped before the rename", button)
+                << QString::fromLatin1(button) << QString::fromLatin1(file) << int(WriteFaultKind::Interrupted) << qint64(0);
+        }
+    }
+
+    void resultsPlaylistWriteFails()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        writeBytes(m_state.DataFile(file), "/music/old playlist.mp3\r\n");
+        setResults(5);
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmResults results(context);
+        results.show();
+        QCOMPARE(results.RowCount(), 5);
+        const auto before = snapshot(m_dir->path());
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            auto* play = results.findChild<QPushButton*>(button);
+            QVERIFY(play);
+            play->click();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QVERIFY(fakes.shell.calls.isEmpty());
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        const ShownMessage& m = fakes.messages.shown[0];
+        QCOMPARE(m.title, u"Songhound - Playlist"_s);
+        QCOMPARE(m.icon, MsgIcon::Warning);
+        QVERIFY(m.text.startsWith(u"The playlist could not be written:\r\n"_s + m_state.DataFile(file)));
+        QVERIFY(m.text.endsWith(u"No songs were handed to the player."_s));
+        // No Play cell says "Yes": nothing was played.
+        auto* list = results.findChild<QTreeWidget*>(u"ListView1"_s);
+        QVERIFY(list);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            QVERIFY(list->topLevelItem(row)->text(1).isEmpty());
+    }
+
+    void addingResultsToFavoritesFails()
+    {
+        setResults(3);
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmResults results(context);
+        results.show();
+        const auto before = snapshot(m_dir->path());
+        m_state.SelectedSongPath = m_state.ResultPaths[1];
+        for (const QString& entry : {u"mnuFavorites"_s, u"mnuAllFavorites"_s}) {
+            FaultGuard fault({WriteFaultKind::DiskFull, 1, 20});
+            auto* action = results.findChild<QAction*>(entry);
+            QVERIFY(action);
+            action->trigger();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(fakes.messages.shown.size(), 2);
+        for (const ShownMessage& m : fakes.messages.shown) {
+            QCOMPARE(m.title, u"Favorites"_s);
+            QCOMPARE(m.text, u"The songs could not be added to the Favorites list.\r\n\r\n"_s
+                                 + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        }
+    }
+
+    void favoritesWindowSaveFails_data()
+    {
+        addFaultRows(20);
+    }
+
+    void favoritesWindowSaveFails()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        auto* window = new frmFavorites(context);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmFavorites> favorites = window;
+        favorites->show();
+        QCOMPARE(favorites->RowCount(), 3);
+        const auto before = snapshot(m_dir->path());
+        const QString expectedText = u"The Favorites list could not be saved:\r\n"_s
+                                     + QDir::toNativeSeparators(dataFile(DataFiles::kFavorites)) + u"\r\n\r\n"_s;
+
+        // The user removed a song; the save fails: the file keeps all three,
+        // the window keeps the user's two, and the user is told.
+        favorites->RemoveFavoriteRow(2);
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            QVERIFY(!favorites->SaveFavorites());
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(favorites->RowCount(), 2);
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
+        QVERIFY(fakes.messages.shown[0].text.startsWith(expectedText));
+        QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::Warning);
+
+        // Refresh saves first: it fails the same way and keeps the rows.
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            QVERIFY(!favorites->RefreshFavorites());
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(favorites->RowCount(), 2);
+        QCOMPARE(fakes.messages.shown.size(), 2);
+
+        // Closing saves the rows: it fails, says so, and the file is whole.
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            favorites->close();
+        }
+        QTRY_VERIFY(favorites.isNull());
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(fakes.messages.shown.size(), 3);
+        QVERIFY(fakes.messages.shown[2].text.startsWith(expectedText));
+    }
+
+    void randomSettingOfTheFavoritesWindowFails()
+    {
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmFavorites favorites(context);
+        favorites.show();
+        const auto before = snapshot(m_dir->path());
+        auto* random = favorites.findChild<QCheckBox*>(u"chkRandom"_s);
+        QVERIFY(random);
+        QVERIFY(!random->isChecked());
+        {
+            FaultGuard fault({WriteFaultKind::DiskFull, 1, 10});
+            random->click();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(m_state.RandomFavOption, u"1"_s); // holds for this run, as the message says
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
+        QVERIFY(fakes.messages.shown[0].text.startsWith(u"The setting could not be written to Settings.ini."_s));
+    }
+
+    void listWriteFails_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("afterBytes");
+        QTest::addColumn<bool>("html");
+        for (bool html : {false, true}) {
+            const char* k = html ? "html" : "text";
+            QTest::addRow("%s: write error at once", k) << int(WriteFaultKind::WriteError) << qint64(0) << html;
+            QTest::addRow("%s: disk full half-way", k) << int(WriteFaultKind::DiskFull) << qint64(3000) << html;
+            QTest::addRow("%s: stopped before the rename", k) << int(WriteFaultKind::Interrupted) << qint64(0) << html;
+        }
+    }
+
+    void listWriteFails()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        QFETCH(bool, html);
+        QTemporaryDir music, desktop;
+        for (int i = 0; i < 200; ++i)
+            touch(music.filePath(u"Song number %1.mp3"_s.arg(i)));
+        const QString name = html ? u"MP3 List.html"_s : u"MP3 List.txt"_s;
+        writeBytes(desktop.filePath(name), "the old list\r\n");
+        writeBytes(desktop.filePath(u"other.txt"_s), "not ours\r\n");
+        const auto before = snapshot(desktop.path());
+        const auto dataBefore = snapshot(m_dir->path());
+
+        FakeSeams fakes;
+        fakes.desktop.folder = desktop.path();
+        ListProgress progress;
+        m_state.FolderList = music.path();
+        m_state.IncludeSubFolders = u"Yes"_s;
+        ListResult result;
+        {
+            FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
+            result = MakeList(m_state, ListServices{fakes.messages, fakes.drives, fakes.desktop, progress},
+                              ListRequestFromSettings(m_state, html ? ListKind::Html : ListKind::Text,
+                                                      u"MP3 List"_s));
+        }
+        QCOMPARE(result.outcome, ListOutcome::WriteFailed);
+        QCOMPARE(snapshot(desktop.path()), before);
+        QCOMPARE(snapshot(m_dir->path()), dataBefore);
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        const ShownMessage& m = fakes.messages.shown[0];
+        QCOMPARE(m.title, u"Songhound - List"_s);
+        QCOMPARE(m.icon, MsgIcon::Critical);
+        QVERIFY2(m.text.startsWith(u"The file '"_s + name + u"' could not be written to "_s + desktop.path()),
+                 qPrintable(m.text));
+        if (WriteFaultKind(kind) == WriteFaultKind::DiskFull)
+            QVERIFY(m.text.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        QVERIFY(!m_state.ListRunning);
+    }
+
+    // --- real processes and the kernel's own refusals ---
+
+    void killedWhileWriting_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("signal");
+        QTest::addRow("killed half-way through the data") << u"mid"_s << u"half"_s;
+        QTest::addRow("killed between write and rename") << u"before-rename"_s << u"written"_s;
+    }
+
+    void killedWhileWriting()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, signal);
+        const QString file = dataFile(DataFiles::kFavorites);
+        const auto before = snapshot(m_dir->path());
+        QProcess child;
+        child.start(writeChild(), {mode, file, QString::number(64LL << 20)});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(60000));
+        QCOMPARE(child.readLine().trimmed(), signal.toUtf8());
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        // The real file is the old one; what the writer left behind (a
+        // temporary file, if the system gave it a name) is never taken for it.
+        QCOMPARE(ReadWholeFile(file), kFavorites);
+        QCOMPARE(ReadFavoriteLines(FavoritesFilePath(m_state)),
+                 (QStringList{u"/music/a.mp3"_s, u"/music/b.mp3"_s, u"/music/c.mp3"_s}));
+        QCOMPARE(DataFilePath(m_state.DataFolder, u"playlist1.m3u"_s), file);
+        const auto after = snapshot(m_dir->path());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QCOMPARE(after.value(it.key()), it.value());
+        for (const QString& name : after.keys()) {
+            if (!before.contains(name))
+                QVERIFY2(name.startsWith(u"PlayList1.m3u."_s), qPrintable(name));
+        }
+        // And the next write goes through.
+        QVERIFY(AppendFavorite(m_state, u"/music/d.mp3"_s));
+        QCOMPARE(ReadFavoriteLines(file).size(), 4);
+    }
+
+    void killedAtRandomMomentsLeavesOldOrNew()
+    {
+        // Whenever the kill lands, the file is the old one or the new one, whole.
+        const QString file = dataFile(DataFiles::kFavorites);
+        const qint64 size = 8LL << 20;
+        QByteArray fresh;
+        {
+            QProcess child;
+            const QString other = m_dir->filePath(u"reference.m3u"_s);
+            child.start(writeChild(), {u"free"_s, other, QString::number(size)});
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitCode(), 0);
+            fresh = ReadWholeFile(other);
+            QVERIFY(fresh.size() >= size);
+        }
+        int old = 0, replaced = 0;
+        for (int round = 0; round < 6; ++round) {
+            writeBytes(file, kFavorites);
+            QProcess child;
+            child.start(writeChild(), {u"free"_s, file, QString::number(size)});
+            QVERIFY(child.waitForStarted());
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 120)));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(30000));
+            const QByteArray now = ReadWholeFile(file);
+            QVERIFY2(now == kFavorites || now == fresh, qPrintable(u"round %1: %2 bytes"_s.arg(round).arg(now.size())));
+            ++(now == kFavorites ? old : replaced);
+        }
+        qInfo("kills that left the old file: %d, the new one: %d", old, replaced);
+    }
+
+    void fileSizeLimitRefusesTheWrite()
+    {
+        // The kernel refuses bytes beyond the limit (EFBIG), as a full disk would.
+        const QString file = dataFile(DataFiles::kFavorites);
+        const auto before = snapshot(m_dir->path());
+        QProcess child;
+        child.start(writeChild(), {u"fsize"_s, file, QString::number(4LL << 20)});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        const QByteArray reason = child.readAllStandardError().trimmed();
+        QVERIFY2(child.exitCode() == 0, reason.constData());
+        QCOMPARE(reason, QByteArray(std::strerror(EFBIG))); // the user is told why
+        QCOMPARE(snapshot(m_dir->path()), before);
+    }
+};
+
+QTEST_MAIN(tst_faults)
+#include "tst_faults.moc"
