@@ -11,6 +11,7 @@
 #include "ui/opentageditor.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
+#include "ui/schemeapplier.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
@@ -269,14 +270,16 @@ void frmFavorites::buildMenu()
 
 void frmFavorites::ApplyFavoritesScheme()
 {
-    // The designed colours. The active scheme's (CurrentScheme, SchemeLabelColor,
-    // SchemeButtonColor and the main window's background picture for schemes
-    // 1, 4 and 6) are put on here once the colour schemes are part of the program.
-    for (QWidget* w : std::initializer_list<QWidget*>{lblRefresh, lblClear, lblCount, lblRandom,
-                                                      lblTitle, Shape1, Line1})
+    // The designed colours stay where a colour of the scheme does not convert.
+    const QList<QWidget*> labelsAndFrames = {lblRefresh, lblClear, lblCount, lblRandom,
+                                             lblTitle,   Shape1,   Line1};
+    for (QWidget* w : labelsAndFrames)
         setForeground(w, m_labelColor);
     for (PictureButton* b : {picClose, picBrowse})
         b->SetBackColor(m_buttonColor);
+    ApplyFollowerScheme(m_context, imgBG, labelsAndFrames, {picClose, picBrowse});
+    // The flashes of the buttons end in the scheme's colour.
+    m_buttonColor = picBrowse->BackColor();
 }
 
 void frmFavorites::placeUnderMain()

@@ -1,6 +1,7 @@
 #include "ui/frmmain.h"
 
 #include "appearance/customini.h"
+#include "appearance/schemes.h"
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/seams.h"
@@ -12,14 +13,20 @@
 #include "search/eventpump.h"
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
+#include "ui/dialogsupport.h"
 #include "ui/favoriterows.h"
+#include "ui/frmabout.h"
 #include "ui/frmfavorites.h"
 #include "ui/frmfolders.h"
+#include "ui/frmhelp.h"
 #include "ui/frmlist.h"
+#include "ui/frmoptions.h"
 #include "ui/frmresults.h"
+#include "ui/frmschemes.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
+#include "ui/schemeapplier.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
@@ -29,20 +36,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window's inner area, in twips.
+// The window's inner area, in twips: as high as the background image, so that
+// a scheme's picture covers the whole window.
 constexpr int kClientWidth = 6000;
-constexpr int kClientHeight = 3900;
+constexpr int kClientHeight = 3495;
 
 const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, frames and buttons as designed
 const QColor kFlashRed(0xff, 0x00, 0x00);
@@ -160,9 +170,11 @@ void frmMain::buildControls()
     imgBG->setScaledContents(true);
     place(imgBG, 0, 0, kClientWidth, 3495);
     imgBG->hide();
+    imgBG->installEventFilter(this); // its double-click
     QLabel** hidden[] = {&imgBG1, &imgBG2, &imgBG3, &imgBG4, &imgBG5, &imgBG6};
     for (int i = 0; i < 6; ++i) {
         *hidden[i] = image(u"imgBG%1"_s.arg(i + 1), QString(), 0, 0);
+        (*hidden[i])->setPixmap(ProgramPicture(ModuleSchemes::PresetPicture(i + 1)));
         (*hidden[i])->hide();
     }
     MyTile = image(u"MyTile"_s, QString(), 0, 0);
@@ -171,7 +183,7 @@ void frmMain::buildControls()
     Shape1 = frame(u"Shape1"_s, QFrame::Box);
     place(Shape1, 60, 900, 5880, 960);
     Shape2 = frame(u"Shape2"_s, QFrame::Box);
-    place(Shape2, 60, 2760, 5880, 1080);
+    place(Shape2, 60, 2580, 5880, 855);
     Line1 = frame(u"Line1"_s, QFrame::HLine);
     place(Line1, 0, 800, kClientWidth, 30);
 
@@ -210,6 +222,8 @@ void frmMain::buildControls()
 
     lblEnter = label(u"lblEnter"_s, u"Enter search text here"_s);
     place(lblEnter, 660, 930, 3600, 260);
+    // At its top: the low search box (2180) lies only 180 twips under the caption (2000).
+    lblEnter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image2 = image(u"Image2"_s, u"songhound"_s, 360, 360);
     place(Image2, 180, 1200, 360, 360);
     txtSearch = new QLineEdit(m_client);
@@ -222,6 +236,7 @@ void frmMain::buildControls()
     textPal.setColor(QPalette::Text, Qt::white);
     txtSearch->setPalette(textPal);
     place(txtSearch, 660, 1200, 3600, 360);
+    txtSearch->installEventFilter(this); // files dragged over it go to the window
     Image3 = image(u"Image3"_s, u"songhound"_s, 360, 360);
     place(Image3, 4320, 1200, 360, 360);
     picSearch = picture(u"picSearch"_s, u"search"_s, 1080, 540);
@@ -235,14 +250,14 @@ void frmMain::buildControls()
     cmdSearch->setDefault(true);
 
     lblFolderHead = label(u"lblFolderHead"_s, u"Folders Set to Search"_s);
-    place(lblFolderHead, 180, 2820, 5640, 240);
+    place(lblFolderHead, 180, 2625, 5640, 240);
     lblFoldersSet = label(
         u"lblFoldersSet"_s,
         u"Not yet set - Please click the Set Folders button to set your folders"_s);
     lblFoldersSet->setWordWrap(true);
     lblFoldersSet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblFoldersSet->setFont(small);
-    place(lblFoldersSet, 180, 3080, 5640, 720);
+    place(lblFoldersSet, 180, 2870, 5640, 540);
 
     QFont big(u"Tahoma"_s);
     big.setPointSize(24);
@@ -254,8 +269,8 @@ void frmMain::buildControls()
         setTextColor(l, QColor(0xff, 0x00, 0xff));
         l->hide();
     }
-    place(lblGroovey, 180, 1900, 2800, 700);
-    place(lblBaby, 3600, 1900, 2200, 700);
+    place(lblGroovey, 180, 1890, 2800, 640);
+    place(lblBaby, 3600, 1890, 2200, 640);
 
     for (QLabel* l : {lblTitle, lblFav, lblAuto, lblEnter, lblFolderHead, lblFoldersSet})
         setTextColor(l, kClassicGreen);
@@ -358,9 +373,13 @@ void frmMain::buildMenus()
     connect(FavsubmnuPlayFav, &QAction::triggered, this, &frmMain::FavsubmnuPlayFav_Click);
     connect(submnuRandom, &QAction::triggered, this, &frmMain::submnuRandom_Click);
     connect(submnuClearFav, &QAction::triggered, this, &frmMain::submnuClearFav_Click);
-    // Options (the Options and Color Schemes dialogs are opened here once they exist)
+    // Options
     connect(submnuFolders, &QAction::triggered, this, &frmMain::submnuFolders_Click);
-    // Help (the Help and About windows are opened here once they exist)
+    connect(submnuOptions, &QAction::triggered, this, &frmMain::submnuOptions_Click);
+    connect(submnuSchemes, &QAction::triggered, this, &frmMain::submnuSchemes_Click);
+    // Help
+    connect(submnuHelp, &QAction::triggered, this, &frmMain::submnuHelp_Click);
+    connect(submnuAbout, &QAction::triggered, this, &frmMain::submnuAbout_Click);
     connect(submnuEmail, &QAction::triggered, this, [this] { openAddress(FeedbackMailto()); });
     connect(submnuHome, &QAction::triggered, this,
             [this] { openAddress(QString::fromUtf8(BuildInfo::kHomePage)); });
@@ -413,7 +432,7 @@ void frmMain::StartUp()
     }
     showAutoPlayState();
 
-    // The colour scheme is applied here (ApplyScheme), once the schemes are part of the program.
+    ApplyScheme(m_context);
 
     state.ResultsShownOnce = false;
     if (ReadStartTray(state) != u"1") {
@@ -483,8 +502,73 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::mousePressEvent(QMouseEvent* event)
 {
+    // Also a click on imgBG, which leaves its mouse presses to the window.
     FocusSearchBox();
     QMainWindow::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------- background picture
+
+namespace {
+bool carriesFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& u) { return u.isLocalFile(); });
+}
+} // namespace
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    if (DropPictureOnMain(m_context, event->mimeData()))
+        event->acceptProposedAction();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == imgBG && event->type() == QEvent::MouseButtonDblClick) {
+        imgBG_DblClick();
+        return true;
+    }
+    if (watched == txtSearch) {
+        // Text dragged onto the search box goes into it; files are the window's.
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (carriesFiles(static_cast<QDropEvent*>(event)->mimeData())) {
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                return true;
+            }
+            break;
+        case QEvent::Drop:
+            if (carriesFiles(static_cast<QDropEvent*>(event)->mimeData())) {
+                dropEvent(static_cast<QDropEvent*>(event));
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::imgBG_DblClick()
+{
+    ToggleSearchBoxHeight(m_context);
 }
 
 // ---------------------------------------------------------------- tray
@@ -791,6 +875,26 @@ void frmMain::showFolders()
     folders->show();
     folders->raise();
     folders->activateWindow();
+}
+
+void frmMain::submnuOptions_Click()
+{
+    ShowSingle(m_context, m_context.options);
+}
+
+void frmMain::submnuSchemes_Click()
+{
+    ShowSingle(m_context, m_context.schemes);
+}
+
+void frmMain::submnuHelp_Click()
+{
+    ShowSingle(m_context, m_context.help);
+}
+
+void frmMain::submnuAbout_Click()
+{
+    frmAbout::ShowModal(m_context, this);
 }
 
 void frmMain::openAddress(const QString& address)

@@ -144,6 +144,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A picture file dropped anywhere on the window (imgBG included) becomes
+    // the custom background.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    /** imgBG's double-click; file drags over the search box go to the window. */
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -173,6 +180,11 @@ private:
     void showFolders();
     void showFavoritesWindow();
     void openAddress(const QString& address);
+    void submnuOptions_Click();
+    void submnuSchemes_Click();
+    void submnuHelp_Click();
+    void submnuAbout_Click();
+    void imgBG_DblClick();
 
     UiContext& m_context;
     QWidget* m_client = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/resultslist.h"
+#include "ui/schemeapplier.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
@@ -288,14 +289,17 @@ void frmResults::buildMenu()
 
 void frmResults::ApplyResultsScheme()
 {
-    // The colours of the active scheme are applied here; as designed, the
-    // header is the black window background, labels and lines are green.
-    imgBG->setPixmap(QPixmap());
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFav, lblDetails, lblMatches, lblsearch,
-                                                      lblTitle, Shape1, Line1})
+    // The designed colours (green on black) stay where a colour of the scheme
+    // does not convert; the scheme's header picture, labels, lines and buttons
+    // go on top.
+    const QList<QWidget*> labelsAndFrames = {lblFav, lblDetails, lblMatches, lblsearch,
+                                             lblTitle, Shape1, Line1};
+    for (QWidget* w : labelsAndFrames)
         setTextColor(w, kClassicGreen);
     for (PictureButton* b : {picPlayAll, picRandom, picExit, picClose})
         b->SetBackColor(kClassicGreen);
+    ApplyFollowerScheme(m_context, imgBG, labelsAndFrames,
+                        {picPlayAll, picRandom, picExit, picClose});
 }
 
 void frmResults::placeOnLoad()

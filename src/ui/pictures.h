@@ -2,14 +2,59 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <optional>
 
 /**
- * The program's own pictures (SVG resources under :/songhound/): "search",
- * "stop", "playfav", "editfav", "autoplay_off", "autoplay_on", "emblem", the
- * Results window's "results_exit", "results_close", "playall", "random",
- * "clearfav", "details", the Favorites window's "browse" and "closefav", and
- * the product icon "songhound".
+ * Resource paths of the pictures drawn by tools/makepictures
+ * (resources/pictures.qrc).
+ */
+namespace Pictures {
+inline constexpr auto kSearch = ":/pictures/search.png";
+inline constexpr auto kStop = ":/pictures/stop.png";
+inline constexpr auto kPlayFav = ":/pictures/playfav.png";
+inline constexpr auto kEditFav = ":/pictures/editfav.png";
+inline constexpr auto kAutoPlayOff = ":/pictures/autoplay_off.png";
+inline constexpr auto kAutoPlayOn = ":/pictures/autoplay_on.png";
+inline constexpr auto kClose = ":/pictures/close.png";
+inline constexpr auto kExitToTray = ":/pictures/exittray.png";
+inline constexpr auto kPlayAll = ":/pictures/playall.png";
+inline constexpr auto kRandom = ":/pictures/random.png";
+inline constexpr auto kBrowse = ":/pictures/browse.png";
+inline constexpr auto kEmblem = ":/pictures/emblem.png";
+} // namespace Pictures
+
+/** Makes the picture resources available; the ui library is static, so its users call this. */
+void InitPictures();
+
+/** One of the program's pictures by resource path, at its own size (null when there is none). */
+QPixmap ProgramPicture(const QString& resourcePath);
+
+/**
+ * A picture of the windows by name, fitted into size with its proportions:
+ * "search", "stop", "playfav", "editfav", "autoplay_off", "autoplay_on",
+ * "emblem", the Results window's "results_exit", "results_close", "playall",
+ * "random", "clearfav", "details", the Favorites window's "browse" and
+ * "closefav", and the product icon "songhound". The drawn pictures serve where
+ * there is one of the name; the others come from the SVG resources under
+ * :/songhound/.
  */
 QPixmap Picture(const QString& name, const QSize& size);
-/** The product icon (window and tray icon). */
+
+/** The product icon in all its sizes (window and tray icon). */
 QIcon ProductIcon();
+
+/** A picture file the user chose, with the size the picture has in the file. */
+struct LoadedPicture {
+    QPixmap pixmap;    // possibly scaled down from naturalSize, to keep memory small
+    QSize naturalSize; // pixels, as the picture is upright
+};
+
+/**
+ * Loads a BMP, JPEG, PNG or GIF picture file (the format is told by the
+ * content, not by the name). Empty for any other file or a broken picture.
+ * Very large pictures are decoded scaled down; naturalSize keeps their size.
+ */
+std::optional<LoadedPicture> LoadPictureFile(const QString& path);

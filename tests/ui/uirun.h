@@ -7,11 +7,15 @@
 #include "core/inifile.h"
 #include "support/fakeseams.h"
 #include "ui/frmbrowse.h"
+#include "ui/frmcustom.h"
 #include "ui/frmfavorites.h"
 #include "ui/frmfolders.h"
+#include "ui/frmhelp.h"
 #include "ui/frmlist.h"
 #include "ui/frmmain.h"
+#include "ui/frmoptions.h"
 #include "ui/frmresults.h"
+#include "ui/frmschemes.h"
 #include "ui/frmtag.h"
 #include "ui/frmwait.h"
 #include "ui/uicontext.h"
@@ -33,7 +37,8 @@ struct Run {
         const QList<QPointer<QWidget>> windows = {
             context.results.data(), context.favorites.data(), context.browse.data(),
             context.tag.data(),     context.wait.data(),      context.folders.data(),
-            context.list.data()};
+            context.list.data(),    context.schemes.data(),   context.custom.data(),
+            context.options.data(), context.help.data()};
         for (const QPointer<QWidget>& w : windows)
             delete w.data();
     }

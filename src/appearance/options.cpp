@@ -1,0 +1,43 @@
+#include "appearance/options.h"
+
+#include "core/appstate.h"
+#include "core/inifile.h"
+#include "core/settingskeys.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Options {
+
+Checks LoadChecks(const AppState& state)
+{
+    Checks checks;
+    checks.trackInfo = state.TrackInfoOption != u"0"_s;
+    checks.lastSearch = state.RememberLastOption == u"1"_s;
+    checks.randFav = state.RandomFavOption == u"1"_s;
+    checks.backGrndStretch = state.StretchBGOption == u"1"_s;
+    return checks;
+}
+
+bool SaveChecks(AppState& state, const Checks& checks)
+{
+    namespace K = SettingsKeys;
+    const QString file = state.SettingsFile();
+    const auto flag = [](bool on) { return on ? u"1"_s : u"0"_s; };
+
+    state.RememberLastOption = flag(checks.lastSearch);
+    bool ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kRememberLast,
+                            state.RememberLastOption);
+    state.RandomFavOption = flag(checks.randFav);
+    ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kRandomFav, state.RandomFavOption)
+         && ok;
+    state.TrackInfoOption = flag(checks.trackInfo);
+    ok = WriteIniValue(file, K::MusicSearch::kSection, K::MusicSearch::kTrackInfo,
+                       state.TrackInfoOption)
+         && ok;
+    state.StretchBGOption = flag(checks.backGrndStretch);
+    ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kStretchBG, state.StretchBGOption)
+         && ok;
+    return ok;
+}
+
+} // namespace Options

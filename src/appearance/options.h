@@ -1,0 +1,29 @@
+#pragma once
+
+struct AppState;
+
+/** The four on/off settings of the Options dialog. */
+namespace Options {
+
+struct Checks {
+    bool trackInfo = false;       // chkTrackInfo: TrackInfoOption
+    bool lastSearch = false;      // chkLastSearch: RememberLastOption
+    bool randFav = false;         // chkRandFav: RandomFavOption
+    bool backGrndStretch = false; // chkBackGrndStretch: StretchBGOption
+};
+
+/**
+ * The boxes as the dialog opens, from the values in memory: track info ticked
+ * for anything but "0" (empty included), the others only for exactly "1".
+ */
+Checks LoadChecks(const AppState& state);
+
+/**
+ * OK: sets the four values in memory to "1" or "0" and writes them, in this
+ * order: RememberLast, RandomFav (section Settings), TrackInfo (MusicSearch),
+ * StretchBG (Settings). The caller then closes the dialog and applies the scheme.
+ * False when a value could not be written (the values in memory are set anyway).
+ */
+[[nodiscard]] bool SaveChecks(AppState& state, const Checks& checks);
+
+} // namespace Options

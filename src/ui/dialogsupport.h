@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+struct UiContext;
+
+/**
+ * Shows the one window of kind W without waiting for it: the open one when
+ * there is one (brought to the front), else a new one that deletes itself
+ * when closed. W's constructor is W(UiContext&) and records itself in slot.
+ */
+template <class W>
+W* ShowSingle(UiContext& context, QPointer<W>& slot)
+{
+    if (!slot) {
+        auto* window = new W(context);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        slot = window;
+    }
+    W* window = slot.data();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QPushButton;
+struct UiContext;
+
+/** The Options dialog: four on/off settings, stored by OK. Not modal. */
+class frmOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOptions(UiContext& context, QWidget* parent = nullptr);
+
+    QCheckBox* chkTrackInfo;
+    QCheckBox* chkLastSearch;
+    QCheckBox* chkRandFav;
+    QCheckBox* chkBackGrndStretch;
+    QPushButton* cmdOK;
+
+private:
+    void cmdOK_Click();
+
+    UiContext& m_context;
+};
