@@ -2,7 +2,7 @@
 
 #include "appearance/customkeys.h"
 #include "core/appstate.h"
-#include "core/inifile.h"
+#include "core/runinivalues.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,49 +10,49 @@ namespace CustomSettings {
 
 namespace {
 
-bool isOn(const QString& file, QLatin1StringView key)
+bool isOn(const AppState& state, QLatin1StringView key)
 {
-    return !ReadIniValue(file, CustomKeys::kSection, key).isEmpty();
+    return !ReadIniValueForRun(state, CustomIniFile(state), CustomKeys::kSection, key).isEmpty();
 }
 
-bool writeFlag(const QString& file, QLatin1StringView key, bool on)
+bool writeFlag(AppState& state, QLatin1StringView key, bool on)
 {
-    return WriteIniValue(file, CustomKeys::kSection, key, on ? u"1"_s : QString());
+    return WriteIniValueForRun(state, CustomIniFile(state), CustomKeys::kSection, key,
+                               on ? u"1"_s : QString());
 }
 
 } // namespace
 
 Checks ReadChecks(const AppState& state)
 {
-    const QString file = CustomIniFile(state);
     Checks checks;
-    checks.showFav = isOn(file, CustomKeys::kPlayFavButtonVis);
-    checks.showEdit = isOn(file, CustomKeys::kEditFavButtonVis);
-    checks.folders = isOn(file, CustomKeys::kFoldersVis);
-    checks.showPlayAll = isOn(file, CustomKeys::kPlayallButtonVis);
-    checks.labels = isOn(file, CustomKeys::kLabelsVis);
-    checks.title = isOn(file, CustomKeys::kTitleVis);
-    checks.icons = isOn(file, CustomKeys::kHoundImage);
+    checks.showFav = isOn(state, CustomKeys::kPlayFavButtonVis);
+    checks.showEdit = isOn(state, CustomKeys::kEditFavButtonVis);
+    checks.folders = isOn(state, CustomKeys::kFoldersVis);
+    checks.showPlayAll = isOn(state, CustomKeys::kPlayallButtonVis);
+    checks.labels = isOn(state, CustomKeys::kLabelsVis);
+    checks.title = isOn(state, CustomKeys::kTitleVis);
+    checks.icons = isOn(state, CustomKeys::kHoundImage);
     return checks;
 }
 
-bool SaveCustomSettings(const AppState& state, const Checks& checks)
+bool SaveCustomSettings(AppState& state, const Checks& checks)
 {
-    const QString file = CustomIniFile(state);
-    bool ok = writeFlag(file, CustomKeys::kPlayFavButtonVis, checks.showFav);
-    ok = writeFlag(file, CustomKeys::kEditFavButtonVis, checks.showEdit) && ok;
-    ok = writeFlag(file, CustomKeys::kPlayallButtonVis, checks.showPlayAll) && ok;
-    ok = writeFlag(file, CustomKeys::kFoldersVis, checks.folders) && ok;
-    ok = writeFlag(file, CustomKeys::kLabelsVis, checks.labels) && ok;
-    ok = writeFlag(file, CustomKeys::kHoundImage, checks.icons) && ok;
-    ok = writeFlag(file, CustomKeys::kMagnifyGlasses, checks.icons) && ok;
-    ok = writeFlag(file, CustomKeys::kTitleVis, checks.title) && ok;
+    bool ok = writeFlag(state, CustomKeys::kPlayFavButtonVis, checks.showFav);
+    ok = writeFlag(state, CustomKeys::kEditFavButtonVis, checks.showEdit) && ok;
+    ok = writeFlag(state, CustomKeys::kPlayallButtonVis, checks.showPlayAll) && ok;
+    ok = writeFlag(state, CustomKeys::kFoldersVis, checks.folders) && ok;
+    ok = writeFlag(state, CustomKeys::kLabelsVis, checks.labels) && ok;
+    ok = writeFlag(state, CustomKeys::kHoundImage, checks.icons) && ok;
+    ok = writeFlag(state, CustomKeys::kMagnifyGlasses, checks.icons) && ok;
+    ok = writeFlag(state, CustomKeys::kTitleVis, checks.title) && ok;
     return ok;
 }
 
-bool StoreColor(const AppState& state, QLatin1StringView key, SchemeColor color)
+bool StoreColor(AppState& state, QLatin1StringView key, SchemeColor color)
 {
-    return WriteIniValue(CustomIniFile(state), CustomKeys::kSection, key, ColorToHexDigits(color));
+    return WriteIniValueForRun(state, CustomIniFile(state), CustomKeys::kSection, key,
+                               ColorToHexDigits(color));
 }
 
 } // namespace CustomSettings

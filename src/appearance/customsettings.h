@@ -29,9 +29,9 @@ Checks ReadChecks(const AppState& state);
  * "HoundImage", "MagnifyGlasses", "TitleVis"; "1" when ticked, else empty.
  * False when a value could not be written (every value is still tried).
  */
-[[nodiscard]] bool SaveCustomSettings(const AppState& state, const Checks& checks);
+[[nodiscard]] bool SaveCustomSettings(AppState& state, const Checks& checks);
 
 /** Writes a colour to key ("LabelsColor" or "ButtonsColor") as upper-case hex digits. False on failure. */
-[[nodiscard]] bool StoreColor(const AppState& state, QLatin1StringView key, SchemeColor color);
+[[nodiscard]] bool StoreColor(AppState& state, QLatin1StringView key, SchemeColor color);
 
 } // namespace CustomSettings

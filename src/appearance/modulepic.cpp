@@ -3,7 +3,7 @@
 #include "appearance/customkeys.h"
 #include "appearance/schemes.h"
 #include "core/appstate.h"
-#include "core/inifile.h"
+#include "core/runinivalues.h"
 
 #include <cmath>
 
@@ -70,9 +70,10 @@ QString DroppedPictureFile(const QStringList& files)
     return first;
 }
 
-bool StoreBackgroundPicture(const AppState& state, const QString& path)
+bool StoreBackgroundPicture(AppState& state, const QString& path)
 {
-    return WriteIniValue(CustomIniFile(state), CustomKeys::kSection, CustomKeys::kBackground, path);
+    return WriteIniValueForRun(state, CustomIniFile(state), CustomKeys::kSection,
+                               CustomKeys::kBackground, path);
 }
 
 int NextSearchTextTop(int currentTop)
@@ -87,10 +88,10 @@ int EnterTopFor(int searchTextTop)
                                                              : ModuleSchemes::kEnterTopHigh;
 }
 
-bool StoreSearchTextTop(const AppState& state, int searchTextTop)
+bool StoreSearchTextTop(AppState& state, int searchTextTop)
 {
-    return WriteIniValue(CustomIniFile(state), CustomKeys::kSection, CustomKeys::kSearchTextTop,
-                  QString::number(searchTextTop));
+    return WriteIniValueForRun(state, CustomIniFile(state), CustomKeys::kSection,
+                               CustomKeys::kSearchTextTop, QString::number(searchTextTop));
 }
 
 } // namespace ModulePic

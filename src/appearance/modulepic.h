@@ -49,7 +49,7 @@ std::optional<FitGeometry> FitPicture(double innerWidth, double innerHeight, int
 QString DroppedPictureFile(const QStringList& files);
 
 /** Stores the path of a picture that loaded as the custom background ("Background"). False on failure. */
-[[nodiscard]] bool StoreBackgroundPicture(const AppState& state, const QString& path);
+[[nodiscard]] bool StoreBackgroundPicture(AppState& state, const QString& path);
 
 /**
  * The search box's top after a double-click on the background, from its top
@@ -59,6 +59,6 @@ int NextSearchTextTop(int currentTop);
 /** The caption's top (twips) that goes with a search box top. */
 int EnterTopFor(int searchTextTop);
 /** Stores a search box top as "SearchTextTop" in Custom.ini. False on failure. */
-[[nodiscard]] bool StoreSearchTextTop(const AppState& state, int searchTextTop);
+[[nodiscard]] bool StoreSearchTextTop(AppState& state, int searchTextTop);
 
 } // namespace ModulePic

@@ -3,7 +3,7 @@
 #include "appearance/customkeys.h"
 #include "core/appstate.h"
 #include "core/datafolder.h"
-#include "core/inifile.h"
+#include "core/runinivalues.h"
 #include "core/settingskeys.h"
 
 #include <cmath>
@@ -16,7 +16,7 @@ namespace {
 
 QString readCustom(const AppState& state, QLatin1StringView key)
 {
-    return ReadIniValue(CustomIniFile(state), CustomKeys::kSection, key);
+    return ReadIniValueForRun(state, CustomIniFile(state), CustomKeys::kSection, key);
 }
 
 /** A colour of Custom.ini as the scheme publishes it: "&H" and the digits, green when empty. */
@@ -103,8 +103,8 @@ QStringList ButtonControls()
 
 QString ReadStoredScheme(const AppState& state)
 {
-    return ReadIniValue(state.SettingsFile(), SettingsKeys::Scheme::kSection,
-                        SettingsKeys::Scheme::kOptx);
+    return ReadIniValueForRun(state, state.SettingsFile(), SettingsKeys::Scheme::kSection,
+                              SettingsKeys::Scheme::kOptx);
 }
 
 MainLook ApplyScheme(AppState& state)
@@ -225,15 +225,15 @@ QString SchemeChoiceText(int selectedOption)
     return IsOptionVisible(selectedOption) ? QString::number(selectedOption) : QString();
 }
 
-bool SaveSchemeChoice(const AppState& state, int selectedOption)
+bool SaveSchemeChoice(AppState& state, int selectedOption)
 {
     return StoreScheme(state, SchemeChoiceText(selectedOption));
 }
 
-bool StoreScheme(const AppState& state, const QString& number)
+bool StoreScheme(AppState& state, const QString& number)
 {
-    return WriteIniValue(state.SettingsFile(), SettingsKeys::Scheme::kSection, SettingsKeys::Scheme::kOptx,
-                  number);
+    return WriteIniValueForRun(state, state.SettingsFile(), SettingsKeys::Scheme::kSection,
+                               SettingsKeys::Scheme::kOptx, number);
 }
 
 } // namespace ModuleSchemes

@@ -123,9 +123,9 @@ int SchemeOptionToSelect(const QString& stored);
 QString SchemeChoiceText(int selectedOption);
 
 /** Stores the dialog's choice (SchemeChoiceText) to "optx". False when it could not be written. */
-[[nodiscard]] bool SaveSchemeChoice(const AppState& state, int selectedOption);
+[[nodiscard]] bool SaveSchemeChoice(AppState& state, int selectedOption);
 
 /** Writes scheme number to "optx" (the Custom Settings button writes "11"). False on failure. */
-[[nodiscard]] bool StoreScheme(const AppState& state, const QString& number);
+[[nodiscard]] bool StoreScheme(AppState& state, const QString& number);
 
 } // namespace ModuleSchemes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,8 @@ struct AppState {
     QString WholePCSearch = QStringLiteral("False"); // this run only, never stored
     /** True once the settings above were loaded; until then nothing may write them back. */
     bool SettingsLoaded = false;
+    /** Changed values that could not be written to their file (core/runinivalues.h). */
+    QHash<QString, QString> UnsavedIniValues;
 
     // The running search and its result list (matches only, in walk order).
     QString SearchText;

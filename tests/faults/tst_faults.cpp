@@ -4,6 +4,8 @@
 // leaves the previous file whole, a failure the user caused reaches the user,
 // and nothing the user did not ask for changes.
 
+#include "appearance/customini.h"
+#include "appearance/customkeys.h"
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
@@ -17,8 +19,12 @@
 #include "search/foldersettings.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
+#include "ui/frmcustom.h"
 #include "ui/frmfavorites.h"
 #include "ui/frmmain.h"
+#include "ui/frmoptions.h"
+#include "ui/frmschemes.h"
+#include "ui/schemeapplier.h"
 #include "ui/frmresults.h"
 #include "ui/uicontext.h"
 
@@ -31,7 +37,13 @@
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -410,6 +422,118 @@ private Q_SLOTS:
         QCOMPARE(fakes.messages.shown.size(), 1);
         QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
         QVERIFY(fakes.messages.shown[0].text.startsWith(u"The setting could not be written to Settings.ini."_s));
+    }
+
+    // The appearance settings: the Color Schemes choice, the Options boxes,
+    // the Customise dialog, a dropped background picture and the search box's
+    // place. The write that fails keeps the file's old value, the user is told,
+    // and what they chose holds for the run.
+    void appearanceWritesFail_data()
+    {
+        addFaultRows(20);
+    }
+
+    void appearanceWritesFail()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, afterBytes);
+        const WriteFault failFirst{WriteFaultKind(kind), 1, afterBytes};
+        touch(m_dir->filePath(u".welcomed"_s));
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmMain main(context);
+        main.SetTrayAvailable(true);
+        main.SetProcessEnd([] {});
+        main.StartUp();
+        const QString custom = CustomIniFile(m_state);
+        QVERIFY(QFile::exists(custom));
+        const auto expectWarning = [&](const QString& file) {
+            QCOMPARE(fakes.messages.shown.size(), 1);
+            QCOMPARE(fakes.messages.shown[0].title, u"Songhound - Settings"_s);
+            QVERIFY(fakes.messages.shown[0].text.contains(QDir::toNativeSeparators(file)));
+            fakes.messages.shown.clear();
+        };
+
+        // Color Schemes: Apply on "Red Back".
+        auto before = snapshot(m_dir->path());
+        main.findChild<QAction*>(u"submnuSchemes"_s)->trigger();
+        QVERIFY(context.schemes);
+        {
+            FaultGuard fault(failFirst);
+            context.schemes->Option1[2]->click();
+            context.schemes->cmdOK->click();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        expectWarning(m_state.SettingsFile());
+        QCOMPARE(m_state.CurrentScheme, u"2"_s);
+        context.schemes->close();
+
+        // Options: the first of the four values fails, the other three are written.
+        main.findChild<QAction*>(u"submnuOptions"_s)->trigger();
+        QVERIFY(context.options);
+        context.options->chkLastSearch->setChecked(false);
+        context.options->chkTrackInfo->setChecked(true);
+        {
+            FaultGuard fault(failFirst);
+            context.options->cmdOK->click();
+        }
+        expectWarning(m_state.SettingsFile());
+        QCOMPARE(ReadIniValue(m_state.SettingsFile(), K::Settings::kSection, K::Settings::kRememberLast), u"1"_s);
+        QCOMPARE(ReadIniValue(m_state.SettingsFile(), K::MusicSearch::kSection, K::MusicSearch::kTrackInfo), u"1"_s);
+        QCOMPARE(m_state.RememberLastOption, u"0"_s);
+        QCOMPARE(snapshot(m_dir->path()).keys(), before.keys()); // no temporary file left
+
+        // Customise: a colour button, then Apply whose first value fails.
+        main.findChild<QAction*>(u"submnuSchemes"_s)->trigger();
+        context.schemes->cmdCustom->click();
+        QVERIFY(context.custom);
+        before = snapshot(m_dir->path());
+        context.custom->HScrollR->setValue(255);
+        {
+            FaultGuard fault(failFirst);
+            context.custom->cmdLabelColor->click();
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        expectWarning(custom);
+        const QString favButton = ReadIniValue(custom, CustomKeys::kSection, CustomKeys::kPlayFavButtonVis);
+        context.custom->chkShowFav->setChecked(favButton.isEmpty());
+        context.custom->chkTitle->setChecked(true);
+        {
+            FaultGuard fault(failFirst);
+            context.custom->cmdApply->click();
+        }
+        expectWarning(custom);
+        QCOMPARE(ReadIniValue(custom, CustomKeys::kSection, CustomKeys::kPlayFavButtonVis), favButton);
+        QCOMPARE(ReadIniValue(custom, CustomKeys::kSection, u"TitleVis"_s), u"1"_s);
+        QCOMPARE(main.findChild<QWidget*>(u"picPlayFav"_s)->isVisibleTo(&main), favButton.isEmpty());
+
+        // A dropped picture shows, though its path could not be kept.
+        const QString picture = m_dir->filePath(u"back.png"_s);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture, "PNG"));
+        before = snapshot(m_dir->path());
+        QMimeData drop;
+        drop.setUrls({QUrl::fromLocalFile(picture)});
+        {
+            FaultGuard fault(failFirst);
+            QVERIFY(DropPictureOnMain(context, &drop));
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        expectWarning(custom);
+        auto* background = main.findChild<QLabel*>(u"imgBG"_s);
+        QVERIFY(background && !background->pixmap().isNull());
+
+        // The background's double-click moves the search box all the same.
+        auto* search = main.findChild<QWidget*>(u"txtSearch"_s);
+        const int top = search->y();
+        {
+            FaultGuard fault(failFirst);
+            ToggleSearchBoxHeight(context);
+        }
+        QCOMPARE(snapshot(m_dir->path()), before);
+        expectWarning(custom);
+        QVERIFY(search->y() != top);
     }
 
     void listWriteFails_data()
