@@ -41,9 +41,9 @@ QString ReadStartTray(const AppState& state)
     return ReadIniValue(state.SettingsFile(), K::Settings::kSection, K::Settings::kStartTray);
 }
 
-void WriteStartTray(const AppState& state, bool startInTray)
+bool WriteStartTray(const AppState& state, bool startInTray)
 {
-    WriteIniValue(state.SettingsFile(), K::Settings::kSection, K::Settings::kStartTray,
+    return WriteIniValue(state.SettingsFile(), K::Settings::kSection, K::Settings::kStartTray,
                   startInTray ? u"1"_s : u"0"_s);
 }
 

@@ -19,7 +19,8 @@ QString WelcomeText();
 
 /** StartTray of section Settings ("1": start with only the tray icon). */
 QString ReadStartTray(const AppState& state);
-void WriteStartTray(const AppState& state, bool startInTray);
+/** Writes StartTray ("1"/"0"); false when it could not be written. */
+bool WriteStartTray(const AppState& state, bool startInTray);
 
 /** Writes text as LastSearch of section Settings (after every search attempt). */
 void WriteLastSearch(const AppState& state, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/inifile.h"
+#include "core/runinivalues.h"
 #include "core/settingskeys.h"
 
 using namespace Qt::StringLiterals;
@@ -29,19 +30,22 @@ QString AddBrowsedFolder(const QString& list, const QString& picked)
     return picked + u'*' + list;
 }
 
-void SaveFolderSettings(AppState& state, const QString& typedList, bool includeSubFolders)
+bool SaveFolderSettings(AppState& state, const QString& typedList, bool includeSubFolders)
 {
     state.FolderList = NormaliseFolderList(typedList);
     const QString file = state.SettingsFile();
-    WriteIniValue(file, K::MusicSearch::kSection, K::MusicSearch::kSearchFolder, state.FolderList);
+    bool ok = WriteIniValue(file, K::MusicSearch::kSection, K::MusicSearch::kSearchFolder,
+                            state.FolderList);
     state.IncludeSubFolders = includeSubFolders ? u"Yes"_s : u"No"_s;
-    WriteIniValue(file, K::MusicSearch::kSection, K::MusicSearch::kIncludeSubFldrs,
-                  state.IncludeSubFolders);
+    ok = WriteIniValueForRun(state, file, K::MusicSearch::kSection, K::MusicSearch::kIncludeSubFldrs,
+                             state.IncludeSubFolders)
+         && ok;
+    return ok;
 }
 
 QString ReloadIncludeSubFolders(AppState& state)
 {
-    const QString stored = ReadIniValue(state.SettingsFile(), K::MusicSearch::kSection,
+    const QString stored = ReadIniValueForRun(state, state.SettingsFile(), K::MusicSearch::kSection,
                                         K::MusicSearch::kIncludeSubFldrs);
     state.IncludeSubFolders = stored.isEmpty() ? u"Yes"_s : stored;
     return state.IncludeSubFolders;

@@ -22,8 +22,9 @@ QString AddBrowsedFolder(const QString& list, const QString& picked);
 /**
  * Takes over the dialog's choices: FolderList from the typed list
  * (normalised) and IncludeSubFolders "Yes"/"No", both written to Settings.ini.
+ * False when either could not be written; the choices hold for this run.
  */
-void SaveFolderSettings(AppState& state, const QString& typedList, bool includeSubFolders);
+[[nodiscard]] bool SaveFolderSettings(AppState& state, const QString& typedList, bool includeSubFolders);
 
-/** IncludeSubFldrs as stored, or "Yes" when empty; becomes state.IncludeSubFolders. */
+/** IncludeSubFldrs as it holds for this run, or "Yes" when empty; becomes state.IncludeSubFolders. */
 QString ReloadIncludeSubFolders(AppState& state);

@@ -5,6 +5,7 @@
 #include "search/foldersettings.h"
 #include "ui/controls.h"
 #include "ui/frmmain.h"
+#include "ui/savefailure.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
 
@@ -177,9 +178,11 @@ void frmFolders::cmdOKfolders_Click()
         return;
     }
     txtFolders->setEnabled(true);
-    SaveFolderSettings(state, txtFolders->text(), chkIncludeSubFolders->isChecked());
+    const bool saved = SaveFolderSettings(state, txtFolders->text(), chkIncludeSubFolders->isChecked());
     UiContext& context = m_context; // this dialog is gone after close()
     close();
+    if (!saved)
+        ReportNotSaved(context, state.SettingsFile(), main);
     if (main) {
         main->SetFoldersLabel(state.FolderList);
         main->FocusSearchBox();

@@ -26,6 +26,7 @@
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
+#include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
 #include "ui/uicontext.h"
@@ -831,7 +832,8 @@ void frmMain::submnuClearFav_Click()
 void frmMain::mnuStartTray_Click()
 {
     // The entry has already changed its check mark.
-    WriteStartTray(m_context.state, mnuStartTray->isChecked());
+    if (!WriteStartTray(m_context.state, mnuStartTray->isChecked()))
+        ReportNotSaved(m_context, m_context.state.SettingsFile(), this);
 }
 
 void frmMain::submnuCopy_Click()

@@ -21,6 +21,7 @@
 #include "support/testfiles.h"
 #include "ui/frmcustom.h"
 #include "ui/frmfavorites.h"
+#include "ui/frmfolders.h"
 #include "ui/frmmain.h"
 #include "ui/frmoptions.h"
 #include "ui/frmschemes.h"
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
@@ -156,13 +158,13 @@ private Q_SLOTS:
 
         // The Set Folders dialog's OK: the second value fails. The file holds
         // the first new value and every old line; the run goes on with what
-        // the user set (the settings store reports no failure).
+        // the user set, also when a search reads the sub-folder choice again.
         {
             FaultGuard fault({WriteFaultKind(kind), 2, afterBytes});
-            SaveFolderSettings(m_state, u"/new/music"_s, false);
+            QVERIFY(!SaveFolderSettings(m_state, u"/new/music"_s, false));
         }
         QCOMPARE(m_state.FolderList, u"/new/music"_s);
-        QCOMPARE(m_state.IncludeSubFolders, u"No"_s);
+        QCOMPARE(ReloadIncludeSubFolders(m_state), u"No"_s);
         QByteArray expected = kSettings;
         expected.replace("/music*/media/usb", "/new/music");
         QCOMPARE(ReadWholeFile(m_state.SettingsFile()), expected);
@@ -170,7 +172,7 @@ private Q_SLOTS:
         // Start in Tray, LastSearch and the shut-down's AutoPlayAll: the same.
         {
             FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
-            WriteStartTray(m_state, true);
+            QVERIFY(!WriteStartTray(m_state, true));
         }
         {
             FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
@@ -422,6 +424,41 @@ private Q_SLOTS:
         QCOMPARE(fakes.messages.shown.size(), 1);
         QCOMPARE(fakes.messages.shown[0].title, u"Favorites"_s);
         QVERIFY(fakes.messages.shown[0].text.startsWith(u"The setting could not be written to Settings.ini."_s));
+    }
+
+    // The Set Folders dialog and the Start in Tray entry tell the user.
+    void folderAndTrayChoicesFail()
+    {
+        touch(m_dir->filePath(u".welcomed"_s));
+        FakeSeams fakes;
+        UiContext context{m_state, fakes.seams};
+        frmMain main(context);
+        main.SetTrayAvailable(true);
+        main.SetProcessEnd([] {});
+        main.StartUp();
+        const auto before = snapshot(m_dir->path());
+        main.findChild<QAction*>(u"submnuFolders"_s)->trigger();
+        QVERIFY(context.folders);
+        context.folders->txtFolders->setText(u"/new/music"_s);
+        {
+            FaultGuard fault({WriteFaultKind::DiskFull, 1, 5});
+            context.folders->cmdOKfolders->click();
+        }
+        QCOMPARE(fakes.messages.shown.size(), 1);
+        QCOMPARE(fakes.messages.shown[0].title, u"Songhound - Settings"_s);
+        QCOMPARE(m_state.FolderList, u"/new/music"_s);
+        QCOMPARE(main.findChild<QLabel*>(u"lblFoldersSet"_s)->text(), u"/new/music"_s);
+
+        auto* startTray = main.findChild<QAction*>(u"mnuStartTray"_s);
+        QVERIFY(!startTray->isChecked());
+        {
+            FaultGuard fault({WriteFaultKind::WriteError, 1, 0});
+            startTray->trigger();
+        }
+        QCOMPARE(fakes.messages.shown.size(), 2);
+        QCOMPARE(fakes.messages.shown[1].title, u"Songhound - Settings"_s);
+        QVERIFY(startTray->isChecked());
+        QCOMPARE(snapshot(m_dir->path()), before);
     }
 
     // The appearance settings: the Color Schemes choice, the Options boxes,
