@@ -111,6 +111,15 @@ class tst_faults : public QObject {
         m_state.AutoPlayAllFlag = u"False"_s;
     }
 
+    /** Starts the main window as for a user who has seen the welcome. */
+    void startUp(frmMain& main)
+    {
+        touch(m_dir->filePath(u".welcomed"_s));
+        main.SetTrayAvailable(true);
+        main.SetProcessEnd([] {});
+        main.StartUp();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -251,13 +260,10 @@ private Q_SLOTS:
 
     void clearFavoritesFromTheMenuFails()
     {
-        touch(m_dir->filePath(u".welcomed"_s));
         FakeSeams fakes;
         UiContext context{m_state, fakes.seams};
         frmMain main(context);
-        main.SetTrayAvailable(true);
-        main.SetProcessEnd([] {});
-        main.StartUp();
+        startUp(main);
         const auto before = snapshot(m_dir->path());
         auto* clear = main.findChild<QAction*>(u"submnuClearFav"_s);
         QVERIFY(clear);
@@ -429,13 +435,10 @@ private Q_SLOTS:
     // The Set Folders dialog and the Start in Tray entry tell the user.
     void folderAndTrayChoicesFail()
     {
-        touch(m_dir->filePath(u".welcomed"_s));
         FakeSeams fakes;
         UiContext context{m_state, fakes.seams};
         frmMain main(context);
-        main.SetTrayAvailable(true);
-        main.SetProcessEnd([] {});
-        main.StartUp();
+        startUp(main);
         const auto before = snapshot(m_dir->path());
         main.findChild<QAction*>(u"submnuFolders"_s)->trigger();
         QVERIFY(context.folders);
@@ -475,13 +478,10 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(qint64, afterBytes);
         const WriteFault failFirst{WriteFaultKind(kind), 1, afterBytes};
-        touch(m_dir->filePath(u".welcomed"_s));
         FakeSeams fakes;
         UiContext context{m_state, fakes.seams};
         frmMain main(context);
-        main.SetTrayAvailable(true);
-        main.SetProcessEnd([] {});
-        main.StartUp();
+        startUp(main);
         const QString custom = CustomIniFile(m_state);
         QVERIFY(QFile::exists(custom));
         const auto expectWarning = [&](const QString& file) {
