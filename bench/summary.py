@@ -50,7 +50,7 @@ def main(path="bench/RESULTS.md"):
         "## Summary",
         "",
         f"`bench/run.sh` ran every benchmark below on {datetime.date.today()} "
-        f"({os.cpu_count()} cores shared with other work, {platform.system()} {platform.release()}) "
+        f"({os.cpu_count()} cores shared with other work, each benchmark on one of them (bench/pin.sh), {platform.system()} {platform.release()}) "
         "and rewrote this file; each section names the command that made it.",
         "",
     ]

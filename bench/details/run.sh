@@ -7,6 +7,7 @@
 #
 #     bench/details/run.sh [ROUNDS]
 set -euo pipefail
+source "$(dirname "$0")/../pin.sh"
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 sh_install_packages lame sox python3
@@ -30,7 +31,7 @@ lines = [
     "",
     f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; median of {rounds} rounds, "
     "each loop warmed up once; warm page cache, one thread). "
-    f"{datetime.date.today().isoformat()}, {machine}, Release build; 2 cores shared with other work.",
+    f"{datetime.date.today().isoformat()}, {machine}, Release build; 2 cores shared with other work, all loops on the same one.",
     "",
     "The songs: 3001 files of 3 to 3⅓ minutes made with LAME 3.100, per 100 files 35 CBR 128 kbit/s "
     "with Info, ID3v2 and ID3v1; 20 CBR 320 kbit/s the same; 20 VBR (`-V 2`) with Xing; 10 with a "

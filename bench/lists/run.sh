@@ -8,6 +8,7 @@
 #
 #     bench/lists/run.sh [RUNS]
 set -euo pipefail
+source "$(dirname "$0")/../pin.sh"
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 sh_install_packages hyperfine python3
@@ -89,7 +90,7 @@ lines = [
     "hidden folder); the text list has one line per song, and every one of the HTML list's links "
     f"names an existing file with its title. Text list {text_mb} MB, HTML list {html_mb} MB; the HTML "
     f"run peaks at {int(mem) // 1024} MB. {datetime.date.today()}, {os.cpu_count()} cores shared with "
-    f"other work, hyperfine, {runs} runs each after 2 warm-ups.",
+    f"other work, all commands on the same one, hyperfine, {runs} runs each after 2 warm-ups.",
     "",
     "| command | median wall | user | system |",
     "|---|---:|---:|---:|",

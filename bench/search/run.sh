@@ -11,6 +11,7 @@
 #
 #     bench/search/run.sh [RUNS]
 set -euo pipefail
+source "$(dirname "$0")/../pin.sh"
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 sh_install_packages hyperfine python3 lame sox
@@ -70,7 +71,7 @@ lines = [
     "Command: `bench/search/run.sh` (tree: `bench/search/make_tree.py bench/out/tree`, "
     f"{int(entries):,} entries: artist/album/track folders, mixed-case extensions, non-ASCII names, "
     "a hidden folder, a symbolic link loop; warm cache). "
-    f"Both find the same {int(matches):,} files. {datetime.date.today()}, {os.cpu_count()} cores shared with other work, "
+    f"Both find the same {int(matches):,} files. {datetime.date.today()}, {os.cpu_count()} cores shared with other work, all commands on the same one, "
     f"hyperfine, {runs} runs each after 3 warm-ups.",
     "",
     "| command | median wall | user | system |",
@@ -107,7 +108,7 @@ lines = [
     f"Command: `bench/search/run.sh` (the parts `bench_search_gui --fill TREE \"{text}\" {runs}` and "
     "`bench_search_gui --details bench/out/songs 9`; offscreen, in process, median after one warm-up run; "
     f"the tree of the search benchmark, the songs of `bench/details/make-songs.sh`). {datetime.date.today()}, "
-    f"{os.cpu_count()} cores shared with other work, Release build.",
+    f"{os.cpu_count()} cores shared with other work, all on the same one, Release build.",
     "",
     "| step | median |",
     "|---|---:|",

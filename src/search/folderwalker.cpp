@@ -4,7 +4,10 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -19,6 +22,15 @@ struct RawEntry {
     bool isFolder;
 };
 
+/**
+ * Folders at most this deep stay open while their sub-folders are walked, so
+ * those are opened by name relative to them: the system then need not look up
+ * the whole path again for every folder. Deeper folders are closed at once and
+ * their sub-folders opened by the full path, so a walk of any depth holds at
+ * most this many folders open.
+ */
+constexpr std::size_t kOpenLevels = 64;
+
 /** One folder being walked: its entries, their names in one buffer. */
 struct Frame {
     QString folder;
@@ -26,6 +38,24 @@ struct Frame {
     std::string names;
     std::vector<RawEntry> entries;
     std::size_t next = 0;
+    int fd = -1; // kept open while the sub-folders are walked (first levels only)
+
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+/** Closes every folder a walk kept open, however it ends. */
+struct OpenFrames {
+    std::vector<Frame> frames;
+    ~OpenFrames()
+    {
+        for (Frame& frame : frames)
+            frame.close();
+    }
 };
 
 /** The path the system is asked for: "" is the root. */
@@ -36,40 +66,72 @@ QByteArray systemPath(const QString& folder)
     return QFile::encodeName(folder);
 }
 
-bool isFolderEntry(const QByteArray& dirPath, const dirent* e)
+/** Whether an entry of the open folder fd is a real folder (never a symbolic link). */
+bool isFolderEntry(int fd, const char* name, unsigned char type)
 {
-#ifdef _DIRENT_HAVE_D_TYPE
-    if (e->d_type == DT_DIR)
+    if (type == DT_DIR)
         return true;
-    if (e->d_type != DT_UNKNOWN)
+    if (type != DT_UNKNOWN)
         return false;
-#endif
-    QByteArray full = dirPath;
-    if (!full.endsWith('/'))
-        full += '/';
-    full += e->d_name;
     struct stat st {};
-    return ::lstat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-/** Reads all entries of a folder into frame; false when it cannot be opened. */
-bool readFolder(Frame& frame)
+/**
+ * Opens frame's folder: by name within parent when that is open, else by its
+ * path. A name that has become a symbolic link since it was read is not followed.
+ */
+int openFolder(const Frame& frame, const Frame* parent, const char* name)
 {
-    const QByteArray& path = frame.path;
-    DIR* dir = ::opendir(path.constData());
-    if (!dir)
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    if (frame.path.size() >= PATH_MAX)
+        return -1; // as the system would answer for the whole path
+    if (!parent || parent->fd < 0)
+        return ::open(frame.path.constData(), kFlags);
+    return ::openat(parent->fd, name, kFlags | O_NOFOLLOW);
+}
+
+/** The system's directory record, as getdents64 gives it. */
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+/**
+ * Reads all entries of a folder into frame, a large block of records per
+ * system call; false when it cannot be opened. keepOpen leaves the folder open
+ * in frame.fd for its sub-folders.
+ */
+bool readFolder(Frame& frame, const Frame* parent, const char* name, bool keepOpen)
+{
+    const int fd = openFolder(frame, parent, name);
+    if (fd < 0)
         return false;
-    while (const dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-            continue;
-        const std::size_t length = std::strlen(n);
-        const auto offset = static_cast<std::uint32_t>(frame.names.size());
-        frame.names.append(n, length + 1);
-        frame.entries.push_back(
-            RawEntry{offset, static_cast<std::uint32_t>(length), isFolderEntry(path, e)});
+    alignas(LinuxDirent64) static thread_local char block[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, block, sizeof block);
+        if (got <= 0)
+            break; // the end, or the folder went away: keep what was read
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const LinuxDirent64*>(block + at);
+            at += e->d_reclen;
+            const char* n = e->d_name;
+            if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+                continue;
+            const std::size_t length = std::strlen(n);
+            const auto offset = static_cast<std::uint32_t>(frame.names.size());
+            frame.names.append(n, length + 1);
+            frame.entries.push_back(RawEntry{offset, static_cast<std::uint32_t>(length),
+                                             isFolderEntry(fd, n, e->d_type)});
+        }
     }
-    ::closedir(dir);
+    if (keepOpen)
+        frame.fd = fd;
+    else
+        ::close(fd);
     return true;
 }
 
@@ -98,29 +160,39 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
 
     // frames[0, depth) are the folders being walked; frames beyond keep their
     // buffers for the next sub-folders, so a walk allocates little.
-    std::vector<Frame> frames;
+    OpenFrames open;
+    std::vector<Frame>& frames = open.frames;
     std::size_t depth = 0;
-    auto openFrame = [&](QString text, QByteArray path) -> bool {
+    // nameOffset: where the folder's name lies in its parent's names (kNoName for the start).
+    constexpr std::uint32_t kNoName = UINT32_MAX;
+    auto openFrame = [&](QString text, QByteArray path, std::uint32_t nameOffset) -> bool {
         if (depth == frames.size())
-            frames.emplace_back();
+            frames.emplace_back(); // moves the frames: pointers into them are taken after this
         Frame& frame = frames[depth];
+        const Frame* parent = depth > 0 && nameOffset != kNoName ? &frames[depth - 1] : nullptr;
+        const char* name = parent ? parent->names.data() + nameOffset : nullptr;
         frame.folder = std::move(text);
         frame.path = std::move(path);
         frame.names.clear();
         frame.entries.clear();
         frame.next = 0;
+        frame.close();
         visitor.FolderStarted(frame.folder);
-        if (!readFolder(frame) || frame.entries.empty())
+        const bool keepOpen = options.subFolders && depth < kOpenLevels;
+        if (!readFolder(frame, parent, name, keepOpen) || frame.entries.empty()) {
+            frame.close();
             return false;
+        }
         ++depth;
         return true;
     };
 
-    if (!openFrame(folder, systemPath(folder)))
+    if (!openFrame(folder, systemPath(folder), kNoName))
         return true;
     while (depth > 0) {
         Frame& top = frames[depth - 1];
         if (top.next >= top.entries.size()) {
+            top.close();
             --depth;
             continue;
         }
@@ -145,7 +217,7 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
                 continue;
         }
         QString child = JoinFolder(top.folder, QFile::decodeName(name));
-        openFrame(std::move(child), std::move(childPath)); // `top` is not used after this
+        openFrame(std::move(child), std::move(childPath), raw.offset); // `top` is not used after this
     }
     return true;
 }

@@ -39,8 +39,9 @@ struct WalkOptions {
  * walk. A sub-folder's text is folder + "/" + name, or folder + name when
  * folder already ends with "/"; the empty folder text stands for the root.
  * Symbolic links to folders are never followed; folders that cannot be read
- * are passed over silently. Uses no recursion and holds no folder open while
- * its sub-folders are walked, so any depth works. Returns false when cancelled.
+ * are passed over silently. Uses no recursion and holds at most 64 folders
+ * open while their sub-folders are walked, so any depth works. Returns false
+ * when cancelled.
  */
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor);
 

@@ -59,6 +59,12 @@ struct Recorder : WalkVisitor {
     }
 };
 
+/** How many files this process has open. */
+int openFiles()
+{
+    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
+
 /** A search for every song under folder (sub-folders included). */
 AppState searchAll(const QString& folder, const QString& first = QString(), const QString& second = QString())
 {
@@ -123,6 +129,33 @@ private Q_SLOTS:
         } counter;
         QVERIFY(!WalkFolder(tmp.path(), {}, counter));
         QCOMPARE(counter.n, 50000);
+    }
+
+    void walksLeaveNoFolderOpen()
+    {
+        // 100 levels, deeper than the levels kept open, a song at each; a
+        // whole walk and walks cancelled at different depths close every folder.
+        QTemporaryDir tmp;
+        QString folder = tmp.path();
+        for (int i = 0; i < 100; ++i) {
+            folder += u"/level"_s;
+            QVERIFY(QDir().mkpath(folder));
+            makeFile(sys(folder + u"/song.mp3"_s));
+        }
+        const int before = openFiles();
+        QCOMPARE(searchAll(tmp.path()).ResultCount, qint64(100));
+        QCOMPARE(openFiles(), before);
+        for (const int stopAt : {10, 70, 150}) {
+            struct Stopper : WalkVisitor {
+                int entries = 0;
+                int stopAt = 0;
+                void Entry(const QString&, const DirEntry&) override { ++entries; }
+                bool Cancelled() override { return entries >= stopAt; }
+            } stopper;
+            stopper.stopAt = stopAt;
+            QVERIFY(!WalkFolder(tmp.path(), WalkOptions{}, stopper));
+            QCOMPARE(openFiles(), before);
+        }
     }
 
     void treeDeeperThanTheLongestPath()
