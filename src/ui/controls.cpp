@@ -11,6 +11,16 @@ QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text)
     return label;
 }
 
+QFrame* NamedFrame(QWidget* parent, const QString& name, QFrame::Shape shape)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(shape);
+    frame->setFrameShadow(QFrame::Plain);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return frame;
+}
+
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QString>
 
 class QLabel;
@@ -10,6 +11,9 @@ class QWidget;
 
 /** A label showing text as plain text (never as rich text), child of parent. */
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text);
+
+/** A plain frame or line for decoration: it lets mouse clicks through to what lies below. */
+QFrame* NamedFrame(QWidget* parent, const QString& name, QFrame::Shape shape);
 
 /** A push button that does not become the default button by taking the focus. */
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& text);

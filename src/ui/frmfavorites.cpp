@@ -6,7 +6,9 @@
 #include "core/utilities.h"
 #include "favorites/favoriteslayout.h"
 #include "results/resultrows.h"
+#include "ui/dialogsupport.h"
 #include "ui/frmbrowse.h"
+#include "ui/controls.h"
 #include "ui/frmmain.h"
 #include "ui/opentageditor.h"
 #include "ui/picturebutton.h"
@@ -42,13 +44,6 @@ const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, frames and buttons as d
 
 const QString kErrorTitle = u"Error"_s;
 const QString kCancelledText = u"\r\n\r\nAction was Cancelled."_s;
-
-void setForeground(QWidget* w, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
-}
 
 } // namespace
 
@@ -98,7 +93,7 @@ frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context), m_labelColor(kClassicGreen), m_buttonColor(kClassicGreen)
+      m_context(context)
 {
     setObjectName(u"frmFavorites"_s);
     setWindowTitle(u"Favorites"_s);
@@ -137,10 +132,7 @@ void frmFavorites::buildControls()
     setAutoFillBackground(true);
 
     auto label = [this](const QString& name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        return l;
+        return NamedLabel(this, name, text);
     };
     auto checkBox = [this](const QString& name, const QString& tip) {
         auto* c = new QCheckBox(this);
@@ -157,12 +149,7 @@ void frmFavorites::buildControls()
         return b;
     };
     auto frame = [this](const QString& name, QFrame::Shape shape) {
-        auto* f = new QFrame(this);
-        f->setObjectName(name);
-        f->setFrameShape(shape);
-        f->setFrameShadow(QFrame::Plain);
-        f->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return f;
+        return NamedFrame(this, name, shape);
     };
 
     imgBG = label(u"imgBG"_s, QString());
@@ -274,12 +261,10 @@ void frmFavorites::ApplyFavoritesScheme()
     const QList<QWidget*> labelsAndFrames = {lblRefresh, lblClear, lblCount, lblRandom,
                                              lblTitle,   Shape1,   Line1};
     for (QWidget* w : labelsAndFrames)
-        setForeground(w, m_labelColor);
+        SetForeground(w, kClassicGreen);
     for (PictureButton* b : {picClose, picBrowse})
-        b->SetBackColor(m_buttonColor);
+        b->SetBackColor(kClassicGreen);
     ApplyFollowerScheme(m_context, imgBG, labelsAndFrames, {picClose, picBrowse});
-    // The flashes of the buttons end in the scheme's colour.
-    m_buttonColor = picBrowse->BackColor();
 }
 
 void frmFavorites::placeUnderMain()
@@ -603,15 +588,11 @@ void frmFavorites::chkRefresh_Click()
 
 void frmFavorites::picBrowse_Click()
 {
+    const QColor kept = picBrowse->BackColor(); // the scheme's colour
     picBrowse->ShowFlash();
     m_context.seams.pauses.Pause(200);
-    if (frmBrowse* browse = m_context.browse) {
-        browse->raise();
-        browse->activateWindow();
-    } else {
-        (new frmBrowse(m_context))->show();
-    }
-    picBrowse->SetBackColor(m_buttonColor);
+    ShowSingle(m_context, m_context.browse);
+    picBrowse->SetBackColor(kept);
 }
 
 void frmFavorites::picClose_Click()

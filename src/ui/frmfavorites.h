@@ -143,11 +143,8 @@ private:
     void picClose_Click();
 
     UiContext& m_context;
-    QWidget* m_client = nullptr;
     int m_selectedIndex = 0;
     QString m_selectedSong;
-    QColor m_labelColor;
-    QColor m_buttonColor;
     bool m_inResize = false;
     bool m_saved = false; // the rows were saved as the window closed
 };

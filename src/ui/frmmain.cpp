@@ -1,3 +1,4 @@
+#include "ui/controls.h"
 #include "ui/frmmain.h"
 
 #include "appearance/customini.h"
@@ -151,12 +152,7 @@ void frmMain::buildControls()
         return l;
     };
     auto frame = [this](const QString& name, QFrame::Shape shape) {
-        auto* f = new QFrame(m_client);
-        f->setObjectName(name);
-        f->setFrameShape(shape);
-        f->setFrameShadow(QFrame::Plain);
-        f->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return f;
+        return NamedFrame(m_client, name, shape);
     };
     auto picture = [this](const QString& name, const QString& pictureName, int w, int h) {
         auto* b = new PictureButton(m_client);

@@ -10,6 +10,8 @@
 #include "search/eventpump.h"
 #include "ui/controls.h"
 #include "ui/favoriterows.h"
+#include "ui/frmbrowse.h"
+#include "ui/frmfavorites.h"
 #include "ui/frmmain.h"
 #include "ui/frmwait.h"
 #include "ui/opentageditor.h"
@@ -43,37 +45,6 @@ const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, lines and buttons as de
 
 /** The progress window's count is repainted at most this often while details are read. */
 constexpr qint64 kCountRepaintMs = 15;
-
-TwipsRect toPlacement(const Twips::Rect& r)
-{
-    return TwipsRect{r.left, r.top, r.width, r.height};
-}
-
-Twips::Rect fromPlacement(const TwipsRect& r)
-{
-    return Twips::Rect{r.left, r.top, r.width, r.height};
-}
-
-void setTextColor(QWidget* w, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
-}
-
-/** Unloads the loaded windows of the program with this name (they close as by their close box). */
-void unloadWindowsNamed(const QString& name)
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == name)
-            windows.append(w);
-    }
-    for (const QPointer<QWidget>& w : windows) {
-        if (w)
-            w->close();
-    }
-}
 
 } // namespace
 
@@ -117,12 +88,7 @@ void frmResults::buildControls()
     // Labels show plain text: "&" is a plain character.
     auto label = [this](const QString& name, const QString& text) { return NamedLabel(this, name, text); };
     auto frame = [this](const QString& name, QFrame::Shape shape) {
-        auto* f = new QFrame(this);
-        f->setObjectName(name);
-        f->setFrameShape(shape);
-        f->setFrameShadow(QFrame::Plain);
-        f->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return f;
+        return NamedFrame(this, name, shape);
     };
     auto picture = [this](const QString& name, const QString& pictureName, const QString& tip,
                           int left, int top, int w, int h) {
@@ -295,7 +261,7 @@ void frmResults::ApplyResultsScheme()
     const QList<QWidget*> labelsAndFrames = {lblFav, lblDetails, lblMatches, lblsearch,
                                              lblTitle, Shape1, Line1};
     for (QWidget* w : labelsAndFrames)
-        setTextColor(w, kClassicGreen);
+        SetForeground(w, kClassicGreen);
     for (PictureButton* b : {picPlayAll, picRandom, picExit, picClose})
         b->SetBackColor(kClassicGreen);
     ApplyFollowerScheme(m_context, imgBG, labelsAndFrames,
@@ -309,13 +275,13 @@ void frmResults::placeOnLoad()
                                          state.ResultsHeight};
     TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
     if (m_context.main)
-        main = toPlacement(Twips::OuterRect(m_context.main));
+        main = Twips::OuterRect(m_context.main);
     TwipsRect rect =
         InitialResultsRect(state.ResultsShownOnce, remembered, main, state.ResultCount);
     if (!m_context.main && !state.ResultsShownOnce)
         rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
                          kDesignedHeight};
-    Twips::SetOuterRect(this, fromPlacement(rect));
+    Twips::SetOuterRect(this, rect);
 }
 
 void frmResults::RefreshResultsForm()
@@ -361,12 +327,12 @@ void frmResults::applyResizeRules()
     m_inResize = true;
     AppState& state = m_context.state;
     ResizeInput input;
-    input.window = toPlacement(Twips::OuterRect(this));
+    input.window = Twips::OuterRect(this);
     input.clientWidth = Twips::ClientWidth(this);
     input.clientHeight = Twips::ClientHeight(this);
     input.hasMain = !m_context.main.isNull();
     if (input.hasMain)
-        input.main = toPlacement(Twips::OuterRect(m_context.main));
+        input.main = Twips::OuterRect(m_context.main);
     input.screenWidth = Twips::ScreenWidth();
     RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
                                    state.ResultsHeight};
@@ -377,7 +343,7 @@ void frmResults::applyResizeRules()
     state.ResultsHeight = remembered.height;
 
     const QRect before = frameGeometry();
-    const Twips::Rect wanted = fromPlacement(out.window);
+    const Twips::Rect wanted = out.window;
     if (Twips::ToPixelsX(wanted.left) != before.x() || Twips::ToPixelsY(wanted.top) != before.y()
         || Twips::ToPixelsX(wanted.width) != before.width()
         || Twips::ToPixelsY(wanted.height) != before.height())
@@ -479,11 +445,6 @@ QMimeData* frmResults::DragData() const
 
 // ---------------------------------------------------------------- playing
 
-void frmResults::flash(PictureButton* button)
-{
-    button->ShowFlash();
-}
-
 void frmResults::markAllPlayed()
 {
     for (int i = 0; i < RowCount(); ++i)
@@ -501,7 +462,7 @@ void frmResults::PlaySelectedResult()
 
 void frmResults::PlayAll()
 {
-    flash(picPlayAll);
+    picPlayAll->ShowFlash();
     const QString file = ResultsPlaylistPath(m_context.state);
     QString error;
     if (!WriteResultsPlaylist(file, rowPaths(), &error)) {
@@ -515,7 +476,7 @@ void frmResults::PlayAll()
 
 void frmResults::PlayRandom()
 {
-    flash(picRandom);
+    picRandom->ShowFlash();
     const QString file = ResultsRandomPlaylistPath(m_context.state);
     QString error;
     if (!WriteResultsPlaylist(file, RandomPlaylistLines(rowPaths()), &error)) {
@@ -589,7 +550,7 @@ frmWait* frmResults::showWait()
     }
     const Twips::Rect outer = Twips::OuterRect(this);
     const Twips::Rect waitOuter = Twips::OuterRect(wait);
-    const TwipsRect at = WaitRectOver(toPlacement(outer), waitOuter.width, waitOuter.height);
+    const TwipsRect at = WaitRectOver(outer, waitOuter.width, waitOuter.height);
     Twips::MoveOuter(wait, at.left, at.top);
     wait->show();
     wait->RepaintNow();
@@ -613,7 +574,7 @@ void frmResults::unloadWait(frmWait* wait)
 
 void frmResults::picClose_Click()
 {
-    flash(picClose);
+    picClose->ShowFlash();
     m_context.seams.pauses.Pause(200);
     QPointer<frmMain> main = m_context.main;
     close();
@@ -625,12 +586,14 @@ void frmResults::picClose_Click()
 
 void frmResults::picExit_Click()
 {
-    flash(picExit);
+    picExit->ShowFlash();
     m_context.seams.pauses.Pause(200);
     if (frmMain* main = m_context.main)
         main->HideToTray(); // empties the search box unless RememberLast is "1"
-    unloadWindowsNamed(u"frmBrowse"_s);
-    unloadWindowsNamed(u"frmFavorites"_s);
+    if (m_context.browse)
+        m_context.browse->close();
+    if (m_context.favorites)
+        m_context.favorites->close();
     close();
 }
 

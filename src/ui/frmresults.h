@@ -99,8 +99,6 @@ private:
     void buildMenu();
     void placeOnLoad();
     void applyResizeRules();
-    /** Back colour to pure green when it is pure red, otherwise to pure red. */
-    void flash(PictureButton* button);
     /** The progress window over this window (the one already shown is reused). */
     frmWait* showWait();
     void unloadWait(frmWait* wait);
