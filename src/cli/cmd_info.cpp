@@ -35,9 +35,10 @@ int CmdInfo(const QStringList& args, CliIo& io)
         io.out << "File:  " << path << '\n';
         for (const QString& line : SplitLinesAnyEnd(FileInfoText(mp3)))
             io.out << line << '\n';
-        io.out << "Length cell:  " << LengthText(path) << '\n';
-        io.out << "Size cell:  " << SizeText(path) << '\n';
-        io.out << "Genre cell:  " << GenreText(path) << '\n';
+        const SongDetailTexts cells = SongDetails(path);
+        io.out << "Length cell:  " << cells.length << '\n';
+        io.out << "Size cell:  " << cells.size << '\n';
+        io.out << "Genre cell:  " << cells.genre << '\n';
         TagInfo tag;
         if (ReadTag(path, tag))
             PrintTagFields(tag, io.out);

@@ -107,17 +107,6 @@ qsizetype htmlEncode(QStringView text, char16_t* out)
     return size;
 }
 
-/** Position of the last c in text at or before from (-1: none); a plain backward scan. */
-qsizetype lastIndexOfChar(const QString& text, char16_t c, qsizetype from)
-{
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = std::min(from, text.size() - 1); i >= 0; --i) {
-        if (data[i] == c)
-            return i;
-    }
-    return -1;
-}
-
 /**
  * The file: URL of a local path ("file:///music/a%20b.mp3"); a relative path
  * is taken from the current folder.
@@ -286,7 +275,7 @@ QString HtmlListText(const QString& text)
 qsizetype ListSortKeyEnd(const QString& entry)
 {
     // What follows the key is short and holds no "*".
-    return lastIndexOfChar(entry, u'*', entry.size() - 1);
+    return entry.lastIndexOf(u'*');
 }
 
 void SortHtmlListEntries(QStringList& entries, const HtmlListFolders& folders)

@@ -173,7 +173,6 @@ bool WriteTag(const QString& path, const QString& artist, const QString& title,
 
 std::optional<quint8> GetTagGenre(const QString& path)
 {
-    FillGenres();
     TagInfo tag;
     if (!ReadTag(path, tag))
         return std::nullopt;

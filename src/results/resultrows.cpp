@@ -1,25 +1,15 @@
 #include "results/resultrows.h"
 
-#include <QDir>
+#include "core/utilities.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isSeparator(QChar c)
-{
-    // '/' separates folders on every platform Qt runs on; '\' only where it is the native one.
-    return c == u'/' || c == QDir::separator();
-}
-
-} // namespace
 
 ResultRowCells ResultRowCellsOf(const QString& path)
 {
     // The last separator, looking from the next-to-last character backwards.
     qsizetype x = -1;
     for (qsizetype i = path.size() - 2; i >= 0; --i) {
-        if (isSeparator(path.at(i))) {
+        if (IsPathSeparator(path.at(i))) {
             x = i;
             break;
         }

@@ -135,10 +135,17 @@ bool readFolder(Frame& frame, const Frame* parent, const char* name, bool keepOp
     return true;
 }
 
-bool deviceOf(const QByteArray& path, dev_t* device)
+/**
+ * The file system a folder lies on: looked up by name within the open folder
+ * dirFd when there is one, else by its whole path.
+ */
+bool deviceOf(int dirFd, const char* name, const QByteArray& path, dev_t* device)
 {
+    if (path.size() >= PATH_MAX)
+        return false; // as the system would answer for the whole path
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0)
+    const int result = dirFd >= 0 ? ::fstatat(dirFd, name, &st, 0) : ::stat(path.constData(), &st);
+    if (result != 0)
         return false;
     *device = st.st_dev;
     return true;
@@ -156,7 +163,7 @@ QString JoinFolder(const QString& folder, const QString& name)
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
 {
     dev_t device = 0;
-    const bool checkDevice = options.sameFileSystem && deviceOf(systemPath(folder), &device);
+    const bool checkDevice = options.sameFileSystem && deviceOf(-1, nullptr, systemPath(folder), &device);
 
     // frames[0, depth) are the folders being walked; frames beyond keep their
     // buffers for the next sub-folders, so a walk allocates little.
@@ -213,7 +220,7 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
         childPath.append(name, static_cast<qsizetype>(raw.length));
         if (checkDevice) {
             dev_t childDevice = 0;
-            if (!deviceOf(childPath, &childDevice) || childDevice != device)
+            if (!deviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)
                 continue;
         }
         QString child = JoinFolder(top.folder, QFile::decodeName(name));
