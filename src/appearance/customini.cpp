@@ -1,7 +1,7 @@
 #include "appearance/customini.h"
 
+#include "appearance/customkeys.h"
 #include "core/appstate.h"
-#include "core/datafolder.h"
 #include "core/savefile.h"
 
 #include <QStringList>
@@ -19,6 +19,6 @@ bool WriteDefaultCustomIni(const AppState& state, QString* error)
         u"EditFavButtonVis=1"_s,  u"PlayallButtonVis=1"_s,  u"Variable1="_s,
         u"Variable2="_s,          u"Variable3="_s,          u"Variable4="_s,
     };
-    return WriteFileAtomically(state.DataFile(QString::fromLatin1(DataFiles::kCustom)),
+    return WriteFileAtomically(CustomIniFile(state),
                                JoinLinesCrLf(kLines), error);
 }

@@ -113,7 +113,6 @@ MainLook ApplyScheme(AppState& state)
     state.CurrentScheme = stored.isEmpty() ? QString::number(kClassic) : stored;
 
     MainLook look;
-    look.scheme = state.CurrentScheme;
 
     // The reset every scheme starts from.
     look.backColor = SchemeColors::kBlack;
@@ -125,7 +124,7 @@ MainLook ApplyScheme(AppState& state)
     look.lblEnterTop = kEnterTopHigh;
     look.Hide(u"imgBG"_s);
     // A custom scheme may have hidden the Auto-Play pair: show the one the
-    // setting asks for, as start-up does.
+    // setting asks for.
     const bool autoPlayOn = !state.AutoPlayAllFlag.isEmpty() && state.AutoPlayAllFlag != u"False"_s;
     look.visible.insert(u"picAutoPlayOn"_s, autoPlayOn);
     look.visible.insert(u"picAutoPlayOff"_s, !autoPlayOn);
@@ -143,7 +142,6 @@ MainLook ApplyScheme(AppState& state)
     if (row->preset != 0) {
         look.picture = PresetPicture(row->preset);
         look.pictureIsPreset = true;
-        look.preset = row->preset;
         look.Show(u"imgBG"_s);
     }
     look.Hide(QString::fromLatin1(row->hidden));

@@ -58,14 +58,11 @@ QString PresetPicture(int preset);
 
 /** The look of the main window that one application of the scheme gives. */
 struct MainLook {
-    QString scheme; // the CurrentScheme it was made for
-
     SchemeColor backColor = SchemeColors::kBlack; // window back colour
 
     /** Picture of imgBG: empty for none, a preset's resource path, or the user's file. */
     QString picture;
     bool pictureIsPreset = false;
-    int preset = 0; // 1..6: the preset picture, which the hidden image imgBG1..imgBG6 carries
     /** Custom scheme with StretchBG "0": fit the picture in proportion (FitPicture). */
     bool fitPicture = false;
     // imgBG's place when not fitted: left 0, top 0, the window's inner width, kImgBGHeight high.

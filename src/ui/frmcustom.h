@@ -50,7 +50,6 @@ public:
     QPushButton* cmdOK;
 
     /** The colour Picture1 shows now. */
-    SchemeColor PickerColor() const { return m_picker; }
 
 private:
     void ShowPickerColor();

@@ -2,6 +2,7 @@
 #include "ui/frmmain.h"
 
 #include "appearance/customini.h"
+#include "appearance/customkeys.h"
 #include "appearance/schemes.h"
 #include "core/appstate.h"
 #include "core/datafolder.h"
@@ -54,7 +55,7 @@ namespace {
 // The window's inner area, in twips: as high as the background image, so that
 // a scheme's picture covers the whole window.
 constexpr int kClientWidth = 6000;
-constexpr int kClientHeight = 3495;
+constexpr int kClientHeight = ModuleSchemes::kImgBGHeight;
 
 const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, frames and buttons as designed
 const QColor kFlashRed(0xff, 0x00, 0x00);
@@ -165,7 +166,7 @@ void frmMain::buildControls()
     // Background and the pictures of the colour schemes (shown by the schemes only).
     imgBG = image(u"imgBG"_s, QString(), 0, 0);
     imgBG->setScaledContents(true);
-    place(imgBG, 0, 0, kClientWidth, 3495);
+    place(imgBG, 0, 0, kClientWidth, ModuleSchemes::kImgBGHeight);
     imgBG->hide();
     imgBG->installEventFilter(this); // its double-click
     QLabel** hidden[] = {&imgBG1, &imgBG2, &imgBG3, &imgBG4, &imgBG5, &imgBG6};
@@ -421,15 +422,13 @@ void frmMain::StartUp()
             txtSearch->setText(loaded.searchBoxText);
         SetFoldersLabel(state.FolderList);
     }
-    if (!FileExists(state.DataFile(QString::fromLatin1(DataFiles::kCustom))))
+    if (!FileExists(CustomIniFile(state)))
         WriteDefaultCustomIni(state);
     if (state.FolderList.isEmpty()) {
         SetFoldersLabel(QString::fromLatin1(kNoFolderPathText));
         lblFoldersSet->repaint();
     }
-    showAutoPlayState();
-
-    ApplyScheme(m_context);
+    ApplyScheme(m_context); // also shows the Auto-Play button the setting asks for
 
     state.ResultsShownOnce = false;
     if (ReadStartTray(state) != u"1") {
@@ -729,14 +728,6 @@ void frmMain::showWait()
 }
 
 // ---------------------------------------------------------------- commands
-
-void frmMain::showAutoPlayState()
-{
-    const QString& flag = m_context.state.AutoPlayAllFlag;
-    const bool on = flag != u"False" && !flag.isEmpty();
-    picAutoPlayOn->setVisible(on);
-    picAutoPlayOff->setVisible(!on);
-}
 
 void frmMain::picAutoPlayOff_Click()
 {

@@ -155,7 +155,6 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void showAutoPlayState();
     void showWait();
     void unloadOtherWindows();
     void unloadFromTray();

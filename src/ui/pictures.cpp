@@ -34,8 +34,7 @@ QString drawnPicture(const QString& name)
     return QFile::exists(path) ? path : QString();
 }
 
-} // namespace
-
+/** Makes the picture resources available once; the ui library is static. */
 void InitPictures()
 {
     static const bool done = [] {
@@ -44,6 +43,8 @@ void InitPictures()
     }();
     Q_UNUSED(done);
 }
+
+} // namespace
 
 QPixmap ProgramPicture(const QString& resourcePath)
 {

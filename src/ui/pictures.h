@@ -12,22 +12,8 @@
  * (resources/pictures.qrc).
  */
 namespace Pictures {
-inline constexpr auto kSearch = ":/pictures/search.png";
-inline constexpr auto kStop = ":/pictures/stop.png";
-inline constexpr auto kPlayFav = ":/pictures/playfav.png";
-inline constexpr auto kEditFav = ":/pictures/editfav.png";
-inline constexpr auto kAutoPlayOff = ":/pictures/autoplay_off.png";
-inline constexpr auto kAutoPlayOn = ":/pictures/autoplay_on.png";
-inline constexpr auto kClose = ":/pictures/close.png";
-inline constexpr auto kExitToTray = ":/pictures/exittray.png";
-inline constexpr auto kPlayAll = ":/pictures/playall.png";
-inline constexpr auto kRandom = ":/pictures/random.png";
-inline constexpr auto kBrowse = ":/pictures/browse.png";
 inline constexpr auto kEmblem = ":/pictures/emblem.png";
 } // namespace Pictures
-
-/** Makes the picture resources available; the ui library is static, so its users call this. */
-void InitPictures();
 
 /** One of the program's pictures by resource path, at its own size (null when there is none). */
 QPixmap ProgramPicture(const QString& resourcePath);

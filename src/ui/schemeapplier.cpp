@@ -127,12 +127,7 @@ void ApplyMainLook(QWidget* main, const MainLook& look)
         bg->setScaledContents(true);
         QSize natural;
         if (look.pictureIsPreset) {
-            // The hidden image of the preset carries its picture; the resource
-            // serves a window without one.
-            const QLabel* holder = main->findChild<QLabel*>(u"imgBG%1"_s.arg(look.preset));
-            const QPixmap pixmap = holder && !holder->pixmap().isNull()
-                                       ? holder->pixmap()
-                                       : ProgramPicture(look.picture);
+            const QPixmap pixmap = ProgramPicture(look.picture);
             if (!pixmap.isNull()) {
                 bg->setPixmap(pixmap);
                 natural = pixmap.size();
@@ -223,10 +218,6 @@ bool DropPictureOnMain(UiContext& context, const QMimeData* data)
                                            u"Sorry that picture format is not supported."_s,
                                            MsgIcon::Information, MsgButtons::Ok, main);
         return true;
-    }
-    if (QLabel* bg = backgroundImage(main)) {
-        bg->setPixmap(loaded->pixmap);
-        bg->resize(main->frameGeometry().width(), Twips::ToPixelsY(ModuleSchemes::kImgBGHeight));
     }
     if (!ModulePic::StoreBackgroundPicture(context.state, path))
         ReportNotSaved(context, CustomIniFile(context.state), main);
