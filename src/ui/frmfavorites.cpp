@@ -51,13 +51,7 @@ const QString kCancelledText = u"\r\n\r\nAction was Cancelled."_s;
 
 FavoritesList::FavoritesList(QWidget* parent) : ResultsListView(parent)
 {
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::DragDrop);
-    setDefaultDropAction(Qt::CopyAction);
 }
 
 void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
@@ -316,18 +310,6 @@ int frmFavorites::RowCount() const
     return ListView2->topLevelItemCount();
 }
 
-QList<FavoriteRow> frmFavorites::Rows() const
-{
-    QList<FavoriteRow> rows;
-    const int n = RowCount();
-    rows.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const QTreeWidgetItem* item = ListView2->topLevelItem(i);
-        rows.append({item->text(0), item->text(1), item->data(0, Qt::UserRole).toByteArray()});
-    }
-    return rows;
-}
-
 namespace {
 QTreeWidgetItem* itemOf(const FavoriteRow& row)
 {
@@ -335,16 +317,36 @@ QTreeWidgetItem* itemOf(const FavoriteRow& row)
     item->setData(0, Qt::UserRole, row.Line);
     return item;
 }
+
+FavoriteRow rowOf(const QTreeWidgetItem* item)
+{
+    return {item->text(0), item->text(1), item->data(0, Qt::UserRole).toByteArray()};
+}
 } // namespace
 
-void frmFavorites::setRows(const QList<FavoriteRow>& rows)
+QList<FavoriteRow> frmFavorites::Rows() const
 {
-    ListView2->clear();
+    QList<FavoriteRow> rows;
+    const int n = RowCount();
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rows.append(rowOf(ListView2->topLevelItem(i)));
+    return rows;
+}
+
+void frmFavorites::appendRows(const QList<FavoriteRow>& rows)
+{
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const FavoriteRow& row : rows)
         items.append(itemOf(row));
     ListView2->addTopLevelItems(items);
+}
+
+void frmFavorites::setRows(const QList<FavoriteRow>& rows)
+{
+    ListView2->clear();
+    appendRows(rows);
 }
 
 void frmFavorites::insertRow(const FavoriteRow& row, int position)
@@ -357,12 +359,7 @@ void frmFavorites::insertRow(const FavoriteRow& row, int position)
 
 void frmFavorites::LoadFavorites()
 {
-    const QList<FavoriteRow> rows = ReadFavoriteRows(FavoritesFilePath(m_context.state));
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const FavoriteRow& row : rows)
-        items.append(itemOf(row));
-    ListView2->addTopLevelItems(items);
+    appendRows(ReadFavoriteRows(FavoritesFilePath(m_context.state)));
     ShowFavoritesCount();
 }
 
@@ -445,10 +442,9 @@ void frmFavorites::MoveToPos(int location)
 {
     if (m_selectedIndex < 1 || m_selectedIndex > RowCount())
         return;
-    const FavoriteRow row = Rows().at(m_selectedIndex - 1);
+    const FavoriteRow row = rowOf(ListView2->topLevelItem(m_selectedIndex - 1));
     RemoveFavoriteRow(m_selectedIndex);
     insertRow(row, location);
-    ShowFavoritesCount();
     RefreshFavorites();
 }
 

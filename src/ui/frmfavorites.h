@@ -120,6 +120,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void appendRows(const QList<FavoriteRow>& rows);
     void setRows(const QList<FavoriteRow>& rows);
     void insertRow(const FavoriteRow& row, int position);
     void remember(QTreeWidgetItem* item);

@@ -183,14 +183,8 @@ void frmResults::buildControls()
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSectionsMovable(false);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setDragEnabled(true);
     ListView1->setDragDropMode(QAbstractItemView::DragOnly);
-    ListView1->setDefaultDropAction(Qt::CopyAction);
     ListView1->SetDragData([this] { return DragData(); });
     Twips::Place(ListView1, 0, kHeaderHeight, kDesignedWidth, kDesignedHeight - kHeaderHeight);
 

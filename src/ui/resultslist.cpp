@@ -37,6 +37,13 @@ bool ResultRowItem::operator<(const QTreeWidgetItem& other) const
 
 ResultsListView::ResultsListView(QWidget* parent) : QTreeWidget(parent), m_collator(SortCollator())
 {
+    // A plain list of rows, one chosen at a time, never edited; rows leave as copies.
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDefaultDropAction(Qt::CopyAction);
 }
 
 void ResultsListView::keyPressEvent(QKeyEvent* event)
