@@ -175,17 +175,3 @@ void SortStrings(QStringList& list, qsizetype upper, bool Descending)
     list = std::move(sorted);
 }
 
-void ShuffleArray(QStringList& list)
-{
-    // The global generator is seeded once per run by Qt.
-    ShuffleArray(list, *QRandomGenerator::global());
-}
-
-void ShuffleArray(QStringList& list, QRandomGenerator& random)
-{
-    for (qsizetype i = list.size() - 1; i >= 0; --i) {
-        const double r = random.generateDouble(); // uniform in [0, 1)
-        const auto j = static_cast<qsizetype>(r * static_cast<double>(i + 1));
-        list.swapItemsAt(i, std::min(j, i));
-    }
-}

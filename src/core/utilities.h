@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 class IDrives;
 class QCollator;
@@ -65,7 +69,20 @@ QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending = false);
 /** The text order SortStrings uses: the user's language, letter case ignored. */
 QCollator SortCollator();
 
-/** Puts list in random order in place (each order equally likely). */
-void ShuffleArray(QStringList& list);
-/** The same with the given generator (tests pass a seeded one). */
-void ShuffleArray(QStringList& list, QRandomGenerator& random);
+/** Puts list in random order in place (each order equally likely), drawing from random. */
+template <class T>
+void ShuffleArray(QList<T>& list, QRandomGenerator& random)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        const double r = random.generateDouble(); // uniform in [0, 1)
+        const auto j = static_cast<qsizetype>(r * static_cast<double>(i + 1));
+        list.swapItemsAt(i, std::min(j, i));
+    }
+}
+
+/** The same with the global generator, which Qt seeds once per run. */
+template <class T>
+void ShuffleArray(QList<T>& list)
+{
+    ShuffleArray(list, *QRandomGenerator::global());
+}

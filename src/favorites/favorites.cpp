@@ -27,7 +27,7 @@ QList<QByteArray> readLineBytes(const QByteArray& data)
 /** True when the file holds at least one non-empty line. */
 bool hasSongs(const QString& file)
 {
-    return !ReadFavoriteLines(file).isEmpty();
+    return !readLineBytes(ReadWholeFile(file)).isEmpty();
 }
 
 void reportWriteFailure(IMessages& messages, const QString& file, const QString& reason,
@@ -116,11 +116,8 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
                          QObject* parent)
 {
     EnsureFavoritesFile(state);
-    // Latin-1 maps every byte to one character and back, so the shuffled copy
-    // holds each line byte for byte.
-    QStringList songs;
-    for (const QByteArray& line : readLineBytes(ReadWholeFile(FavoritesFilePath(state))))
-        songs.append(QString::fromLatin1(line));
+    // The lines are shuffled as they are, so the copy holds each byte for byte.
+    QList<QByteArray> songs = readLineBytes(ReadWholeFile(FavoritesFilePath(state)));
     const QString shuffled = FavoritesRandomFilePath(state);
     if (songs.isEmpty()) {
         QString error;
@@ -130,12 +127,8 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
         return;
     }
     ShuffleArray(songs);
-    QList<QByteArray> lines;
-    lines.reserve(songs.size());
-    for (const QString& song : std::as_const(songs))
-        lines.append(song.toLatin1());
     QString error;
-    if (!WriteFileAtomically(shuffled, JoinLinesCrLf(lines), &error)) {
+    if (!WriteFileAtomically(shuffled, JoinLinesCrLf(songs), &error)) {
         reportWriteFailure(messages, shuffled, error, parent);
         return;
     }
