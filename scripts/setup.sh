@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; quick when everything is there.
 set -euo pipefail
 
-SH_PACKAGES=(cmake g++ make qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
+SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core)
 
 sh_missing_packages() {
   local missing=()
@@ -13,7 +13,13 @@ sh_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check.
 sh_install_packages() {
+  if [ "${SONGHOUND_SKIP_PACKAGES:-0}" = 1 ]; then return 0; fi
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "No dpkg here: not checking packages (needs cmake, g++, Qt 6 base development files)." >&2
+    return 0
+  fi
   local missing
   missing=$(sh_missing_packages "$@")
   [ -z "$missing" ] && return 0
@@ -33,11 +39,10 @@ sh_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
 }
 
-# sh_build <build-dir> [cmake options...]: configure once, then build.
+# sh_build <build-dir> [cmake options...]: configure (quick when nothing changed), then build.
+# SONGHOUND_WERROR=1 turns warnings into errors (CI).
 sh_build() {
   local dir=$1; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" "$@"
-  fi
+  cmake -S . -B "$dir" -DSONGHOUND_WERROR="${SONGHOUND_WERROR:-OFF}" "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc 2>/dev/null || echo 2)"
 }

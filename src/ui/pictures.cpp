@@ -12,7 +12,6 @@ using namespace Qt::StringLiterals;
 static void initPictureResources()
 {
     Q_INIT_RESOURCE(pictures);
-    Q_INIT_RESOURCE(songhound);
 }
 
 namespace {
@@ -60,7 +59,7 @@ QPixmap Picture(const QString& name, const QSize& size)
         return ProductIcon().pixmap(size, ratio);
     const QString drawn = drawnPicture(name);
     if (drawn.isEmpty())
-        return QIcon(u":/songhound/%1.svg"_s.arg(name)).pixmap(size, ratio);
+        return {};
     const QPixmap picture(drawn);
     if (picture.isNull())
         return {};

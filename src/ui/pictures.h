@@ -23,9 +23,8 @@ QPixmap ProgramPicture(const QString& resourcePath);
  * "search", "stop", "playfav", "editfav", "autoplay_off", "autoplay_on",
  * "emblem", the Results window's "results_exit", "results_close", "playall",
  * "random", "clearfav", "details", the Favorites window's "browse" and
- * "closefav", and the product icon "songhound". The drawn pictures serve where
- * there is one of the name; the others come from the SVG resources under
- * :/songhound/.
+ * "closefav", and the product icon "songhound", all drawn (resources/pictures/).
+ * A null pixmap for any other name.
  */
 QPixmap Picture(const QString& name, const QSize& size);
 
