@@ -607,6 +607,31 @@ private Q_SLOTS:
         QTRY_VERIFY(main.txtSearch->hasFocus());
     }
 
+    void extendedM3uIsShownAsSongsAndLeftAsItWas()
+    {
+        const QByteArray m3u = "#EXTM3U\n#EXTINF:200,One\n" + song(u"Music/Pop/One.mp3"_s).toUtf8()
+                               + "\n#EXTINF:100,Two\n" + song(u"Music/Pop/Two.mp3"_s).toUtf8() + "\n"
+                               + song(u"Music/Pop/Three.mp3"_s).toUtf8() + "\n# kept\n"
+                               + song(u"Music/Pop/Four.mp3"_s).toUtf8() + "\n";
+        start(m3u);
+        frmFavorites* f = open();
+        QVERIFY(f);
+        QCOMPARE(titles(f), (QStringList{u"One"_s, u"Two"_s, u"Three"_s, u"Four"_s}));
+        QCOMPARE(f->lblCount->text(), u"4 songs in your Favorites"_s);
+        f->close();
+        QTRY_VERIFY(!m_run->context.favorites);
+        QCOMPARE(fileBytes(), m3u); // nobody changed it: not rewritten
+
+        // Moving a song takes its #EXTINF line along.
+        f = open();
+        clickRow(f, 0);
+        f->mnuMoveToLast->trigger();
+        QCOMPARE(titles(f), (QStringList{u"Two"_s, u"Three"_s, u"Four"_s, u"One"_s}));
+        QVERIFY(fileBytes().startsWith("#EXTM3U\r\n#EXTINF:100,Two\r\n"));
+        QVERIFY(fileBytes().endsWith("#EXTINF:200,One\r\n" + song(u"Music/Pop/One.mp3"_s).toUtf8() + "\r\n"));
+        QCOMPARE(ReadFavoriteRows(favoritesFile()).size(), 4);
+    }
+
     void tagAndFileInfoOpensTheEditorOnTheRow()
     {
         touch(song(u"Music/rock/apple.MP3"_s));
