@@ -170,10 +170,9 @@ private Q_SLOTS:
                                [](QWidget* w) { return w->objectName() == u"frmFavorites"; }),
                  1);
 
-        // Closing writes the rows back: blank lines gone, the loose line kept as it was.
+        // Closing with nothing changed leaves the file exactly as it was.
         f->close();
-        QCOMPARE(fileBytes(), "" + song(u"Music/Pop/Song.mp3"_s).toUtf8() + "\r\n"
-                                  + song(u"Music/Pop/Song.mp3"_s).toUtf8() + "\r\nLoose.mp3\r\n");
+        QCOMPARE(fileBytes(), data);
     }
 
     void theMainWindowsButtonOpensIt()
@@ -334,6 +333,7 @@ private Q_SLOTS:
 
     void draggingARowOut()
     {
+        touch(song(u"Music/rock/apple.MP3"_s)); // only a file is dragged
         start(threeSongs());
         frmFavorites* f = open();
         clickRow(f, 1);
@@ -486,6 +486,8 @@ private Q_SLOTS:
         start(threeSongs());
         frmFavorites* f = open();
         m_run->state.ResultPaths = {song(u"Music/Pop/Found one.mp3"_s), song(u"Music/Pop/Found two.mp3"_s)};
+        for (const QString& found : std::as_const(m_run->state.ResultPaths))
+            touch(found); // only files become favourites
         m_run->state.ResultCount = 2;
         auto* results = new frmResults(m_run->context);
         results->show();
@@ -543,7 +545,7 @@ private Q_SLOTS:
 
     void badFiles()
     {
-        // Binary bytes, CR-only line ends and 100,000 lines: shown, and written back unchanged.
+        // Binary bytes, CR-only line ends and 100,000 lines: shown, and left unchanged.
         QByteArray data = "\x01\x02\xff\xfe/x\rno folder\r\r";
         for (int i = 0; i < 100000; ++i)
             data += "/music/Artist " + QByteArray::number(i % 97) + "/Song " + QByteArray::number(i)
@@ -554,10 +556,7 @@ private Q_SLOTS:
         QCOMPARE(f->lblCount->text(), u"100002 songs in your Favorites"_s);
         QCOMPARE(f->ListView2->topLevelItem(1)->text(0), u"no folder"_s);
         f->close();
-        QByteArray expected = data;
-        expected.replace("\r\r", "\r");
-        expected.replace("\r", "\r\n");
-        QCOMPARE(fileBytes(), expected);
+        QCOMPARE(fileBytes(), data);
     }
 
     void placementAndWidth()
