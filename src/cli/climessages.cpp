@@ -1,5 +1,18 @@
 #include "cli/climessages.h"
 
+#include "core/pathbytes.h"
+
+void PutPath(QTextStream& stream, const QString& path)
+{
+    QIODevice* device = stream.device();
+    if (!device) {
+        stream << ShownPath(path);
+        return;
+    }
+    stream.flush();
+    device->write(PathToBytes(path));
+}
+
 using namespace Qt::StringLiterals;
 
 MsgAnswer StderrMessages::ShowMessage(const QString& title, const QString& text, MsgIcon,
@@ -8,7 +21,7 @@ MsgAnswer StderrMessages::ShowMessage(const QString& title, const QString& text,
     QStringList lines = text.section(u"\r\n\r\n"_s, 0, 0).split(u"\r\n"_s);
     for (QString& line : lines)
         line = line.trimmed();
-    m_err << "songhound-cli: " << title << ": " << lines.join(u' ') << '\n';
+    m_err << "songhound-cli: " << title << ": " << ShownPath(lines.join(u' ')) << '\n';
     m_err.flush();
     ++shown;
     return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;

@@ -5,6 +5,12 @@
 #include <QTextStream>
 
 /**
+ * Writes path to stream as the file system's exact bytes (names that are not
+ * UTF-8 included), so that a script can use what it reads.
+ */
+void PutPath(QTextStream& stream, const QString& path);
+
+/**
  * The program's message boxes for the command line: one line each on stderr,
  * "songhound-cli: title: text", where text is the box's first paragraph with
  * its line breaks as blanks. Questions are answered No.

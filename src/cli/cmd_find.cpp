@@ -49,8 +49,10 @@ int CmdFind(const QStringList& args, CliIo& io)
     if (end == SearchEnd::NoText)
         return CliExit::kBadInput;
 
-    for (const QString& path : std::as_const(state.ResultPaths))
-        io.out << path << '\n';
+    for (const QString& path : std::as_const(state.ResultPaths)) {
+        PutPath(io.out, path);
+        io.out << '\n';
+    }
     io.out.flush();
     if (messages.shown > 0)
         return CliExit::kBadInput; // a folder was missing (the others were searched)

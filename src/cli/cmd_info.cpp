@@ -1,5 +1,6 @@
 // songhound-cli info FILE...
 
+#include "cli/climessages.h"
 #include "cli/commands.h"
 #include "cli/tagfields.h"
 #include "core/savefile.h"
@@ -25,14 +26,18 @@ int CmdInfo(const QStringList& args, CliIo& io)
         clsMP3time mp3;
         mp3.setFileName(path);
         if (!mp3.refresh()) {
-            io.err << "songhound-cli: cannot read " << path << '\n';
+            io.err << "songhound-cli: cannot read ";
+            PutPath(io.err, path);
+            io.err << '\n';
             code = CliExit::kBadInput;
             continue;
         }
         if (!firstBlock)
             io.out << '\n';
         firstBlock = false;
-        io.out << "File:  " << path << '\n';
+        io.out << "File:  ";
+        PutPath(io.out, path);
+        io.out << '\n';
         for (const QString& line : SplitLinesAnyEnd(FileInfoText(mp3)))
             io.out << line << '\n';
         const SongDetailTexts cells = SongDetails(path);

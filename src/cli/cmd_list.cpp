@@ -74,7 +74,8 @@ int CmdList(const QStringList& args, CliIo& io)
         MakeList(state, ListServices{messages, drives, desktop, progress}, request);
     switch (result.outcome) {
     case ListOutcome::Written:
-        io.out << result.path << '\n';
+        PutPath(io.out, result.path);
+        io.out << '\n';
         // The list is written from the folders that exist; the others were reported.
         return result.missingFolders > 0 ? CliExit::kBadInput : CliExit::kOk;
     case ListOutcome::NoSongs:

@@ -1,11 +1,12 @@
 // songhound-cli tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C] [--genre N|NAME]
 
+#include "cli/climessages.h"
 #include "cli/commands.h"
+#include "core/pathbytes.h"
 #include "cli/tagfields.h"
 #include "mp3/latin1.h"
 #include "mp3/moduletag.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -118,13 +119,11 @@ int CmdTag(const QStringList& args, CliIo& io)
             return CliExit::kBadInput;
         }
     }
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        io.err << "songhound-cli: no such file: " << path << '\n';
-        return CliExit::kBadInput;
-    }
-    if (!info.isFile()) {
-        io.err << "songhound-cli: not a file: " << path << '\n';
+    const PathInfo info = PathInfoOf(path);
+    if (!info.exists || !info.isFile) {
+        io.err << (info.exists ? "songhound-cli: not a file: " : "songhound-cli: no such file: ");
+        PutPath(io.err, path);
+        io.err << '\n';
         return CliExit::kBadInput;
     }
 
@@ -153,8 +152,9 @@ int CmdTag(const QStringList& args, CliIo& io)
         tag.Genre = *genre;
     if (!WriteTag(path, pick(kArtist, tag.Artist), pick(kTitle, tag.Title), pick(kAlbum, tag.Album),
                   comment, pick(kYear, tag.Year), tag.Genre)) {
-        io.err << "songhound-cli: cannot write the tag of " << path
-               << " (the file is read-only or cannot be written)\n";
+        io.err << "songhound-cli: cannot write the tag of ";
+        PutPath(io.err, path);
+        io.err << " (the file is read-only or cannot be written)\n";
         return CliExit::kBadInput;
     }
     TagInfo written;

@@ -2,6 +2,7 @@
 // terminals and scripts, over the same core as the desktop program.
 
 #include "cli/commands.h"
+#include "core/pathbytes.h"
 #include "core/version.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,10 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     CliIo io{out, err};
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // The arguments as the system gave them: a path that is not UTF-8 keeps its bytes.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(PathFromBytes(argv[i]));
     if (args.isEmpty()) {
         err << kUsage;
         return CliExit::kBadInput;

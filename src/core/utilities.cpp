@@ -1,5 +1,6 @@
 #include "core/utilities.h"
 
+#include "core/pathbytes.h"
 #include "core/seams.h"
 
 #include <QCollator>
@@ -55,9 +56,7 @@ QString StripTrailingBackslash(const QString& text)
 bool FolderExists(QString& path)
 {
     path = StripTrailingBackslash(path);
-    if (path.isEmpty())
-        return false;
-    return QFileInfo(path).isDir();
+    return IsFolder(path);
 }
 
 bool DriveExists(const QString& text, IDrives& drives)

@@ -3,6 +3,8 @@
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
+#include "core/pathbytes.h"
+#include "core/playlistline.h"
 #include "core/savefile.h"
 #include "core/seams.h"
 #include "core/settingskeys.h"
@@ -10,24 +12,27 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kFavoritesTitle = u"Favorites"_s;
 
-/** The non-empty lines of a file as bytes, each exactly as stored. */
-QList<QByteArray> readLineBytes(const QByteArray& data)
-{
-    QList<QByteArray> lines = SplitLinesAnyEnd(data);
-    lines.removeAll(QByteArray());
-    return lines;
-}
-
-/** True when the file holds at least one non-empty line. */
+/** True when the file holds at least one song. */
 bool hasSongs(const QString& file)
 {
-    return !readLineBytes(ReadWholeFile(file)).isEmpty();
+    return !ParseFavorites(ReadWholeFile(file)).Rows.isEmpty();
+}
+
+void appendLines(QByteArray& out, const QList<QByteArray>& lines)
+{
+    for (const QByteArray& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
 }
 
 void reportWriteFailure(IMessages& messages, const QString& file, const QString& reason,
@@ -52,9 +57,10 @@ QString FavoritesRandomFilePath(const AppState& state)
 
 QStringList ReadFavoriteLines(const QString& file)
 {
-    QStringList lines = SplitLinesAnyEnd(QString::fromUtf8(ReadWholeFile(file)));
-    lines.removeAll(QString());
-    return lines;
+    QStringList paths;
+    for (const FavoriteRow& row : ParseFavorites(ReadWholeFile(file)).Rows)
+        paths.append(row.FullPath());
+    return paths;
 }
 
 bool EnsureFavoritesFile(const AppState& state, QString* error)
@@ -81,10 +87,11 @@ bool AppendFavorites(const AppState& state, const QStringList& paths, QString* e
         return false;
     }
     // The other lines are kept byte for byte, whatever their encoding.
-    QList<QByteArray> lines = readLineBytes(old);
+    FavoritesDocument document = ParseFavorites(old);
     for (const QString& path : paths)
-        lines.append(path.toUtf8());
-    return WriteFileAtomically(file, JoinLinesCrLf(lines), error);
+        document.Rows.append(SplitFavoritePath(path));
+    return WriteFileAtomically(
+        file, FavoritesFileContent(document.Rows, document.Header, document.Tail), error);
 }
 
 bool ClearFavoritesFile(const AppState& state, QString* error)
@@ -116,8 +123,10 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
                          QObject* parent)
 {
     EnsureFavoritesFile(state);
-    // The lines are shuffled as they are, so the copy holds each byte for byte.
-    QList<QByteArray> songs = readLineBytes(ReadWholeFile(FavoritesFilePath(state)));
+    // The songs are shuffled as they are, each with its directive lines, so
+    // the copy holds every line byte for byte.
+    FavoritesDocument document = ParseFavorites(ReadWholeFile(FavoritesFilePath(state)));
+    QList<FavoriteRow>& songs = document.Rows;
     const QString shuffled = FavoritesRandomFilePath(state);
     if (songs.isEmpty()) {
         QString error;
@@ -128,7 +137,7 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
     }
     ShuffleArray(songs);
     QString error;
-    if (!WriteFileAtomically(shuffled, JoinLinesCrLf(songs), &error)) {
+    if (!WriteFileAtomically(shuffled, FavoritesFileContent(songs, document.Header), &error)) {
         reportWriteFailure(messages, shuffled, error, parent);
         return;
     }
@@ -137,10 +146,38 @@ void PlayFavoritesRandom(const AppState& state, IShell& shell, IMessages& messag
 
 // ---------------------------------------------------------------- rows
 
+QString FavoriteRow::FullPath() const
+{
+    return PathOfPlaylistLine(Line);
+}
+
+FavoritesDocument ParseFavorites(const QByteArray& data)
+{
+    FavoritesDocument document;
+    QList<QByteArray> lead;
+    bool first = true;
+    for (const QByteArray& line : SplitLinesAnyEnd(data)) {
+        if (line.isEmpty())
+            continue;
+        if (first && line.startsWith("#EXTM3U"))
+            document.Header.append(line);
+        else if (IsPlaylistDirective(line))
+            lead.append(line);
+        else {
+            FavoriteRow row = FavoriteRowFromLine(line);
+            row.Lead = std::exchange(lead, {});
+            document.Rows.append(std::move(row));
+        }
+        first = false;
+    }
+    document.Tail = std::move(lead);
+    return document;
+}
+
 FavoriteRow SplitFavoritePath(const QString& path)
 {
     FavoriteRow row;
-    row.Line = path.toUtf8();
+    row.Line = PlaylistLineOf(path);
     const qsizetype n = path.size();
     // The last character is never taken as the folder's end.
     qsizetype k = -1; // 0-based index of the separator
@@ -152,45 +189,57 @@ FavoriteRow SplitFavoritePath(const QString& path)
     }
     const qsizetype nameLength = k < 0 ? 0 : n - k - 1;
     if (k < 0 || nameLength < 4) {
-        row.Title = path; // shown whole, written back unchanged
+        row.Title = ShownPath(path); // shown whole, written back unchanged
         return row;
     }
-    row.Path = path.left(k + 1);
-    row.Title = path.mid(k + 1, nameLength - 4);
+    row.Path = ShownPath(path.left(k + 1));
+    row.Title = ShownPath(path.mid(k + 1, nameLength - 4));
     return row;
 }
 
 FavoriteRow FavoriteRowFromLine(const QByteArray& line)
 {
-    FavoriteRow row = SplitFavoritePath(QString::fromUtf8(line));
+    FavoriteRow row = SplitFavoritePath(PathOfPlaylistLine(line));
     row.Line = line;
     return row;
 }
 
 QList<FavoriteRow> ReadFavoriteRows(const QString& file)
 {
-    QList<FavoriteRow> rows;
-    const QList<QByteArray> lines = readLineBytes(ReadWholeFile(file));
-    rows.reserve(lines.size());
-    for (const QByteArray& line : lines)
-        rows.append(FavoriteRowFromLine(line));
-    return rows;
+    return ParseFavorites(ReadWholeFile(file)).Rows;
 }
 
-QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows)
+QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows, const QList<QByteArray>& header,
+                                const QList<QByteArray>& tail)
 {
-    QList<QByteArray> lines;
-    lines.reserve(rows.size());
+    QByteArray out;
+    appendLines(out, header);
     for (const FavoriteRow& row : rows) {
-        if (!row.Line.isEmpty())
-            lines.append(row.Line);
+        if (row.Line.isEmpty())
+            continue;
+        appendLines(out, row.Lead);
+        appendLines(out, {row.Line});
     }
-    return JoinLinesCrLf(lines);
+    appendLines(out, tail);
+    return out;
 }
 
 bool SaveFavoriteRows(const AppState& state, const QList<FavoriteRow>& rows, QString* error)
 {
-    return WriteFileAtomically(FavoritesFilePath(state), FavoritesFileContent(rows), error);
+    const QString file = FavoritesFilePath(state);
+    bool readOk = true;
+    const QByteArray old = QFileInfo::exists(file) ? ReadWholeFile(file, &readOk) : QByteArray();
+    const FavoritesDocument document = ParseFavorites(old);
+    QList<FavoriteRow> kept = rows;
+    kept.removeIf([](const FavoriteRow& row) { return row.Line.isEmpty(); });
+    const auto sameSong = [](const FavoriteRow& a, const FavoriteRow& b) {
+        return a.Line == b.Line && a.Lead == b.Lead;
+    };
+    if (readOk && QFileInfo::exists(file)
+        && std::equal(kept.cbegin(), kept.cend(), document.Rows.cbegin(), document.Rows.cend(), sameSong))
+        return true; // nothing changed: the file stays as it is, line ends and all
+    return WriteFileAtomically(file, FavoritesFileContent(kept, document.Header, document.Tail),
+                               error);
 }
 
 QList<FavoriteRow> SortFavoriteRows(const QList<FavoriteRow>& rows, bool Descending)

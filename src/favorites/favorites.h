@@ -10,17 +10,20 @@ class IMessages;
 class IShell;
 class QObject;
 
-// The favourites file PlayList1.m3u in the data folder: one song's full path
-// per line, UTF-8, lines ended by CR LF, no header or comment lines. Readers
-// accept CR LF, LF and CR and skip empty lines. The order of the lines is the
-// order of the favourites; the same song may stand on several lines.
+// The favourites file PlayList1.m3u in the data folder: one song per line (its
+// full path's bytes, or a file:// URL for a path holding a line break; see
+// PlaylistLineOf), lines ended by CR LF. Readers accept CR LF, LF and CR and
+// skip empty lines. Players may add an #EXTM3U header and directive or comment
+// lines ("#..."): those are kept byte for byte with the song that follows them
+// (or at the end of the file) and are never taken for songs. The order of the
+// songs is the order of the favourites; the same song may stand on several lines.
 
 /** Full path of the favourites file. */
 QString FavoritesFilePath(const AppState& state);
 /** Full path of the shuffled copy Playlist1r.m3u (rewritten at every shuffled play). */
 QString FavoritesRandomFilePath(const AppState& state);
 
-/** The non-empty lines of a playlist file, in order; empty when it is missing. */
+/** The songs of a playlist file (their paths), in order; empty when it is missing. */
 QStringList ReadFavoriteLines(const QString& file);
 
 /** Creates the favourites file empty when it is missing. False when it cannot be. */
@@ -69,11 +72,23 @@ void ShowNoFavoritesMessage(IMessages& messages, QObject* parent = nullptr);
 struct FavoriteRow {
     QString Title;   // the file name less its last four characters (".mp3")
     QString Path;    // the folder with its final separator; empty when the line cannot be split
-    QByteArray Line; // the line of the favourites file: the song's real full path, as stored
+    QByteArray Line; // the line of the favourites file that names the song, as stored
+    QList<QByteArray> Lead; // the directive and comment lines just before it, as stored
 
-    /** The song's full path (the line as text). */
-    QString FullPath() const { return QString::fromUtf8(Line); }
+    /** The song's real full path (from the line). */
+    QString FullPath() const;
+
+    bool operator==(const FavoriteRow&) const = default;
 };
+
+/** A favourites file taken apart: its #EXTM3U header, its songs, and the lines after the last song. */
+struct FavoritesDocument {
+    QList<QByteArray> Header;
+    QList<FavoriteRow> Rows;
+    QList<QByteArray> Tail;
+};
+/** The parts of a favourites file's content. */
+FavoritesDocument ParseFavorites(const QByteArray& data);
 
 /**
  * The row of one full path. The folder ends at the last separator before the
@@ -89,12 +104,18 @@ FavoriteRow FavoriteRowFromLine(const QByteArray& line);
 /** One row per non-empty line of a playlist file, in order; none when it is missing. */
 QList<FavoriteRow> ReadFavoriteRows(const QString& file);
 
-/** The favourites file's content for rows: each row's line with CR LF; rows without a line are left out. */
-QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows);
+/**
+ * The favourites file's content: the header, each row's lead and line, then
+ * the tail, every line ended by CR LF; rows without a line are left out.
+ */
+QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows, const QList<QByteArray>& header = {},
+                                const QList<QByteArray>& tail = {});
 
 /**
- * Rewrites the favourites file from rows, atomically. False with a reason when
- * it could not be written; the file then keeps what it held.
+ * Rewrites the favourites file from rows, atomically, keeping its header and
+ * tail. A file that already holds exactly these songs and lines is left as it
+ * is. False with a reason when it could not be written; the file then keeps
+ * what it held.
  */
 [[nodiscard]] bool SaveFavoriteRows(const AppState& state, const QList<FavoriteRow>& rows,
                                     QString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "favorites/songbrowser.h"
 
+#include "core/pathbytes.h"
 #include "core/utilities.h"
 
 #include <QDir>
@@ -25,19 +26,36 @@ bool liesOn(const QString& path, const QString& root)
 
 bool isReadableFolder(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable();
+    return IsFolder(path) && QFileInfo(path).isReadable();
+}
+
+} // namespace
+
+namespace {
+
+/** The entries of folder of one kind, hidden ones left out, sorted by name (letter case ignored). */
+QStringList visibleEntries(const QString& folder, EntryKind kind, bool mp3Only)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList names = FolderEntryNames(folder, kind);
+    names.removeIf([mp3Only](const QString& name) {
+        return name.startsWith(u'.') || (mp3Only && !name.endsWith(u".mp3", Qt::CaseInsensitive));
+    });
+    SortStrings(names);
+    return names;
 }
 
 } // namespace
 
 QStringList Mp3FileNames(const QString& folder)
 {
-    if (folder.isEmpty())
-        return {};
-    const QDir dir(folder);
-    // Name filters match without regard to letter case unless told otherwise.
-    return dir.entryList({u"*.mp3"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return visibleEntries(folder, EntryKind::Files, true);
+}
+
+QStringList SubFolderNames(const QString& folder)
+{
+    return visibleEntries(folder, EntryKind::Folders, false);
 }
 
 QString DriveOfPath(const QString& path, const QStringList& drives)

@@ -14,6 +14,8 @@
  * out. Empty when the folder cannot be read.
  */
 QStringList Mp3FileNames(const QString& folder);
+/** Names of the sub-folders of folder the same way (hidden ones left out, sorted). */
+QStringList SubFolderNames(const QString& folder);
 
 /** The entry of drives on which path lies: the longest root that path starts with (at a separator). */
 QString DriveOfPath(const QString& path, const QStringList& drives);

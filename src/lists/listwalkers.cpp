@@ -1,13 +1,12 @@
 #include "lists/listwalkers.h"
 
 #include "core/appstate.h"
+#include "core/pathbytes.h"
 #include "core/utilities.h"
 #include "lists/listprogress.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -113,8 +112,8 @@ qsizetype htmlEncode(QStringView text, char16_t* out)
  */
 QString fileUrl(const QString& path)
 {
-    const QString absolute = QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const QByteArray bytes = QFile::encodeName(absolute);
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().filePath(path);
+    const QByteArray bytes = PathToBytes(QDir::fromNativeSeparators(absolute));
     QString encoded(percentEncode(bytes.constData(), bytes.size(), nullptr), Qt::Uninitialized);
     percentEncode(bytes.constData(), bytes.size(), reinterpret_cast<char16_t*>(encoded.data()));
     // "/music" gives file:///music; "C:/Music" gives file:///C:/Music.
@@ -149,8 +148,15 @@ public:
         ++m_state.ResultCount;
         QString line;
         if (!m_folders) {
+            // One line per song: a line break in a name is shown as a symbol,
+            // and each byte that is not UTF-8 as U+FFFD, as everywhere else.
+            const bool plain = !title.contains(u'\n') && !title.contains(u'\r')
+                               && !name.contains(QChar::ReplacementCharacter);
             line.reserve(title.size() + 2);
-            line.append(title);
+            if (plain)
+                line.append(title);
+            else
+                line.append(ShownPath(ListSongTitle(PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length))))));
             line.append(u"\r\n");
         } else {
             const QString number = QString::number(m_folders->Number(folder));

@@ -3,7 +3,8 @@
 #include "mp3/mpegstream.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include "core/pathbytes.h"
+
 
 #include <algorithm>
 #include <limits>
@@ -45,7 +46,7 @@ void clsMP3time::ResetFields()
 bool clsMP3time::CanOpenFile(const QString& path) const
 {
     // Only a plain file: a folder cannot be read, and a pipe or device could block or never end.
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return IsPlainFile(path);
 }
 
 bool clsMP3time::refresh()
@@ -53,8 +54,8 @@ bool clsMP3time::refresh()
     ResetFields();
     bool result = false;
     if (CanOpenFile(m_FileName)) {
-        QFile file(m_FileName);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        QFile file;
+        if (OpenPathFile(file, m_FileName, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             ReadHeader(file);
             result = true;
         }

@@ -1,5 +1,6 @@
 #include "mp3/moduletag.h"
 
+#include "core/pathbytes.h"
 #include "mp3/latin1.h"
 
 #include <QFile>
@@ -23,12 +24,12 @@ constexpr int kCommentTrackStart = 28; // ID3v1.1: zero byte at 28, track byte a
 
 } // namespace
 
-bool TagFileExists(const QFileInfo& info)
+bool TagFileExists(const QString& path)
 {
-    if (!info.isFile())
+    if (!IsPlainFile(path))
         return false;
 #ifdef Q_OS_WIN
-    if (info.isHidden())
+    if (QFileInfo(path).isHidden())
         return false;
 #endif
     return true;
@@ -116,10 +117,10 @@ bool ReadTagFrom(QIODevice& device, TagInfo& tag)
 
 bool ReadTag(const QString& path, TagInfo& tag)
 {
-    if (path.isEmpty() || !TagFileExists(QFileInfo(path)))
+    if (path.isEmpty() || !TagFileExists(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!OpenPathFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     return ReadTagFrom(file, tag);
 }
@@ -153,18 +154,16 @@ bool WriteTag(const QString& path, const QString& artist, const QString& title,
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    if (!TagFileExists(info))
+    if (!TagFileExists(path))
         return false;
     // A file the user made read-only (no write bit for anyone) stays
     // unchanged, even for a user (root) whom the system would let write it.
-    constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (!(info.permissions() & kAnyWrite))
+    if (!PathInfoOf(path).writable)
         return false;
-    QFile file(path);
-    // ExistingOnly: a file that vanished since the test is not created anew.
+    QFile file;
+    // A file that vanished since the test is never created anew.
     // Unbuffered: a failed write shows at once, while it can still be undone.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+    if (!OpenPathFile(file, path, QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         return false;
     const bool ok = WriteTagTo(file, TagBlock(artist, title, album, comment, year, genre));
     file.close();

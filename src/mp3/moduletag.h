@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QFileInfo;
 class QIODevice;
 
 /**
@@ -76,7 +75,7 @@ std::optional<quint8> GetTagGenre(const QString& path);
  * file counts as missing too; elsewhere "hidden" has no meaning here (a name
  * beginning with "." is an ordinary file).
  */
-bool TagFileExists(const QFileInfo& info);
+bool TagFileExists(const QString& path);
 
 /** The tag in a 128-byte block; false (tag untouched) when block is not 128 bytes starting with "TAG". */
 [[nodiscard]] bool TagFromBlock(QByteArrayView block, TagInfo& tag);

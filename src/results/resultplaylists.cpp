@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/datafolder.h"
+#include "core/playlistline.h"
 #include "core/savefile.h"
 #include "core/utilities.h"
 
@@ -36,7 +37,11 @@ QStringList RandomPlaylistLines(const QStringList& rowPaths)
 
 bool WriteResultsPlaylist(const QString& file, const QStringList& lines, QString* error)
 {
-    return WriteFileAtomically(file, JoinLinesCrLf(lines), error);
+    QList<QByteArray> bytes;
+    bytes.reserve(lines.size());
+    for (const QString& path : lines)
+        bytes.append(PlaylistLineOf(path));
+    return WriteFileAtomically(file, JoinLinesCrLf(bytes), error);
 }
 
 QString PlaylistErrorText(const QString& file, const QString& reason)

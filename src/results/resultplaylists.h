@@ -9,7 +9,8 @@ class QRandomGenerator;
 // The two playlists of the Results window in the data folder, rewritten from
 // scratch on every use and never read back: snghdpl.m3u (Play All, the rows in
 // list order) and snghdrpl.m3u (Random, the rows shuffled, at most 3000 lines).
-// One full song path per line, UTF-8, every line ended by CR LF, nothing else.
+// One song per line as PlaylistLineOf writes it (the window hands over plain
+// files only), every line ended by CR LF, nothing else.
 
 /** A Random playlist holds at most this many songs. */
 inline constexpr int kMaxRandomPlaylistLines = 3000;
@@ -25,7 +26,7 @@ QStringList RandomPlaylistLines(const QStringList& rowPaths, QRandomGenerator& r
 QStringList RandomPlaylistLines(const QStringList& rowPaths);
 
 /**
- * Writes lines as the playlist file (replaced in one step). False with a
+ * Writes the songs of lines as the playlist file (replaced in one step). False with a
  * readable reason when it could not be written; the old file is then kept.
  */
 [[nodiscard]] bool WriteResultsPlaylist(const QString& file, const QStringList& lines,

@@ -1,5 +1,6 @@
 #include "results/resultrows.h"
 
+#include "core/pathbytes.h"
 #include "core/utilities.h"
 
 using namespace Qt::StringLiterals;
@@ -16,8 +17,13 @@ ResultRowCells ResultRowCellsOf(const QString& path)
     }
     const QString name = path.mid(x + 1);
     ResultRowCells cells;
-    cells.title = name.size() >= 4 ? name.chopped(4) : name;
+    cells.title = ShownPath(name.size() >= 4 ? name.chopped(4) : name);
+#ifdef Q_OS_WIN
     cells.folder = path.left(x + 1).toUpper();
+#else
+    // Letter case counts here: capitals would show a folder that does not exist.
+    cells.folder = ShownPath(path.left(x + 1));
+#endif
     return cells;
 }
 

@@ -19,9 +19,12 @@ inline constexpr int kMaxResultRows = 3001;
 
 /** The two cells a row is made with. */
 struct ResultRowCells {
-    /** The file name less its last four characters ("Some Song" for "Some Song.mp3"). */
+    /** The file name less its last four characters ("Some Song" for "Some Song.mp3"), as shown. */
     QString title;
-    /** The folder with its final separator, in capital letters ("/MUSIC/POP/"). */
+    /**
+     * The folder with its final separator, as shown: as it is on disk where
+     * letter case counts ("/music/Pop/"), in capital letters on Windows.
+     */
     QString folder;
 };
 

@@ -1,12 +1,12 @@
 #include "results/songdetails.h"
 
+#include "core/pathbytes.h"
 #include "mp3/clsmp3time.h"
 #include "mp3/displayformat.h"
 #include "mp3/moduletag.h"
 #include "mp3/mpegstream.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +29,10 @@ QString SizeText(const QString& path)
 {
     if (path.isEmpty())
         return QString();
-    const QFileInfo info(path);
-    if (!info.isFile())
+    const PathInfo info = PathInfoOf(path);
+    if (!info.isFile)
         return QString();
-    return SizeTextOf(info.size());
+    return SizeTextOf(info.size);
 }
 
 QString LengthText(const QString& path)
@@ -55,12 +55,12 @@ SongDetailTexts SongDetails(const QString& path)
     texts.length = u"Unknown"_s;
     if (path.isEmpty())
         return texts;
-    const QFileInfo fileInfo(path);
-    if (!fileInfo.isFile())
+    const PathInfo fileInfo = PathInfoOf(path);
+    if (!fileInfo.isFile)
         return texts;
-    texts.size = SizeTextOf(fileInfo.size());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    texts.size = SizeTextOf(fileInfo.size);
+    QFile file;
+    if (!OpenPathFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return texts;
     // One analysis gives the length and, from the end of the file it read, the tag.
     const MpegStreamInfo info = AnalyzeMpegStream(file);
@@ -68,7 +68,7 @@ SongDetailTexts SongDetails(const QString& path)
     mp3.SetFields(info);
     texts.length = LengthTextOf(mp3);
     TagInfo tag;
-    if (TagFileExists(fileInfo) && info.tail.size() >= TagLayout::kSize
+    if (TagFileExists(path) && info.tail.size() >= TagLayout::kSize
         && TagFromBlock(QByteArrayView(info.tail).last(TagLayout::kSize), tag))
         texts.genre = GenreName(tag.Genre);
     return texts;

@@ -1,10 +1,9 @@
 #include "search/findsongs.h"
 
 #include "core/appstate.h"
+#include "core/pathbytes.h"
 #include "search/folderwalker.h"
 #include "search/namematcher.h"
-
-#include <QFile>
 
 namespace {
 
@@ -23,7 +22,7 @@ public:
         if (!m_matcher.Matches(entry.name, entry.length))
             return;
         const QString name =
-            QFile::decodeName(QByteArray(entry.name, static_cast<qsizetype>(entry.length)));
+            PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));
         m_state.ResultPaths.append(JoinFolder(folder, name));
         ++m_state.ResultCount;
         if (m_hooks.progress)

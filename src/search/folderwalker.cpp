@@ -1,7 +1,8 @@
 #include "search/folderwalker.h"
 
+#include "core/pathbytes.h"
+
 #include <QDir>
-#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,7 +64,7 @@ QByteArray systemPath(const QString& folder)
 {
     if (folder.isEmpty())
         return QByteArrayLiteral("/");
-    return QFile::encodeName(folder);
+    return PathToBytes(folder);
 }
 
 /** Whether an entry of the open folder fd is a real folder (never a symbolic link). */
@@ -223,7 +224,7 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
             if (!deviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)
                 continue;
         }
-        QString child = JoinFolder(top.folder, QFile::decodeName(name));
+        QString child = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
         openFrame(std::move(child), std::move(childPath), raw.offset); // `top` is not used after this
     }
     return true;

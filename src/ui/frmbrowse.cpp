@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/inifile.h"
+#include "core/pathbytes.h"
 #include "core/seams.h"
 #include "core/settingskeys.h"
 #include "favorites/favorites.h"
@@ -199,7 +200,7 @@ bool frmBrowse::SetDrive(const QString& drive)
 
 QTreeWidgetItem* frmBrowse::folderItem(const QString& path, const QString& name)
 {
-    auto* item = new QTreeWidgetItem(QStringList{name});
+    auto* item = new QTreeWidgetItem(QStringList{ShownPath(name)});
     item->setData(0, kPathRole, QDir::toNativeSeparators(path));
     addPlaceholder(item);
     return item;
@@ -211,8 +212,7 @@ void frmBrowse::fillFolder(QTreeWidgetItem* item)
         return; // read already
     delete item->takeChild(0);
     const QString path = pathOf(item);
-    const QStringList names =
-        QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList names = SubFolderNames(path);
     QList<QTreeWidgetItem*> children;
     children.reserve(names.size());
     for (const QString& name : names)
@@ -224,8 +224,7 @@ bool frmBrowse::SetFolder(const QString& folder)
 {
     if (Dir1->topLevelItemCount() == 0 || folder.isEmpty())
         return false;
-    const QFileInfo info(folder);
-    if (!info.isDir())
+    if (!IsFolder(folder))
         return false;
     const QString root = QDir::fromNativeSeparators(m_drive);
     const QString target = QDir::cleanPath(QDir::fromNativeSeparators(folder));
@@ -241,12 +240,12 @@ bool frmBrowse::SetFolder(const QString& folder)
             path = JoinFolder(path, name);
             QTreeWidgetItem* child = nullptr;
             for (int i = 0; i < item->childCount() && !child; ++i) {
-                if (item->child(i)->text(0).compare(name, kNameCase) == 0)
+                if (pathOf(item->child(i)).compare(QDir::toNativeSeparators(path), kNameCase) == 0)
                     child = item->child(i);
             }
             if (!child) {
                 // A folder the list leaves out (a hidden one) is shown when it is the way there.
-                if (!QFileInfo(path).isDir())
+                if (!IsFolder(path))
                     return false;
                 child = folderItem(path, name);
                 item->addChild(child);
@@ -299,13 +298,17 @@ void frmBrowse::refreshFiles()
     QStringList shown;
     shown.reserve(File1->count());
     for (int i = 0; i < File1->count(); ++i)
-        shown.append(File1->item(i)->text());
+        shown.append(File1->item(i)->data(kPathRole).toString());
     if (names == shown)
         return;
     const QList<QListWidgetItem*> selected = File1->selectedItems();
-    const QString keep = selected.isEmpty() ? QString() : selected.first()->text();
+    const QString keep = selected.isEmpty() ? QString() : selected.first()->data(kPathRole).toString();
     File1->clear();
-    File1->addItems(names);
+    for (const QString& name : names) {
+        // The item shows the name readably and keeps its exact bytes.
+        auto* item = new QListWidgetItem(ShownPath(name), File1);
+        item->setData(kPathRole, name);
+    }
     if (!keep.isEmpty()) {
         const int row = names.indexOf(keep);
         if (row >= 0)
@@ -318,7 +321,7 @@ QString frmBrowse::ChosenFilePath() const
     const QList<QListWidgetItem*> selected = File1->selectedItems();
     if (selected.isEmpty() || m_folder.isEmpty())
         return QString();
-    return JoinFolder(m_folder, selected.first()->text());
+    return JoinFolder(m_folder, selected.first()->data(kPathRole).toString());
 }
 
 QMimeData* frmBrowse::DragMimeData() const
@@ -327,7 +330,7 @@ QMimeData* frmBrowse::DragMimeData() const
     if (path.isEmpty())
         return nullptr;
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(path)});
+    data->setUrls({FileUrlOf(path)});
     return data;
 }
 
@@ -360,10 +363,10 @@ void frmBrowse::cmdAdd_Click()
     if (!path.isEmpty()) {
         IMessages& messages = m_context.seams.messages;
         QString error;
-        if (!QFileInfo(path).isFile()) {
+        if (!IsPlainFile(path)) {
             messages.ShowMessage(u"Favorites"_s,
                                  u"The song could not be found:\r\n"_s
-                                     + QDir::toNativeSeparators(path),
+                                     + ShownPath(QDir::toNativeSeparators(path)),
                                  MsgIcon::Warning, MsgButtons::Ok, this);
         } else {
             m_context.seams.beep.Beep();
@@ -372,7 +375,7 @@ void frmBrowse::cmdAdd_Click()
             else
                 messages.ShowMessage(u"Favorites"_s,
                                      u"The song could not be added to the Favorites:\r\n"_s
-                                         + QDir::toNativeSeparators(path) + u"\r\n\r\n"_s + error,
+                                         + ShownPath(QDir::toNativeSeparators(path)) + u"\r\n\r\n"_s + error,
                                      MsgIcon::Warning, MsgButtons::Ok, this);
         }
     }

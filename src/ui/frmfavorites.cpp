@@ -1,6 +1,8 @@
 #include "ui/frmfavorites.h"
 
 #include "core/appstate.h"
+#include "core/pathbytes.h"
+#include "core/playlistline.h"
 #include "core/savefile.h"
 #include "core/seams.h"
 #include "core/utilities.h"
@@ -21,7 +23,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -311,16 +312,22 @@ int frmFavorites::RowCount() const
 }
 
 namespace {
+/** Where an item keeps the directive lines that stand before its song in the file. */
+constexpr int kLeadRole = Qt::UserRole + 1;
+
 QTreeWidgetItem* itemOf(const FavoriteRow& row)
 {
     auto* item = new QTreeWidgetItem({row.Title, row.Path});
     item->setData(0, Qt::UserRole, row.Line);
+    if (!row.Lead.isEmpty())
+        item->setData(0, kLeadRole, QVariant::fromValue(row.Lead));
     return item;
 }
 
 FavoriteRow rowOf(const QTreeWidgetItem* item)
 {
-    return {item->text(0), item->text(1), item->data(0, Qt::UserRole).toByteArray()};
+    return {item->text(0), item->text(1), item->data(0, Qt::UserRole).toByteArray(),
+            item->data(0, kLeadRole).value<QList<QByteArray>>()};
 }
 } // namespace
 
@@ -427,7 +434,7 @@ void frmFavorites::remember(QTreeWidgetItem* item)
     if (!item)
         return;
     m_selectedIndex = ListView2->indexOfTopLevelItem(item) + 1;
-    m_selectedSong = QString::fromUtf8(item->data(0, Qt::UserRole).toByteArray());
+    m_selectedSong = PathOfPlaylistLine(item->data(0, Qt::UserRole).toByteArray());
 }
 
 void frmFavorites::forget()
@@ -458,10 +465,10 @@ void frmFavorites::PlaySelectedSong()
 
 QMimeData* frmFavorites::DragMimeData() const
 {
-    if (m_selectedIndex == 0)
+    if (m_selectedIndex == 0 || !IsPlainFile(m_selectedSong))
         return nullptr;
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_selectedSong)});
+    data->setUrls({FileUrlOf(m_selectedSong)});
     return data;
 }
 
@@ -488,16 +495,17 @@ void frmFavorites::DropOnList(const QMimeData* data)
     const QUrl first = data->urls().constFirst(); // the others are ignored
     if (!first.isLocalFile())
         return;
-    const QString file = first.toLocalFile();
-    const QFileInfo info(file);
-    if (file.right(3).toLower() != u"mp3" || info.isDir()) {
+    const QString file = PathOfFileUrl(first);
+    const PathInfo info = PathInfoOf(file);
+    if (file.right(3).toLower() != u"mp3" || info.isFolder) {
         m_context.seams.messages.ShowMessage(kErrorTitle,
                                              u"The file is not an MP3 file."_s + kCancelledText,
                                              MsgIcon::None, MsgButtons::Ok, this);
         return;
     }
-    if (!info.isFile()) {
-        reportAddFailure(u"The file could not be found:\r\n"_s + QDir::toNativeSeparators(file));
+    if (!info.isFile) {
+        reportAddFailure(u"The file could not be found:\r\n"_s
+                         + ShownPath(QDir::toNativeSeparators(file)));
         return;
     }
     m_context.seams.beep.Beep();

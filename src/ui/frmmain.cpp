@@ -6,6 +6,7 @@
 #include "appearance/schemes.h"
 #include "core/appstate.h"
 #include "core/datafolder.h"
+#include "core/pathbytes.h"
 #include "core/seams.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -85,7 +86,7 @@ public:
             return;
         if (m_folder != m_shownFolder) {
             m_shownFolder = m_folder;
-            wait->Label2->setText(m_folder);
+            wait->Label2->setText(ShownPath(m_folder));
         }
         if (m_count != m_shownCount) {
             m_shownCount = m_count;

@@ -1,6 +1,8 @@
 #include "ui/frmresults.h"
 
 #include "core/appstate.h"
+#include "core/pathbytes.h"
+#include "core/playlistline.h"
 #include "core/seams.h"
 #include "favorites/favorites.h"
 #include "results/resultplaylists.h"
@@ -430,10 +432,10 @@ void frmResults::ListView1_ColumnClick(int column)
 QMimeData* frmResults::DragData() const
 {
     const QString& path = m_context.state.SelectedSongPath;
-    if (path.isEmpty())
-        return nullptr;
+    if (!IsPlainFile(path))
+        return nullptr; // a matching folder is not dragged: players would take all it holds
     auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(path)});
+    data->setUrls({FileUrlOf(path)});
     return data;
 }
 
@@ -459,7 +461,7 @@ void frmResults::PlayAll()
     picPlayAll->ShowFlash();
     const QString file = ResultsPlaylistPath(m_context.state);
     QString error;
-    if (!WriteResultsPlaylist(file, rowPaths(), &error)) {
+    if (!WriteResultsPlaylist(file, PlainFilesOf(rowPaths()), &error)) {
         reportPlaylistFailure(file, error);
         return;
     }
@@ -473,7 +475,7 @@ void frmResults::PlayRandom()
     picRandom->ShowFlash();
     const QString file = ResultsRandomPlaylistPath(m_context.state);
     QString error;
-    if (!WriteResultsPlaylist(file, RandomPlaylistLines(rowPaths()), &error)) {
+    if (!WriteResultsPlaylist(file, RandomPlaylistLines(PlainFilesOf(rowPaths())), &error)) {
         reportPlaylistFailure(file, error);
         return;
     }
@@ -612,8 +614,8 @@ void frmResults::chkAllFav_Click(bool checked)
 void frmResults::mnuFavorites_Click()
 {
     const QString path = m_context.state.SelectedSongPath;
-    if (path.isEmpty())
-        return; // no row clicked yet in this run
+    if (!IsPlainFile(path))
+        return; // no row clicked yet in this run, or a matching folder
     QString error;
     if (!AppendFavorite(m_context.state, path, &error))
         reportFavoritesFailure(error);
@@ -625,7 +627,7 @@ void frmResults::mnuAllFavorites_Click()
     frmWait* wait = showWait();
     wait->SetText(wait->lblCount, QString());
     paintWithoutInput();
-    const QStringList paths = rowPaths();
+    const QStringList paths = PlainFilesOf(rowPaths());
     QString error;
     const bool written = AppendFavorites(m_context.state, paths, &error);
     if (!m_context.favorites.isNull()) {

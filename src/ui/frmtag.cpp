@@ -1,6 +1,7 @@
 #include "ui/frmtag.h"
 
 #include "core/appstate.h"
+#include "core/pathbytes.h"
 #include "core/seams.h"
 #include "core/utilities.h"
 #include "mp3/fileinfo.h"
@@ -49,7 +50,7 @@ frmTag::frmTag(UiContext& context, QWidget* parent)
     fillGenres();
     m_path = m_context.state.TagFilePath;
     m_hadTag = ReadTag(m_path, m_tag);
-    txtFileName->setPlainText(QDir::toNativeSeparators(m_path));
+    txtFileName->setPlainText(ShownPath(QDir::toNativeSeparators(m_path)));
     showTag();
     txtfileDetails->setPlainText(FileInfoText(m_path));
 }
@@ -210,7 +211,7 @@ void frmTag::cmdSave_Click()
     if (!written) {
         m_context.seams.messages.ShowMessage(
             u"Songhound - Tag Editor"_s,
-            u"The tag could not be saved to the file:\r\n"_s + QDir::toNativeSeparators(m_path)
+            u"The tag could not be saved to the file:\r\n"_s + ShownPath(QDir::toNativeSeparators(m_path))
                 + u"\r\n\r\nThe file may be read-only, missing, or held open by a player."
                   u"\r\nYour changes are still in the editor."_s,
             MsgIcon::Warning, MsgButtons::Ok, this);

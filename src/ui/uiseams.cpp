@@ -1,8 +1,12 @@
 #include "ui/uiseams.h"
 
+#include "core/pathbytes.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -17,7 +21,7 @@ void DesktopShell::ShellOpen(const QString& operation, const QString& target)
 {
     if (operation.compare(u"open", Qt::CaseInsensitive) != 0 || target.isEmpty())
         return;
-    const QUrl url = IsAddress(target) ? QUrl(target) : QUrl::fromLocalFile(target);
+    const QUrl url = IsAddress(target) ? QUrl(target) : FileUrlOf(QFileInfo(target).isAbsolute() ? target : QDir::current().filePath(target));
     QDesktopServices::openUrl(url);
 }
 

@@ -1,6 +1,8 @@
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
+#include "core/pathbytes.h"
+#include "core/playlistline.h"
 #include "core/savefile.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -10,8 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 void writeBytes(const QString& path, const QByteArray& data)
@@ -430,6 +437,97 @@ private Q_SLOTS:
                  (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
         QCOMPARE(SplitLinesAnyEnd(u"a\r\n\r\nb\r\n"_s), (QStringList{u"a"_s, QString(), u"b"_s}));
         QCOMPARE(JoinLinesCrLf({u"x"_s, u"\u00e9"_s}), QByteArray("x\r\n\xc3\xa9\r\n"));
+    }
+
+    // ---------------------------------------------------------------- paths as bytes
+
+    void pathBytesRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        const QChar bad = QChar::ReplacementCharacter;
+        QTest::addRow("ascii") << QByteArray("/music/a b.mp3") << u"/music/a b.mp3"_s;
+        QTest::addRow("utf-8") << QByteArray("/m/D\xc3\xa9j\xc3\xa0.mp3") << u"/m/Déjà.mp3"_s;
+        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0 qu bo.mp3")
+                                 << u"/m/D"_s + bad + u"j"_s + bad + u" qu bo.mp3"_s;
+        QTest::addRow("latin-1 folder") << QByteArray("/m/Caf\xe9/x.mp3") << u"/m/Caf"_s + bad + u"/x.mp3"_s;
+        QTest::addRow("encoded surrogate") << QByteArray("/\xed\xb2\x80") << u"/"_s + bad + bad + bad;
+        QTest::addRow("overlong") << QByteArray("/\xc0\xaf") << u"/"_s + bad + bad;
+        QTest::addRow("cut sequence") << QByteArray("/a\xe2\x82") << u"/a"_s + bad + bad;
+        QTest::addRow("four bytes") << QByteArray("/\xf0\x9f\x8e\xb5.mp3") << u"/🎵.mp3"_s;
+        QTest::addRow("mixed") << QByteArray("\xff\xc3\xa9\xfe") << bad + u"é"_s + bad;
+        QTest::addRow("line breaks") << QByteArray("/a\r\nb") << u"/a\u240D\u240Ab"_s;
+    }
+    void pathBytesRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        const QString path = PathFromBytes(bytes);
+        QCOMPARE(PathToBytes(path), bytes);
+        QCOMPARE(ShownPath(path), shown);
+        // A name that decodes to U+FFFD itself is a different name.
+        if (shown.contains(QChar::ReplacementCharacter))
+            QVERIFY(PathToBytes(ShownPath(path)) != bytes);
+    }
+
+    void filesAreReachedByTheirBytes()
+    {
+        QTemporaryDir tmp;
+        const QByteArray folder = QFile::encodeName(tmp.path()) + "/Caf\xe9";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray file = folder + "/D\xe9j\xe0.mp3";
+        {
+            QFile f;
+            QVERIFY(f.open(::fopen(file.constData(), "wb"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            f.write("12345");
+        }
+        const QString path = PathFromBytes(file);
+        const PathInfo info = PathInfoOf(path);
+        QVERIFY(info.isFile);
+        QCOMPARE(info.size, 5);
+        QVERIFY(IsFolder(PathFromBytes(folder)));
+        QVERIFY(!IsPlainFile(PathFromBytes(folder)));
+        QVERIFY(!IsPlainFile(ShownPath(path))); // the shown text names no file
+        QFile opened;
+        QVERIFY(OpenPathFile(opened, path, QIODevice::ReadOnly));
+        QCOMPARE(opened.readAll(), QByteArray("12345"));
+        QCOMPARE(FolderEntryNames(PathFromBytes(folder), EntryKind::Files), QStringList{PathFromBytes("D\xe9j\xe0.mp3")});
+        QVERIFY(FolderEntryNames(PathFromBytes(folder), EntryKind::Folders).isEmpty());
+        QCOMPARE(PlainFilesOf({path, PathFromBytes(folder), u"/no/such.mp3"_s}), QStringList{path});
+        QFile folderAsFile;
+        QVERIFY(!OpenPathFile(folderAsFile, PathFromBytes(folder), QIODevice::ReadOnly));
+    }
+
+    void playlistLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addRow("plain") << QByteArray("/m/a b.mp3") << QByteArray("/m/a b.mp3");
+        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0.mp3") << QByteArray("/m/D\xe9j\xe0.mp3");
+        QTest::addRow("percent and hash") << QByteArray("/m/#1 100%.mp3") << QByteArray("/m/#1 100%.mp3");
+        QTest::addRow("LF") << QByteArray("/m/new\nline.mp3") << QByteArray("file:///m/new%0Aline.mp3");
+        QTest::addRow("CR in folder") << QByteArray("/m/a\r/\nx\xe9.mp3")
+                                      << QByteArray("file:///m/a%0D/%0Ax%E9.mp3");
+        QTest::addRow("crafted folder") << QByteArray("/m/x\n/etc/passwd\n/y.mp3")
+                                        << QByteArray("file:///m/x%0A/etc/passwd%0A/y.mp3");
+    }
+    void playlistLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, line);
+        const QString path = PathFromBytes(bytes);
+        QCOMPARE(PlaylistLineOf(path), line);
+        QVERIFY(!line.contains('\n') && !line.contains('\r'));
+        QCOMPARE(PathToBytes(PathOfPlaylistLine(line)), bytes);
+        QCOMPARE(PathOfFileUrl(FileUrlOf(path)), path);
+        QCOMPARE(FileUrlOf(path).toEncoded(), FileUrlBytes(path));
+    }
+
+    void playlistDirectives()
+    {
+        QVERIFY(IsPlaylistDirective("#EXTM3U"));
+        QVERIFY(IsPlaylistDirective("#EXTINF:123,Artist - Title"));
+        QVERIFY(!IsPlaylistDirective("/m/#1.mp3"));
     }
 };
 

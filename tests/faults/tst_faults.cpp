@@ -105,8 +105,12 @@ class tst_faults : public QObject {
     /** A search's result of count songs, for a Results window (no Auto-Play). */
     void setResults(int count)
     {
-        for (int i = 0; i < count; ++i)
-            m_state.ResultPaths.append(u"/music/Song %1.mp3"_s.arg(i));
+        // Real files (playlists and favourites take files only), in a sub-folder
+        // that the snapshots of the data folder leave out.
+        for (int i = 0; i < count; ++i) {
+            m_state.ResultPaths.append(m_dir->filePath(u"music/Song %1.mp3"_s.arg(i)));
+            touchPath(m_state.ResultPaths.last());
+        }
         m_state.ResultCount = m_state.ResultPaths.size();
         m_state.AutoPlayAllFlag = u"False"_s;
     }

@@ -1,6 +1,7 @@
 #include "core/appstate.h"
 #include "core/savefile.h"
 #include "core/inifile.h"
+#include "core/pathbytes.h"
 #include "favorites/favorites.h"
 #include "favorites/favoriteslayout.h"
 #include "favorites/songbrowser.h"
@@ -123,6 +124,86 @@ private Q_SLOTS:
         QFile::remove(m_dir.filePath(u"playlist1.M3U"_s));
     }
 
+
+    // ------------------------------------------------------------ extended M3U and byte names
+
+    void directivesStayWithTheirSong()
+    {
+        // As a player on Linux writes it: LF line ends, a header and #EXTINF lines.
+        const QByteArray m3u = "#EXTM3U\n#EXTINF:200,Queen - One\n/m/One.mp3\n# my comment\n"
+                               "#EXTINF:100,Two\n/m/Two.mp3\n/m/Three.mp3\n#EXTINF:50,Four\n/m/Four.mp3\n"
+                               "# the end\n";
+        writeBytes(file(), m3u);
+        const FavoritesDocument document = ParseFavorites(m3u);
+        QCOMPARE(document.Header, QList<QByteArray>{"#EXTM3U"});
+        QCOMPARE(document.Rows.size(), 4);
+        QCOMPARE(document.Rows[0].Lead, QList<QByteArray>{"#EXTINF:200,Queen - One"});
+        QCOMPARE(document.Rows[1].Lead, (QList<QByteArray>{"# my comment", "#EXTINF:100,Two"}));
+        QVERIFY(document.Rows[2].Lead.isEmpty());
+        QCOMPARE(document.Tail, QList<QByteArray>{"# the end"});
+        QCOMPARE(ReadFavoriteLines(file()),
+                 (QStringList{u"/m/One.mp3"_s, u"/m/Two.mp3"_s, u"/m/Three.mp3"_s, u"/m/Four.mp3"_s}));
+        QCOMPARE(ReadFavoriteRows(file()).size(), 4); // "4 songs", not 9
+
+        // Saving the rows unchanged leaves the file alone, LF line ends and all.
+        QVERIFY(SaveFavoriteRows(m_state, ReadFavoriteRows(file())));
+        QCOMPARE(readBytes(file()), m3u);
+
+        // A change rewrites it with every directive kept beside its song.
+        QList<FavoriteRow> rows = ReadFavoriteRows(file());
+        rows.move(0, 3);
+        QVERIFY(SaveFavoriteRows(m_state, rows));
+        QCOMPARE(readBytes(file()),
+                 QByteArray("#EXTM3U\r\n# my comment\r\n#EXTINF:100,Two\r\n/m/Two.mp3\r\n/m/Three.mp3\r\n"
+                            "#EXTINF:50,Four\r\n/m/Four.mp3\r\n#EXTINF:200,Queen - One\r\n/m/One.mp3\r\n"
+                            "# the end\r\n"));
+
+        // Appending keeps them too.
+        QVERIFY(AppendFavorite(m_state, u"/m/Five.mp3"_s));
+        QCOMPARE(ParseFavorites(readBytes(file())).Rows.size(), 5);
+        QVERIFY(readBytes(file()).contains("#EXTINF:50,Four\r\n/m/Four.mp3\r\n"));
+    }
+
+    void shuffledSongsKeepTheirDirectives()
+    {
+        FakeSeams fakes;
+        writeBytes(file(), "#EXTM3U\n#EXTINF:1,A\n/a.mp3\n#EXTINF:2,B\n/b.mp3\n#EXTINF:3,C\n/c.mp3\n");
+        PlayFavoritesRandom(m_state, fakes.shell, fakes.messages);
+        const QByteArray shuffled = readBytes(m_dir.filePath(u"Playlist1r.m3u"_s));
+        QVERIFY(shuffled.startsWith("#EXTM3U\r\n"));
+        for (const char* pair : {"#EXTINF:1,A\r\n/a.mp3\r\n", "#EXTINF:2,B\r\n/b.mp3\r\n", "#EXTINF:3,C\r\n/c.mp3\r\n"})
+            QVERIFY2(shuffled.contains(pair), pair);
+        QCOMPARE(ParseFavorites(shuffled).Rows.size(), 3);
+    }
+
+    void namesAreKeptAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0 qu bo.mp3") << QByteArray("/m/D\xe9j\xe0 qu bo.mp3")
+                                 << u"D\uFFFDj\uFFFD qu bo"_s;
+        QTest::addRow("line feed") << QByteArray("/m/new\nline.mp3") << QByteArray("file:///m/new%0Aline.mp3")
+                                   << u"new\u240Aline"_s;
+        QTest::addRow("crafted folder") << QByteArray("/m/x\r\n/etc/passwd\r\n/y.mp3")
+                                        << QByteArray("file:///m/x%0D%0A/etc/passwd%0D%0A/y.mp3") << u"y"_s;
+        QTest::addRow("hash and percent") << QByteArray("/m/#1 50%.mp3") << QByteArray("/m/#1 50%.mp3") << u"#1 50%"_s;
+    }
+    void namesAreKeptAsBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, title);
+        const QString path = PathFromBytes(bytes);
+        QVERIFY(AppendFavorite(m_state, path));
+        QCOMPARE(readBytes(file()), line + "\r\n");
+        const QList<FavoriteRow> rows = ReadFavoriteRows(file());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(PathToBytes(rows[0].FullPath()), bytes);
+        QCOMPARE(rows[0].Title, title);
+        QCOMPARE(ReadFavoriteLines(file()), QStringList{path});
+    }
+
     // ------------------------------------------------------------ rows
 
     void splittingAPath_data()
@@ -169,10 +250,12 @@ private Q_SLOTS:
         QCOMPARE(rows[3].Title, u"B"_s);
         QCOMPARE(rows[4].Title, u"C"_s);
 
+        // Unchanged rows leave the file as it is; changed ones rewrite it, each line kept.
         QVERIFY(SaveFavoriteRows(m_state, rows));
+        QCOMPARE(readBytes(file()), data);
+        QVERIFY(SaveFavoriteRows(m_state, rows.mid(0, 4)));
         QCOMPARE(readBytes(file()), QByteArray("/music/A.mp3\r\nno-folder.mp3\r\n"
-                                               "/music/\xff\xfe\x01.mp3\r\n/music/B.MP3\r\n"
-                                               "/music/C.wav\r\n"));
+                                               "/music/\xff\xfe\x01.mp3\r\n/music/B.MP3\r\n"));
     }
 
     void appendKeepsOtherLinesByteForByte()

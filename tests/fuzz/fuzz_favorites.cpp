@@ -8,6 +8,7 @@
 // Input: the path to append NUL the favourites file's contents.
 
 #include "core/appstate.h"
+#include "core/playlistline.h"
 #include "core/savefile.h"
 #include "favorites/favorites.h"
 #include "fuzzinput.h"
@@ -44,31 +45,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!current.isEmpty())
         expected.append(current);
+    // Every line is kept; those beginning with "#" are directives, not songs.
     QByteArray joined;
     QStringList texts;
+    QList<QByteArray> songs;
     for (const QByteArray& line : expected) {
         joined += line + "\r\n";
-        texts.append(QString::fromUtf8(line));
+        if (IsPlaylistDirective(line))
+            continue;
+        songs.append(line);
+        texts.append(PathOfPlaylistLine(line));
     }
 
     if (ReadFavoriteLines(file) != texts)
         __builtin_trap();
     const QList<FavoriteRow> rows = ReadFavoriteRows(file);
-    if (rows.size() != expected.size())
+    if (rows.size() != songs.size())
         __builtin_trap();
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].Line != expected[i])
+        if (rows[i].Line != songs[i])
             __builtin_trap();
     }
-    if (FavoritesFileContent(rows) != joined)
+    const FavoritesDocument document = ParseFavorites(before);
+    if (FavoritesFileContent(document.Rows, document.Header, document.Tail) != joined)
         __builtin_trap();
 
-    // A path holding a line break cannot be one line of the file: leave it out.
-    if (song.isEmpty() || song.contains(u'\r') || song.contains(u'\n'))
+    // A path holding a line break is written as a file:// URL: still one line.
+    // (A song goes before the lines that follow the last song, which stay last.)
+    if (song.isEmpty() || IsPlaylistDirective(PlaylistLineOf(song)) || song.startsWith(u"file://"))
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();
-    if (ReadWholeFile(file) != joined + song.toUtf8() + "\r\n")
+    QList<FavoriteRow> appended = document.Rows;
+    appended.append(SplitFavoritePath(song));
+    if (ReadWholeFile(file) != FavoritesFileContent(appended, document.Header, document.Tail))
+        __builtin_trap();
+    if (ReadFavoriteLines(file).constLast() != song)
         __builtin_trap();
     return 0;
 }

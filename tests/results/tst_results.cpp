@@ -1,4 +1,5 @@
 #include "core/appstate.h"
+#include "core/pathbytes.h"
 #include "core/savefile.h"
 #include "mp3/moduletag.h"
 #include "results/resultplaylists.h"
@@ -231,14 +232,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("folder");
-        QTest::addRow("plain") << u"/music/Pop/Some Song.mp3"_s << u"Some Song"_s << u"/MUSIC/POP/"_s;
-        QTest::addRow("capital extension") << u"/d/Music/Track 01.MP3"_s << u"Track 01"_s << u"/D/MUSIC/"_s;
+        // The folder as it is on disk: capitals would name a folder that does not exist here.
+        QTest::addRow("plain") << u"/music/Pop/Some Song.mp3"_s << u"Some Song"_s << u"/music/Pop/"_s;
+        QTest::addRow("capital extension") << u"/d/Music/Track 01.MP3"_s << u"Track 01"_s << u"/d/Music/"_s;
         QTest::addRow("root") << u"/Song.mp3"_s << u"Song"_s << u"/"_s;
-        QTest::addRow("ampersand and quotes") << u"/m/Simon & \"G\" 'x'.mp3"_s << u"Simon & \"G\" 'x'"_s << u"/M/"_s;
-        QTest::addRow("non-ASCII") << u"/música/Björk - Jóga.mp3"_s << u"Björk - Jóga"_s << u"/MÚSICA/"_s;
-        QTest::addRow("name is the extension") << u"/m/.mp3"_s << QString() << u"/M/"_s;
-        QTest::addRow("name of three characters") << u"/m/mp3"_s << u"mp3"_s << u"/M/"_s;
-        QTest::addRow("name of one character") << u"/m/x"_s << u"x"_s << u"/M/"_s;
+        QTest::addRow("ampersand and quotes") << u"/m/Simon & \"G\" 'x'.mp3"_s << u"Simon & \"G\" 'x'"_s << u"/m/"_s;
+        QTest::addRow("non-ASCII") << u"/música/Björk - Jóga.mp3"_s << u"Björk - Jóga"_s << u"/música/"_s;
+        QTest::addRow("name is the extension") << u"/m/.mp3"_s << QString() << u"/m/"_s;
+        QTest::addRow("name of three characters") << u"/m/mp3"_s << u"mp3"_s << u"/m/"_s;
+        QTest::addRow("name of one character") << u"/m/x"_s << u"x"_s << u"/m/"_s;
+        QTest::addRow("not UTF-8") << PathFromBytes("/Caf\xe9/D\xe9j\xe0.mp3") << u"D\uFFFDj\uFFFD"_s
+                                   << u"/Caf\uFFFD/"_s;
+        QTest::addRow("line break") << PathFromBytes("/a\nb/new\nline.mp3") << u"new\u240Aline"_s
+                                    << u"/a\u240Ab/"_s;
         QTest::addRow("no separator") << u"song.mp3"_s << u"song"_s << QString();
     }
 

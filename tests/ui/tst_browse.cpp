@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -323,6 +327,32 @@ private Q_SLOTS:
         std::unique_ptr<QMimeData> data(b->DragMimeData());
         QVERIFY(data);
         QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(home() + u"/A song.mp3"_s)});
+    }
+
+    void namesThatAreNotUtf8AreListedAndAdded()
+    {
+        // A folder and a song named in Latin-1, made by their bytes.
+        const QByteArray folder = QFile::encodeName(home()) + "/Caf\xe9";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray song = folder + "/D\xe9j\xe0.mp3";
+        const int fd = ::open(song.constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        start();
+        frmBrowse* b = open();
+        const QChar bad = QChar::ReplacementCharacter;
+        pickFolder(b, {u"home"_s, u"user"_s, u"Caf"_s + bad});
+        QCOMPARE(fileNames(b), QStringList{u"D"_s + bad + u"j"_s + bad + u".mp3"_s});
+        clickFile(b, u"D"_s + bad + u"j"_s + bad + u".mp3"_s);
+        std::unique_ptr<QMimeData> data(b->DragMimeData());
+        QVERIFY(data);
+        QCOMPARE(data->urls().constFirst().toEncoded(),
+                 "file://" + QFile::encodeName(home()).toPercentEncoding("/") + "/Caf%E9/D%E9j%E0.mp3");
+        QTest::mouseClick(b->cmdAdd, Qt::LeftButton);
+        QVERIFY(m_run->fakes.messages.shown.isEmpty());
+        QCOMPARE(ReadWholeFile(favoritesFile()), song + "\r\n");
+        QCOMPARE(m_run->context.favorites->ListView2->topLevelItem(0)->text(0),
+                 u"D"_s + bad + u"j"_s + bad);
     }
 
     void keptOnTheScreen()

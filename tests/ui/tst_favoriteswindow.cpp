@@ -170,10 +170,9 @@ private Q_SLOTS:
                                [](QWidget* w) { return w->objectName() == u"frmFavorites"; }),
                  1);
 
-        // Closing writes the rows back: blank lines gone, the loose line kept as it was.
+        // Closing with nothing changed leaves the file exactly as it was.
         f->close();
-        QCOMPARE(fileBytes(), "" + song(u"Music/Pop/Song.mp3"_s).toUtf8() + "\r\n"
-                                  + song(u"Music/Pop/Song.mp3"_s).toUtf8() + "\r\nLoose.mp3\r\n");
+        QCOMPARE(fileBytes(), data);
     }
 
     void theMainWindowsButtonOpensIt()
@@ -334,6 +333,7 @@ private Q_SLOTS:
 
     void draggingARowOut()
     {
+        touch(song(u"Music/rock/apple.MP3"_s)); // only a file is dragged
         start(threeSongs());
         frmFavorites* f = open();
         clickRow(f, 1);
@@ -486,6 +486,8 @@ private Q_SLOTS:
         start(threeSongs());
         frmFavorites* f = open();
         m_run->state.ResultPaths = {song(u"Music/Pop/Found one.mp3"_s), song(u"Music/Pop/Found two.mp3"_s)};
+        for (const QString& found : std::as_const(m_run->state.ResultPaths))
+            touch(found); // only files become favourites
         m_run->state.ResultCount = 2;
         auto* results = new frmResults(m_run->context);
         results->show();
@@ -543,7 +545,7 @@ private Q_SLOTS:
 
     void badFiles()
     {
-        // Binary bytes, CR-only line ends and 100,000 lines: shown, and written back unchanged.
+        // Binary bytes, CR-only line ends and 100,000 lines: shown, and left unchanged.
         QByteArray data = "\x01\x02\xff\xfe/x\rno folder\r\r";
         for (int i = 0; i < 100000; ++i)
             data += "/music/Artist " + QByteArray::number(i % 97) + "/Song " + QByteArray::number(i)
@@ -554,10 +556,7 @@ private Q_SLOTS:
         QCOMPARE(f->lblCount->text(), u"100002 songs in your Favorites"_s);
         QCOMPARE(f->ListView2->topLevelItem(1)->text(0), u"no folder"_s);
         f->close();
-        QByteArray expected = data;
-        expected.replace("\r\r", "\r");
-        expected.replace("\r", "\r\n");
-        QCOMPARE(fileBytes(), expected);
+        QCOMPARE(fileBytes(), data);
     }
 
     void placementAndWidth()
@@ -605,6 +604,31 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_run->context.favorites);
         QCOMPARE(ReadFavoriteLines(favoritesFile()).size(), 2); // saved as it closed
         QTRY_VERIFY(main.txtSearch->hasFocus());
+    }
+
+    void extendedM3uIsShownAsSongsAndLeftAsItWas()
+    {
+        const QByteArray m3u = "#EXTM3U\n#EXTINF:200,One\n" + song(u"Music/Pop/One.mp3"_s).toUtf8()
+                               + "\n#EXTINF:100,Two\n" + song(u"Music/Pop/Two.mp3"_s).toUtf8() + "\n"
+                               + song(u"Music/Pop/Three.mp3"_s).toUtf8() + "\n# kept\n"
+                               + song(u"Music/Pop/Four.mp3"_s).toUtf8() + "\n";
+        start(m3u);
+        frmFavorites* f = open();
+        QVERIFY(f);
+        QCOMPARE(titles(f), (QStringList{u"One"_s, u"Two"_s, u"Three"_s, u"Four"_s}));
+        QCOMPARE(f->lblCount->text(), u"4 songs in your Favorites"_s);
+        f->close();
+        QTRY_VERIFY(!m_run->context.favorites);
+        QCOMPARE(fileBytes(), m3u); // nobody changed it: not rewritten
+
+        // Moving a song takes its #EXTINF line along.
+        f = open();
+        clickRow(f, 0);
+        f->mnuMoveToLast->trigger();
+        QCOMPARE(titles(f), (QStringList{u"Two"_s, u"Three"_s, u"Four"_s, u"One"_s}));
+        QVERIFY(fileBytes().startsWith("#EXTM3U\r\n#EXTINF:100,Two\r\n"));
+        QVERIFY(fileBytes().endsWith("#EXTINF:200,One\r\n" + song(u"Music/Pop/One.mp3"_s).toUtf8() + "\r\n"));
+        QCOMPARE(ReadFavoriteRows(favoritesFile()).size(), 4);
     }
 
     void tagAndFileInfoOpensTheEditorOnTheRow()

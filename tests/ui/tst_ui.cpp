@@ -735,7 +735,7 @@ private Q_SLOTS:
         QCOMPARE(cells(r, 0), QStringList{u"Some Song"_s});
         for (int c = 1; c <= 4; ++c)
             QCOMPARE(cells(r, c), QStringList{QString()});
-        QCOMPARE(cells(r, 5), QStringList{(m_music->path() + u"/Pop/"_s).toUpper()});
+        QCOMPARE(cells(r, 5), QStringList{m_music->path() + u"/Pop/"_s}); // as on disk
         // The list opens at its top with no row selected, and nothing is chosen yet.
         QVERIFY(list->selectedItems().isEmpty());
         QCOMPARE(list->verticalScrollBar()->value(), 0);
@@ -887,6 +887,29 @@ private Q_SLOTS:
         QCOMPARE(run->fakes.shell.calls, (QList<QPair<QString, QString>>{{u"Open"_s, playlist}}));
     }
 
+    void aMatchingFolderIsARowButNoSong()
+    {
+        const QString song = makeSongs(u"Loud"_s, {u"Song.mp3"_s}).first();
+        const QString folder = m_music->path() + u"/Song mp3"_s; // matches, holds nothing
+        QVERIFY(QDir().mkpath(folder));
+        auto run = musicRun();
+        frmResults* r = searchFor(*run, u"song"_s);
+        QVERIFY(r);
+        const QStringList rows = rowPaths(r);
+        QCOMPARE(QSet<QString>(rows.begin(), rows.end()), (QSet<QString>{song, folder}));
+        QTest::mouseClick(control<QWidget>(r, u"picPlayAll"_s), Qt::LeftButton);
+        QCOMPARE(ReadWholeFile(dataFile(u"snghdpl.m3u"_s)), song.toUtf8() + "\r\n");
+        control<QPushButton>(r, u"cmdRandom"_s)->click();
+        QCOMPARE(ReadWholeFile(dataFile(u"snghdrpl.m3u"_s)), song.toUtf8() + "\r\n");
+        control<QAction>(r, u"mnuAllFavorites"_s)->trigger();
+        QCOMPARE(ReadWholeFile(dataFile(u"PlayList1.m3u"_s)), song.toUtf8() + "\r\n");
+        clickRow(r, int(rows.indexOf(folder)));
+        QCOMPARE(run->state.SelectedSongPath, folder);
+        QCOMPARE(r->DragData(), nullptr);
+        control<QAction>(r, u"mnuFavorites"_s)->trigger();
+        QCOMPARE(ReadWholeFile(dataFile(u"PlayList1.m3u"_s)), song.toUtf8() + "\r\n");
+    }
+
     void capitalExtensionKeepsTheRealFile()
     {
         const QString song = makeSongs(u"Loud"_s, {u"Song.MP3"_s}).first();
@@ -894,7 +917,7 @@ private Q_SLOTS:
         frmResults* r = searchFor(*run, u"song"_s);
         QVERIFY(r);
         QCOMPARE(cells(r, 0), QStringList{u"Song"_s});
-        QCOMPARE(cells(r, 5), QStringList{(m_music->path() + u"/Loud/"_s).toUpper()});
+        QCOMPARE(cells(r, 5), QStringList{m_music->path() + u"/Loud/"_s});
         clickRow(r, 0);
         QCOMPARE(run->state.SelectedSongPath, song);
         QCOMPARE(run->state.SelectedRowIndex, 1);
