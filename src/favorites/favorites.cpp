@@ -16,10 +16,10 @@ namespace {
 
 const QString kFavoritesTitle = u"Favorites"_s;
 
-/** The non-empty lines of a file as bytes, each exactly as stored. */
+/** The non-empty lines of a file as bytes, each exactly as stored (a byte-order mark is no part of the first). */
 QList<QByteArray> readLineBytes(const QByteArray& data)
 {
-    QList<QByteArray> lines = SplitLinesAnyEnd(data);
+    QList<QByteArray> lines = SplitLinesAnyEnd(data.mid(Utf8BomLength(data)));
     lines.removeAll(QByteArray());
     return lines;
 }
@@ -52,7 +52,8 @@ QString FavoritesRandomFilePath(const AppState& state)
 
 QStringList ReadFavoriteLines(const QString& file)
 {
-    QStringList lines = SplitLinesAnyEnd(QString::fromUtf8(ReadWholeFile(file)));
+    const QByteArray data = ReadWholeFile(file);
+    QStringList lines = SplitLinesAnyEnd(QString::fromUtf8(data.mid(Utf8BomLength(data))));
     lines.removeAll(QString());
     return lines;
 }
