@@ -73,8 +73,10 @@ private:
  */
 bool flushAndSync(QSaveFile& file, QString* reason)
 {
+    // After a short write (the last bytes that fitted) the next one names the reason.
     for (qint64 left = file.bytesToWrite(); left > 0; left = file.bytesToWrite()) {
-        if (!file.flush() || file.bytesToWrite() >= left) {
+        file.flush();
+        if (file.bytesToWrite() >= left) {
             *reason = file.errorString();
             return false;
         }

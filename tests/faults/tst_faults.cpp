@@ -816,7 +816,7 @@ private Q_SLOTS:
         if (what == u"settings"_s) {
             written = WriteIniValue(m_state.SettingsFile(), u"Settings"_s, u"LastSearch"_s, u"new text"_s);
         } else if (what == u"favorites"_s) {
-            written = SaveFavoriteRows(m_state, {FavoriteRowFromLine("/music/new.mp3")}, &error);
+            written = SaveFavoriteRows(m_state, ReadFavoriteRows(FavoritesFilePath(m_state)).mid(1), &error);
         } else {
             const ListResult result =
                 MakeList(m_state, ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request);
