@@ -2,11 +2,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +29,59 @@ QString userName()
     return qEnvironmentVariable("USERNAME");
 #endif
 }
+
+/**
+ * folder with every symbolic link resolved. The part of it that does not
+ * exist yet is appended to its nearest existing parent's real path.
+ */
+QString canonicalFolder(const QString& dataFolder)
+{
+    const QString folder =
+        QDir::cleanPath(QDir(QDir::fromNativeSeparators(dataFolder)).absolutePath());
+    QString existing = folder;
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return QDir::cleanPath(canonical + rest);
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash < 0 || existing == u"/"_s)
+            return folder;
+        rest.prepend(existing.mid(slash));
+        existing = slash == 0 ? u"/"_s : existing.left(slash);
+    }
+}
+
+#ifdef Q_OS_UNIX
+/** True when path is a folder (not a link to one) of this user that nobody else may enter. */
+bool isPrivateFolder(const QString& path)
+{
+    struct stat info;
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0
+           && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+/** True when the process at the other end of socket runs as this user. */
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    const int fd = static_cast<int>(socket.socketDescriptor());
+#ifdef SO_PEERCRED
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+           && peer.uid == ::geteuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::geteuid();
+#endif
+}
+#else
+bool peerIsThisUser(const QLocalSocket&)
+{
+    return true; // the socket's own access rights keep other users out
+}
+#endif
 } // namespace
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
@@ -31,30 +89,72 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
 {
 }
 
+QString SingleInstance::RuntimeFolder()
+{
+#ifdef Q_OS_UNIX
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    // A folder of our own in the shared temporary folder. One that another
+    // user made first, or a link, is not used.
+    const QString own = QDir(QDir::tempPath()).filePath(u"songhound-"_s + userName());
+    const QByteArray path = QFile::encodeName(own);
+    ::mkdir(path.constData(), 0700);
+    struct stat info;
+    if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+        ::chmod(path.constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
+#else
+    return QString(); // the server name alone (local pipes are per session there)
+#endif
+}
+
 QString SingleInstance::KeyFor(const QString& dataFolder)
 {
-    QString folder = QDir::cleanPath(QDir::fromNativeSeparators(dataFolder));
+    QString folder = canonicalFolder(dataFolder);
 #ifdef Q_OS_WIN
     folder = folder.toLower();
 #endif
     const QByteArray hash = QCryptographicHash::hash((userName() + u'\n' + folder).toUtf8(),
                                                      QCryptographicHash::Sha1);
-    return u"songhound-"_s + QString::fromLatin1(hash.toHex().left(20));
+    const QString name = u"songhound-"_s + QString::fromLatin1(hash.toHex().left(20));
+#ifdef Q_OS_UNIX
+    const QString runtime = RuntimeFolder();
+    return runtime.isEmpty() ? QString() : QDir(runtime).filePath(name);
+#else
+    return name;
+#endif
+}
+
+QString SingleInstance::ServerPath() const
+{
+    return m_server && m_server->isListening() ? m_server->fullServerName() : QString();
 }
 
 bool SingleInstance::Claim()
 {
+    if (m_key.isEmpty())
+        return true; // no private place for the socket: the program runs on its own
+
     // Two starts at the same moment take turns here.
+#ifdef Q_OS_UNIX
+    QLockFile lock(m_key + u".lock"_s);
+#else
     QLockFile lock(QDir(QDir::tempPath()).filePath(m_key + u".lock"_s));
+#endif
     lock.tryLock(kWaitMs);
 
     QLocalSocket socket;
     socket.connectToServer(m_key);
     if (socket.waitForConnected(kWaitMs)) {
-        socket.write(kShowRequest.data(), kShowRequest.size());
-        socket.waitForBytesWritten(kWaitMs);
-        socket.disconnectFromServer();
-        return false;
+        if (peerIsThisUser(socket)) {
+            socket.write(kShowRequest.data(), kShowRequest.size());
+            socket.waitForBytesWritten(kWaitMs);
+            socket.disconnectFromServer();
+            return false;
+        }
+        socket.abort(); // not ours: take the name over
     }
 
     QLocalServer::removeServer(m_key); // left behind by a program that crashed
@@ -69,6 +169,10 @@ void SingleInstance::acceptConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(*socket)) {
+            socket->abort();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->readAll().contains(kShowRequest))
                 Q_EMIT showRequested();

@@ -8,7 +8,9 @@ class QLocalServer;
 /**
  * One running program per user and data folder. The first start claims a
  * local socket named after both and listens on it; a later start finds it,
- * asks the first to show its main window, and then ends.
+ * asks the first to show its main window, and then ends. The socket lives in
+ * the user's private runtime folder, and each side talks only to a peer of
+ * the same user, so no other user can stop the program or be shown to.
  */
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -21,8 +23,22 @@ public:
      */
     bool Claim();
 
-    /** The socket name for this user and dataFolder. */
+    /**
+     * The socket name for this user and dataFolder: the same for every path
+     * that leads to one folder (symbolic links are resolved, also for a
+     * folder not made yet).
+     */
     static QString KeyFor(const QString& dataFolder);
+
+    /**
+     * The user's private runtime folder: $XDG_RUNTIME_DIR when it is a folder
+     * of this user that nobody else may enter, else a folder of that kind made
+     * in the temporary folder. Empty when there is none.
+     */
+    static QString RuntimeFolder();
+
+    /** The full path of the socket while it listens; empty otherwise. */
+    QString ServerPath() const;
 
 Q_SIGNALS:
     /** A later start asked for the main window. */

@@ -1,6 +1,8 @@
 #include "cli/climessages.h"
 
 #include "core/pathbytes.h"
+#include "core/utilities.h"
+#include "search/folderwalker.h"
 
 void PutPath(QTextStream& stream, const QString& path)
 {
@@ -25,4 +27,22 @@ MsgAnswer StderrMessages::ShowMessage(const QString& title, const QString& text,
     m_err.flush();
     ++shown;
     return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+int ReportUnreadableFolders(const char* command, const QStringList& folders, QTextStream& err)
+{
+    int unreadable = 0;
+    for (const QString& given : folders) {
+        QString folder = given;
+        if (!FolderExists(folder))
+            continue; // reported as missing by the walk's own message
+        const QString reason = FolderReadError(folder);
+        if (reason.isEmpty())
+            continue;
+        err << "songhound-cli " << command << ": cannot read folder '" << given << "': " << reason
+            << '\n';
+        ++unreadable;
+    }
+    err.flush();
+    return unreadable;
 }

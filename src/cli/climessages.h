@@ -2,6 +2,7 @@
 
 #include "core/seams.h"
 
+#include <QStringList>
 #include <QTextStream>
 
 /**
@@ -26,3 +27,10 @@ public:
 private:
     QTextStream& m_err;
 };
+
+/**
+ * Tells, one line each, of every folder in folders that exists but cannot be
+ * read ("songhound-cli COMMAND: cannot read folder 'F': reason"); a walk
+ * would pass over it without a word. Returns how many there were.
+ */
+int ReportUnreadableFolders(const char* command, const QStringList& folders, QTextStream& err);

@@ -37,6 +37,7 @@ int CmdFind(const QStringList& args, CliIo& io)
 
     StderrMessages messages(io.err);
     MountedDrives drives;
+    const int unreadable = state.SearchText.isEmpty() ? 0 : ReportUnreadableFolders("find", positional, io.err);
     const SearchEnd end = [&] {
         if (state.SearchText.isEmpty())
             return RunSearch(state, messages, drives, {}); // the "no text" refusal
@@ -54,7 +55,7 @@ int CmdFind(const QStringList& args, CliIo& io)
         io.out << '\n';
     }
     io.out.flush();
-    if (messages.shown > 0)
-        return CliExit::kBadInput; // a folder was missing (the others were searched)
+    if (messages.shown > 0 || unreadable > 0)
+        return CliExit::kBadInput; // a folder was missing or unreadable (the others were searched)
     return end == SearchEnd::Found ? CliExit::kOk : CliExit::kNoMatch;
 }

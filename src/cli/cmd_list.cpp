@@ -65,6 +65,7 @@ int CmdList(const QStringList& args, CliIo& io)
     request.foldersText = request.folders.join(u" and "_s);
     request.announce = false;
 
+    const int unreadable = ReportUnreadableFolders("list", request.folders, io.err);
     AppState state;
     StderrMessages messages(io.err);
     MountedDrives drives;
@@ -72,14 +73,15 @@ int CmdList(const QStringList& args, CliIo& io)
     ListProgress progress;
     const ListResult result =
         MakeList(state, ListServices{messages, drives, desktop, progress}, request);
+    const bool folderReported = result.missingFolders > 0 || unreadable > 0;
     switch (result.outcome) {
     case ListOutcome::Written:
         PutPath(io.out, result.path);
         io.out << '\n';
-        // The list is written from the folders that exist; the others were reported.
-        return result.missingFolders > 0 ? CliExit::kBadInput : CliExit::kOk;
+        // The list is written from the folders that can be read; the others were reported.
+        return folderReported ? CliExit::kBadInput : CliExit::kOk;
     case ListOutcome::NoSongs:
-        return result.missingFolders > 0 ? CliExit::kBadInput : CliExit::kNoMatch;
+        return folderReported ? CliExit::kBadInput : CliExit::kNoMatch;
     default:
         return CliExit::kBadInput;
     }

@@ -2,7 +2,7 @@
 
 #include "core/savefile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <utility>
@@ -120,14 +120,14 @@ QString ReadIniValue(const QString& file, const QString& section, const QString&
     bool ok = false;
     const QByteArray data = ReadWholeFile(file, &ok);
     if (!ok)
-        return def.left(kIniMaxValueLength);
-    const QList<Line> lines = splitLines(data);
+        return def;
+    const QList<Line> lines = splitLines(data.mid(Utf8BomLength(data)));
     const Found f = find(lines, section, key);
     if (f.key < 0)
-        return def.left(kIniMaxValueLength);
+        return def;
     const QByteArray& body = lines[f.key].body;
     const QByteArray raw = body.mid(body.indexOf('=') + 1).trimmed();
-    return QString::fromUtf8(raw).left(kIniMaxValueLength);
+    return QString::fromUtf8(raw);
 }
 
 bool WriteIniValue(const QString& file, const QString& section, const QString& key,
@@ -150,13 +150,15 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
     const QByteArray bytes = clean.toUtf8();
 
     QByteArray old;
-    if (QFile::exists(file)) {
+    if (QFileInfo::exists(file)) {
         bool ok = false;
         old = ReadWholeFile(file, &ok);
         if (!ok)
             return false; // never replace a file we could not read
     }
-    QList<Line> lines = splitLines(old);
+    // A byte-order mark stays where it is; the first section follows it.
+    const QByteArray bom = old.left(Utf8BomLength(old));
+    QList<Line> lines = splitLines(old.mid(bom.size()));
     QByteArray eol = "\r\n";
     for (const Line& l : lines) {
         if (!l.end.isEmpty()) {
@@ -192,7 +194,7 @@ bool WriteIniValue(const QString& file, const QString& section, const QString& k
         lines.append(Line{keyLine, eol});
     }
 
-    QByteArray out;
+    QByteArray out = bom;
     out.reserve(old.size() + keyLine.size() + section.size() + 8);
     for (const Line& l : lines)
         out += l.body + l.end;

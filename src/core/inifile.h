@@ -6,16 +6,14 @@
  * INI files in the Windows profile format: "[Section]" lines, then "Key=Value"
  * lines. Section and key names match without regard to letter case; only the
  * first of duplicate sections is searched and the first of duplicate keys wins.
- * Lines starting with ';' or '#' are comments. Files are UTF-8; readers accept
- * CR LF, LF and CR line ends.
+ * Lines starting with ';' or '#' are comments. Files are UTF-8, with or without
+ * a byte-order mark (a rewrite keeps it); readers accept CR LF, LF and CR line
+ * ends.
  */
 
-/** The longest value a read gives back; longer values are cut. */
-inline constexpr int kIniMaxValueLength = 254;
-
 /**
- * Value of key in section of file, without surrounding blanks and cut to
- * kIniMaxValueLength characters. def when the file, section or key is missing.
+ * Value of key in section of file, whole, without surrounding blanks. def when
+ * the file, section or key is missing, or when file is not a plain file.
  */
 QString ReadIniValue(const QString& file, const QString& section, const QString& key,
                      const QString& def = QString());

@@ -19,7 +19,7 @@ QString ReadIniValueForRun(const AppState& state, const QString& file, const QSt
 {
     const auto kept = state.UnsavedIniValues.constFind(runKey(file, section, key));
     if (kept != state.UnsavedIniValues.cend())
-        return kept->trimmed().left(kIniMaxValueLength);
+        return kept->trimmed();
     return ReadIniValue(file, section, key);
 }
 

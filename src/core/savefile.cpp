@@ -3,12 +3,21 @@
 #include "core/writefault.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QList>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +66,43 @@ private:
     bool m_failed = false;
     QString m_reason;
 };
+
+/**
+ * Writes out what file still buffers and syncs it to the disk. False with the
+ * reason when a byte did not reach the file or the sync failed.
+ */
+bool flushAndSync(QSaveFile& file, QString* reason)
+{
+    // After a short write (the last bytes that fitted) the next one names the reason.
+    for (qint64 left = file.bytesToWrite(); left > 0; left = file.bytesToWrite()) {
+        file.flush();
+        if (file.bytesToWrite() >= left) {
+            *reason = file.errorString();
+            return false;
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    int result;
+    do {
+        result = ::fsync(file.handle());
+    } while (result != 0 && errno == EINTR);
+    // A file system that cannot sync (EINVAL) has nothing more to write.
+    if (result != 0 && errno != EINVAL && errno != EROFS) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#elif defined(Q_OS_WIN)
+    if (::_commit(file.handle()) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#endif
+    return true;
+}
 
 /** The fault that fires at this call, if any (then disarmed). */
 WriteFault takeFault()
@@ -129,6 +175,15 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
         file.cancelWriting();
         return false;
     }
+    // Every byte must be in the temporary file, and on the disk, before the
+    // rename: the commit alone reports success even when its last flush
+    // fails (a full disk would then leave an empty or cut file).
+    if (!flushAndSync(file, &reason)) {
+        if (error)
+            *error = reason;
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
@@ -137,18 +192,59 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
     return true;
 }
 
+namespace {
+
+#ifdef Q_OS_UNIX
+/**
+ * Opens path for reading when it is a plain file. The open does not wait (a
+ * named pipe would wait for a writer for ever); the check is made on what was
+ * opened. -1 otherwise.
+ */
+int openPlainFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+#endif
+
+} // namespace
+
 QByteArray ReadWholeFile(const QString& path, bool* ok)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
+    if (ok)
+        *ok = false;
+    QFile file;
+#ifdef Q_OS_UNIX
+    const int fd = openPlainFile(path);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
     }
+#else
+    file.setFileName(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+#endif
     QByteArray data = file.readAll();
     if (ok)
         *ok = file.error() == QFileDevice::NoError;
     return data;
+}
+
+qsizetype Utf8BomLength(const QByteArray& data)
+{
+    return data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 }
 
 QByteArray JoinLinesCrLf(const QStringList& lines)

@@ -26,8 +26,15 @@ class QIODevice;
                                        const std::function<bool(QIODevice&)>& write,
                                        QString* error = nullptr);
 
-/** Reads a whole file; empty when it is missing or unreadable (ok tells which). */
+/**
+ * Reads a whole file; empty when it is missing or unreadable (ok tells which).
+ * Only a plain file is read: a folder, a named pipe or a device is unreadable
+ * here, and opening one never blocks.
+ */
 QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr);
+
+/** Length of the UTF-8 byte-order mark that data begins with: 3, or 0 when it has none. */
+qsizetype Utf8BomLength(const QByteArray& data);
 
 /** Joins lines into one text, every line followed by CR LF, encoded as UTF-8. */
 QByteArray JoinLinesCrLf(const QStringList& lines);

@@ -156,7 +156,8 @@ FavoritesDocument ParseFavorites(const QByteArray& data)
     FavoritesDocument document;
     QList<QByteArray> lead;
     bool first = true;
-    for (const QByteArray& line : SplitLinesAnyEnd(data)) {
+    // A byte-order mark is no part of the first line.
+    for (const QByteArray& line : SplitLinesAnyEnd(data.mid(Utf8BomLength(data)))) {
         if (line.isEmpty())
             continue;
         if (first && line.startsWith("#EXTM3U"))

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -153,6 +154,17 @@ bool deviceOf(int dirFd, const char* name, const QByteArray& path, dev_t* device
 }
 
 } // namespace
+
+QString FolderReadError(const QString& folder)
+{
+    Frame frame;
+    frame.path = systemPath(folder);
+    const int fd = openFolder(frame, nullptr, nullptr);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(frame.path.size() >= PATH_MAX ? ENAMETOOLONG : errno));
+    ::close(fd);
+    return QString();
+}
 
 QString JoinFolder(const QString& folder, const QString& name)
 {

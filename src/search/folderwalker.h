@@ -45,5 +45,12 @@ struct WalkOptions {
  */
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor);
 
+/**
+ * Why folder cannot be read as a walk opens it (the system's reason, such as
+ * "Permission denied"); empty when it can. A walk passes over such a folder
+ * silently; this lets a caller tell the user about the folders it was given.
+ */
+QString FolderReadError(const QString& folder);
+
 /** Folder text + separator + name, as the walk joins them (no doubled separator after a root). */
 QString JoinFolder(const QString& folder, const QString& name);

@@ -11,6 +11,16 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +45,42 @@ QProcessEnvironment programEnvironment(const QString& dataFolder)
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     return env;
 }
+/** Sets an environment variable for one test and restores it after. */
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~EnvGuard()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+#ifdef Q_OS_UNIX
+/** Owner and mode bits of path (not following a link), or false. */
+bool ownerAndMode(const QString& path, uid_t* owner, mode_t* mode)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *owner = info.st_uid;
+    *mode = info.st_mode;
+    return true;
+}
+#endif
 } // namespace
 
 class tst_app : public QObject {
@@ -60,6 +106,120 @@ private Q_SLOTS:
         QCOMPARE(SingleInstance::KeyFor(u"/a/b/"_s), SingleInstance::KeyFor(u"/a/b"_s));
         QVERIFY(SingleInstance::KeyFor(u"/a/b"_s) != SingleInstance::KeyFor(u"/a/c"_s));
     }
+
+    void dataFolderThroughALinkIsTheSameProgram()
+    {
+        QTemporaryDir tmp;
+        const QString real = tmp.filePath(u"real"_s);
+        const QString link = tmp.filePath(u"link"_s);
+        QVERIFY(QDir().mkpath(real));
+        QVERIFY(QFile::link(real, link));
+        QCOMPARE(SingleInstance::KeyFor(link + u'/'), SingleInstance::KeyFor(real));
+        // Also for a data folder not made yet, under a linked parent.
+        QCOMPARE(SingleInstance::KeyFor(link + u"/Songhound/"_s), SingleInstance::KeyFor(real + u"/Songhound"_s));
+
+        SingleInstance first(real);
+        QVERIFY(first.Claim());
+        SingleInstance second(link);
+        QVERIFY(!second.Claim());
+    }
+
+#ifdef Q_OS_UNIX
+    void socketLivesInThePrivateRuntimeFolder_data()
+    {
+        QTest::addColumn<int>("runtimeMode"); // -1: no XDG_RUNTIME_DIR
+        QTest::addColumn<bool>("usesRuntime");
+        QTest::addRow("private runtime folder") << 0700 << true;
+        QTest::addRow("runtime folder others may enter") << 0755 << false;
+        QTest::addRow("no runtime folder") << -1 << false;
+    }
+    void socketLivesInThePrivateRuntimeFolder()
+    {
+        // The shared temporary folder is open to every user: one of them
+        // could take the name first and keep the program from starting.
+        QFETCH(int, runtimeMode);
+        QFETCH(bool, usesRuntime);
+        QTemporaryDir runtime, temp, data;
+        QVERIFY(QFile::setPermissions(temp.path(), QFile::Permissions(0x7777))); // shared, like /tmp
+        EnvGuard tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+        EnvGuard xdg("XDG_RUNTIME_DIR", runtimeMode < 0 ? QByteArray() : QFile::encodeName(runtime.path()));
+        if (runtimeMode >= 0)
+            QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), mode_t(runtimeMode)), 0);
+
+        SingleInstance instance(data.path());
+        QVERIFY(instance.Claim());
+        const QString folder = QFileInfo(instance.ServerPath()).path();
+        QVERIFY2(!folder.isEmpty() && folder != u"."_s, qPrintable(instance.ServerPath()));
+        if (usesRuntime)
+            QCOMPARE(folder, runtime.path());
+        else
+            QCOMPARE(QFileInfo(folder).path(), temp.path()); // a folder of its own in there
+        uid_t owner = 0;
+        mode_t mode = 0;
+        QVERIFY(ownerAndMode(folder, &owner, &mode));
+        QVERIFY(S_ISDIR(mode));
+        QCOMPARE(owner, ::geteuid());
+        QCOMPARE(mode & 0777, mode_t(0700));
+    }
+
+    void foreignFoldersAndListenersAreNotUsed()
+    {
+        // Another user's folder where ours would be made, and another user
+        // listening on our name: neither keeps the program from starting.
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        constexpr uid_t kNobody = 65534;
+        QTemporaryDir temp, data;
+        QVERIFY(QFile::setPermissions(temp.path(), QFile::Permissions(0x7777)));
+        EnvGuard tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+        EnvGuard xdg("XDG_RUNTIME_DIR", QByteArray());
+        const QByteArray squatted = QFile::encodeName(temp.path() + u"/songhound-0"_s);
+        QCOMPARE(::mkdir(squatted.constData(), 0777), 0);
+        QCOMPARE(::chown(squatted.constData(), kNobody, kNobody), 0);
+        {
+            SingleInstance instance(data.path());
+            QVERIFY(instance.Claim()); // runs, on its own
+            QVERIFY(!instance.ServerPath().startsWith(temp.path()));
+        }
+
+        // A listener of another user in our own folder (only root could put
+        // one there): the program takes the name over instead of asking it.
+        QTemporaryDir runtime;
+        QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+        EnvGuard ownRuntime("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QByteArray socketPath = QFile::encodeName(SingleInstance::KeyFor(data.path()));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(socketPath.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()) + 1);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Bound by root, listening (and so known to peers) as "nobody".
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+                || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0
+                || ::listen(fd, 8) != 0)
+                ::_exit(1);
+            (void)::write(ready[1], "L", 1);
+            for (;;)
+                ::accept(fd, nullptr, nullptr);
+        }
+        QVERIFY(child > 0);
+        const auto stopChild = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        ::close(ready[1]);
+        char said = 0;
+        QCOMPARE(::read(ready[0], &said, 1), ssize_t(1)); // it listens now
+        ::close(ready[0]);
+        SingleInstance instance(data.path());
+        QVERIFY(instance.Claim());
+        QCOMPARE(instance.ServerPath(), QFile::decodeName(socketPath));
+    }
+#endif
 
     void secondStartEndsAndWritesNothing()
     {

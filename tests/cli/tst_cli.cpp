@@ -7,6 +7,12 @@
 
 #include "support/testfiles.h"
 
+#include <grp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 class tst_cli : public QObject {
@@ -16,9 +22,23 @@ class tst_cli : public QObject {
         QString out;
         QString err;
     };
-    static Run run(const QStringList& args)
+    /** Exit code of a run whose change of user was refused. */
+    static constexpr int kNoUserChange = 99;
+
+    /**
+     * Runs the program; asUser: as an ordinary user, for folders it may not
+     * read (root reads every folder, so a run by root becomes "nobody").
+     */
+    static Run run(const QStringList& args, bool asUser = false)
     {
         QProcess p;
+        if (asUser && ::geteuid() == 0) {
+            p.setChildProcessModifier([] {
+                constexpr uid_t kNobody = 65534;
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(kNoUserChange);
+            });
+        }
         p.start(QStringLiteral(SH_CLI_PATH), args);
         p.waitForFinished(60000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -89,6 +109,56 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 2);
         QCOMPARE(errors[0], u"songhound-cli: Folder/Drive Error: /no/such/place  does not appear to exist"_s);
         QVERIFY(errors[1].contains(tmp.path() + u"/a file.mp3  does not appear to exist"_s));
+    }
+
+    void unreadableFolderIsReported_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        QTest::addRow("find") << QStringList{u"find"_s, u"song"_s, u"@locked"_s, u"@open"_s}
+                              << u"@open/song open.mp3\n"_s;
+        QTest::addRow("find, nothing else") << QStringList{u"find"_s, u"song"_s, u"@locked/"_s}
+                                            << QString();
+        QTest::addRow("list") << QStringList{u"list"_s, u"--text"_s, u"L"_s, u"--out"_s, u"@out"_s,
+                                             u"@locked"_s, u"@open"_s}
+                              << u"@out/L.txt\n"_s;
+        QTest::addRow("list, nothing else") << QStringList{u"list"_s, u"--html"_s, u"L"_s, u"--out"_s,
+                                                           u"@out"_s, u"@locked"_s}
+                                            << QString();
+    }
+    void unreadableFolderIsReported()
+    {
+        // A folder given on the command line that exists but may not be read:
+        // said in one line, the other folders searched, exit code 2.
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        const auto expand = [&](QString s) { return s.replace(u'@', root + u'/'); };
+        touchPath(root + u"/locked/song locked.mp3"_s);
+        touchPath(root + u"/open/song open.mp3"_s);
+        QVERIFY(QDir(root).mkpath(u"out"_s));
+        const auto all = QFile::Permissions(0x7777);
+        QVERIFY(QFile::setPermissions(root, all & ~(QFile::WriteGroup | QFile::WriteOther)));
+        QVERIFY(QFile::setPermissions(root + u"/out"_s, all));
+        QVERIFY(QFile::setPermissions(root + u"/locked"_s, {}));
+        QStringList full;
+        for (const QString& a : args)
+            full.append(expand(a));
+        const Run r = run(full, true);
+        QVERIFY(QFile::setPermissions(root + u"/locked"_s, all)); // to be removed again
+        if (r.code == kNoUserChange)
+            QSKIP("cannot run as an ordinary user here");
+
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.out, expand(out));
+        const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(!errors.isEmpty(), "no message");
+        QCOMPARE(errors.first(), u"songhound-cli "_s + args.first() + u": cannot read folder '"_s
+                                     + expand(args.last() == u"@open"_s ? args.at(args.size() - 2) : args.last())
+                                     + u"': "_s + QString::fromLocal8Bit(std::strerror(EACCES)));
+        for (const QString& line : errors) // one line per message
+            QVERIFY(line.startsWith(u"songhound-cli"_s));
     }
 
     void findRefusesBadArguments_data()

@@ -16,9 +16,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 namespace {
 void writeBytes(const QString& path, const QByteArray& data)
@@ -71,12 +75,28 @@ private Q_SLOTS:
         QCOMPARE(readBytes(ini), QByteArray("[A]\nk=new\nK=second\n[a]\nk=third\nonly=later\n"));
     }
 
-    void valuesAreCutTo254()
+    void valuesAreReadWhole()
     {
+        // A long folder list cut after 254 characters would end in a parent
+        // folder, or in one that does not exist.
         const QString ini = path(u"long.ini"_s);
-        const QString longValue(300, u'x');
+        QStringList folders;
+        for (int i = 0; i < 12; ++i)
+            folders.append(u"/media/music/collection/artist number %1"_s.arg(i));
+        const QString longValue = folders.join(u'*');
+        QVERIFY(longValue.size() > 400);
         QVERIFY(WriteIniValue(ini, u"S"_s, u"K"_s, longValue));
-        QCOMPARE(ReadIniValue(ini, u"S"_s, u"K"_s), QString(254, u'x'));
+        QCOMPARE(ReadIniValue(ini, u"S"_s, u"K"_s), longValue);
+        const QString huge(100000, u'x');
+        QVERIFY(WriteIniValue(ini, u"S"_s, u"K"_s, huge));
+        QCOMPARE(ReadIniValue(ini, u"S"_s, u"K"_s), huge);
+
+        QTemporaryDir data;
+        AppState state;
+        state.DataFolder = data.path() + u'/';
+        QVERIFY(WriteIniValue(state.SettingsFile(), u"MusicSearch"_s, u"SearchFolder"_s, longValue));
+        LoadSettingsAtStartUp(state);
+        QCOMPARE(state.FolderList, longValue);
     }
 
     void lineBreaksInValueBecomeSpaces()
@@ -146,6 +166,14 @@ private Q_SLOTS:
         QTest::addRow("CR first, then a blank LF line")
             << QByteArray("[Settings]\rOther=1\n\n[Next]\r") << QString()
             << QByteArray("[Settings]\rOther=1\nKey=new\r\n\n[Next]\r");
+        // A byte-order mark (as some editors save) is kept, and the first
+        // section behind it is found rather than written a second time.
+        QTest::addRow("byte-order mark, key in first section")
+            << QByteArray("\xEF\xBB\xBF[Settings]\r\nKey=old\r\n") << u"old"_s
+            << QByteArray("\xEF\xBB\xBF[Settings]\r\nKey=new\r\n");
+        QTest::addRow("byte-order mark, new key in first section")
+            << QByteArray("\xEF\xBB\xBF[Settings]\r\nOther=1\r\n[X]\r\n") << QString()
+            << QByteArray("\xEF\xBB\xBF[Settings]\r\nOther=1\r\nKey=new\r\n[X]\r\n");
         const QByteArray big(1024 * 1024, 'q');
         QTest::addRow("1 MB line") << QByteArray("[Settings]\r\n" + big + "\r\nKey=v\r\n")
                                    << u"v"_s
@@ -175,6 +203,51 @@ private Q_SLOTS:
         writeBytes(path(u"plain"_s), "x");
         QVERIFY(!WriteIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s, u"v"_s));
         QCOMPARE(ReadIniValue(path(u"plain/sub/Settings.ini"_s), u"S"_s, u"K"_s), QString());
+    }
+
+    void dataFilesThatAreNotPlainFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("named pipe") << u"fifo"_s;
+        QTest::addRow("folder") << u"folder"_s;
+        QTest::addRow("link to a device") << u"device"_s;
+    }
+    void dataFilesThatAreNotPlainFiles()
+    {
+        // Settings.ini that is no plain file is neither waited on (a named
+        // pipe would hold the start for ever), read, nor replaced.
+        QFETCH(QString, kind);
+        QTemporaryDir data;
+        AppState state;
+        state.DataFolder = data.path() + u'/';
+        const QByteArray file = QFile::encodeName(state.SettingsFile());
+        if (kind == u"fifo"_s)
+            QCOMPARE(::mkfifo(file.constData(), 0600), 0);
+        else if (kind == u"folder"_s)
+            QVERIFY(QDir().mkdir(state.SettingsFile()));
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, state.SettingsFile()));
+
+        auto loading = std::async(std::launch::async, [&state] {
+            LoadSettingsAtStartUp(state);
+            return ReadIniValue(state.SettingsFile(), u"MusicSearch"_s, u"SearchFolder"_s, u"-"_s);
+        });
+        if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a reader that waits for a writer go, then fail.
+            const int fd = ::open(file.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            loading.wait();
+            QFAIL("reading the settings waited for the file");
+        }
+        QCOMPARE(loading.get(), u"-"_s);
+        QVERIFY(state.FolderList.isEmpty());
+        QVERIFY(!WriteIniValue(state.SettingsFile(), u"MusicSearch"_s, u"AutoPlayAll"_s, u"True"_s));
+        QVERIFY(!QFileInfo(state.SettingsFile()).isFile());
+        // Nothing else was made beside it (no temporary file left).
+        QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                             | QDir::NoDotAndDotDot),
+                 QStringList{u"Settings.ini"_s});
     }
 
     // Found by fuzzing: a line break in a section name wrote a broken section

@@ -49,7 +49,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -93,6 +97,75 @@ QString writeChild()
 {
     return QStringLiteral(SH_WRITECHILD_PATH);
 }
+
+/**
+ * A folder whose file system has no room left while the disk is full. Where
+ * this process may mount (as root), a 64 KiB tmpfs is mounted on the folder
+ * and filled up; elsewhere the kernel's file size limit of this process is
+ * lowered to a few bytes while the disk is full (a write beyond it fails as on
+ * a full disk; SIGXFSZ is ignored meanwhile). Either way a small file, which
+ * is buffered until the end, cannot be written. Unmounted when it goes.
+ */
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                            "size=64k,mode=0700")
+                    == 0;
+    }
+    ~FullDisk()
+    {
+        setRoom(true);
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+    /** Takes the room away (false: there is room again). */
+    void setRoom(bool room)
+    {
+        if (m_mounted) {
+            const QByteArray filler = m_folder + "/filler";
+            if (room) {
+                ::unlink(filler.constData());
+                return;
+            }
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            QVERIFY(fd >= 0);
+            const QByteArray block(4096, 'f');
+            for (qsizetype size = block.size(); size > 0; size /= 2) {
+                while (::write(fd, block.constData(), size) == size) {
+                }
+            }
+            ::close(fd);
+            return;
+        }
+        if (room) {
+            if (m_limited) {
+                QCOMPARE(::setrlimit(RLIMIT_FSIZE, &m_saved), 0);
+                ::signal(SIGXFSZ, m_savedHandler);
+                m_limited = false;
+            }
+            return;
+        }
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &m_saved), 0);
+        m_savedHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{16, m_saved.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        m_limited = true;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    bool m_limited = false;
+    rlimit m_saved{};
+    sighandler_t m_savedHandler = SIG_DFL;
+};
 
 } // namespace
 
@@ -702,6 +775,66 @@ private Q_SLOTS:
             ++(now == kFavorites ? old : replaced);
         }
         qInfo("kills that left the old file: %d, the new one: %d", old, replaced);
+    }
+
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addRow("a setting") << u"settings"_s;
+        QTest::addRow("the favourites") << u"favorites"_s;
+        QTest::addRow("a text list") << u"text list"_s;
+        QTest::addRow("an HTML list") << u"html list"_s;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        // On a full disk a small file is held in memory until it is closed:
+        // its last bytes must reach the disk before it replaces the old one.
+        QFETCH(QString, what);
+        const QString folder = m_dir->filePath(u"disk"_s);
+        QVERIFY(QDir().mkpath(folder));
+        FullDisk disk(folder);
+        qInfo("full disk: %s", disk.mounted() ? "a tmpfs filled up" : "the file size limit");
+        m_state.DataFolder = folder + u'/';
+        writeBytes(dataFile(DataFiles::kSettings), kSettings);
+        writeBytes(dataFile(DataFiles::kFavorites), kFavorites);
+        const bool html = what == u"html list"_s;
+        const QString list = folder + (html ? u"/keep.html"_s : u"/keep.txt"_s);
+        writeBytes(list, "the old list\r\n");
+        QTemporaryDir music;
+        for (int i = 0; i < 20; ++i)
+            touch(music.filePath(u"Song number %1.mp3"_s.arg(i)));
+        const auto before = snapshot(folder);
+
+        FakeSeams fakes;
+        ListProgress progress;
+        ListRequest request;
+        request.kind = html ? ListKind::Html : ListKind::Text;
+        request.name = u"keep"_s;
+        request.outFolder = folder;
+        request.folders = QStringList{music.path()};
+        request.foldersText = music.path();
+        request.announce = false;
+        bool written = true;
+        QString error;
+        disk.setRoom(false);
+        if (what == u"settings"_s) {
+            written = WriteIniValue(m_state.SettingsFile(), u"Settings"_s, u"LastSearch"_s, u"new text"_s);
+        } else if (what == u"favorites"_s) {
+            written = SaveFavoriteRows(m_state, ReadFavoriteRows(FavoritesFilePath(m_state)).mid(1), &error);
+        } else {
+            const ListResult result =
+                MakeList(m_state, ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request);
+            written = result.outcome != ListOutcome::WriteFailed;
+            if (!fakes.messages.shown.isEmpty())
+                error = fakes.messages.shown.last().text;
+        }
+        disk.setRoom(true);
+        QVERIFY2(!written, "the write was reported as done");
+        QCOMPARE(snapshot(folder), before);
+        if (what != u"settings"_s) { // the failure reaches the user, with its reason
+            const QString reason = QString::fromLocal8Bit(std::strerror(disk.mounted() ? ENOSPC : EFBIG));
+            QVERIFY2(error.endsWith(reason), qPrintable(error));
+        }
     }
 
     void fileSizeLimitRefusesTheWrite()

@@ -58,6 +58,16 @@ private Q_SLOTS:
         QCOMPARE(ReadFavoriteLines(file()), (QStringList{u"/a.mp3"_s, u"/b.mp3"_s, u"/c.mp3"_s, u"/d/É.mp3"_s}));
     }
 
+    void byteOrderMarkIsNoPartOfTheFirstSong()
+    {
+        // As a playlist saved by another program may begin.
+        writeBytes(file(), "\xEF\xBB\xBF/a.mp3\r\n/b.mp3\r\n");
+        QCOMPARE(ReadFavoriteLines(file()), (QStringList{u"/a.mp3"_s, u"/b.mp3"_s}));
+        QCOMPARE(ReadFavoriteRows(file()).first().Line, QByteArray("/a.mp3"));
+        QVERIFY(AppendFavorite(m_state, u"/c.mp3"_s));
+        QCOMPARE(readBytes(file()), QByteArray("/a.mp3\r\n/b.mp3\r\n/c.mp3\r\n"));
+    }
+
     void appendReportsAFailedWrite()
     {
         AppState nowhere;

@@ -1,6 +1,5 @@
 // The INI reader and writer over any file and any section, key and value:
-// reading never crashes and never gives more than kIniMaxValueLength
-// characters; a write keeps every other line byte for byte (only the key's
+// reading never crashes; a write keeps every other line byte for byte (only the key's
 // line changes after its '=', or the key, or its section and the key, are
 // added), a second write of the same value changes nothing, and the value
 // reads back as written. Names the format cannot hold are refused, and the
@@ -107,8 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(before) != before.size())
             __builtin_trap();
     }
-    if (ReadIniValue(file, section, key, value).size() > kIniMaxValueLength)
-        __builtin_trap();
+    ReadIniValue(file, section, key, value);
 
     const QString given = value;
     const bool fits = namesFit(section, key);
@@ -130,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!WriteIniValue(file, section, key, value) || ReadWholeFile(file) != after)
         __builtin_trap();
 
-    // And the value reads back, without surrounding blanks, cut to the longest read.
+    // And the value reads back whole, without surrounding blanks.
     const QString back = ReadIniValue(file, section, key);
-    const QString expected = QString::fromUtf8(value.toUtf8().trimmed()).left(kIniMaxValueLength);
+    const QString expected = QString::fromUtf8(value.toUtf8().trimmed());
     if (back != expected)
         __builtin_trap();
     return 0;
