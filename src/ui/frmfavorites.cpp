@@ -7,6 +7,7 @@
 #include "favorites/favoriteslayout.h"
 #include "results/resultrows.h"
 #include "ui/dialogsupport.h"
+#include "ui/favoriterows.h"
 #include "ui/frmbrowse.h"
 #include "ui/controls.h"
 #include "ui/frmmain.h"
@@ -57,8 +58,7 @@ FavoritesList::FavoritesList(QWidget* parent) : ResultsListView(parent)
 void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
+        AcceptAsCopy(event);
     } else {
         event->ignore();
     }
@@ -67,8 +67,7 @@ void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
 void FavoritesList::dragMoveEvent(QDragMoveEvent* event)
 {
     if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
+        AcceptAsCopy(event);
     } else {
         event->ignore();
     }
@@ -76,8 +75,7 @@ void FavoritesList::dragMoveEvent(QDragMoveEvent* event)
 
 void FavoritesList::dropEvent(QDropEvent* event)
 {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    AcceptAsCopy(event);
     Q_EMIT dropped(event->mimeData());
 }
 
@@ -105,7 +103,9 @@ frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
         createPlaylist();
     if (m_context.state.RandomFavOption == u"1") {
         chkRandom->setChecked(true);
-        chkRandom_Click(); // as a tick by hand: the setting is written back
+        // Written back as a tick by hand would be; the user did not ask for
+        // this write, so a failure of it is not reported.
+        (void)SetRandomFavOption(m_context.state, true);
     } else {
         chkRandom->setChecked(false);
     }
@@ -384,6 +384,12 @@ void frmFavorites::ClearFavoriteRows()
     ShowFavoritesCount();
 }
 
+void frmFavorites::ReloadFavoriteRows()
+{
+    ClearFavoriteRows();
+    LoadFavorites();
+}
+
 void frmFavorites::RemoveFavoriteRow(int position)
 {
     if (position < 1 || position > RowCount())
@@ -569,8 +575,10 @@ void frmFavorites::chkRandom_Click()
 
 void frmFavorites::chkClearFav_Click()
 {
-    if (chkClearFav->isChecked())
+    if (chkClearFav->isChecked()) {
+        RememberClearedFavorites(m_context, FavoritesFileContent(Rows()));
         ClearFavoriteRows();
+    }
     chkClearFav->setChecked(false);
     repaint();
 }
