@@ -99,6 +99,29 @@ bool ClearFavoritesFile(const AppState& state, QString* error)
     return WriteFileAtomically(FavoritesFilePath(state), QByteArray(), error);
 }
 
+void FavoritesUndo::Remember(const QByteArray& before)
+{
+    if (readLineBytes(before).isEmpty())
+        return; // nothing taken away: an earlier clear stays undoable
+    m_before = before;
+}
+
+bool FavoritesUndo::Undo(const AppState& state, const QByteArray& now, QString* error)
+{
+    if (!CanUndo())
+        return true;
+    QByteArray restored = m_before;
+    if (const QList<QByteArray> added = readLineBytes(now); !added.isEmpty()) {
+        if (!restored.endsWith('\n') && !restored.endsWith('\r'))
+            restored += "\r\n";
+        restored += JoinLinesCrLf(added);
+    }
+    if (!WriteFileAtomically(FavoritesFilePath(state), restored, error))
+        return false;
+    m_before = QByteArray();
+    return true;
+}
+
 void ShowNoFavoritesMessage(IMessages& messages, QObject* parent)
 {
     messages.ShowMessage(kFavoritesTitle,

@@ -45,6 +45,28 @@ bool EnsureFavoritesFile(const AppState& state, QString* error = nullptr);
 [[nodiscard]] bool ClearFavoritesFile(const AppState& state, QString* error = nullptr);
 
 /**
+ * The undo of Clear Favorites, for the rest of the run. A clear that takes
+ * songs away remembers the favourites as they were; a clear of no songs keeps
+ * the one remembered before. Undo writes them back byte for byte, followed by
+ * any songs added since the clear, so that nothing is lost either way.
+ */
+class FavoritesUndo {
+public:
+    /** Remembers the favourites before a clear (the file's bytes). */
+    void Remember(const QByteArray& before);
+    bool CanUndo() const { return !m_before.isNull(); }
+    /**
+     * Writes the remembered favourites back to the favourites file, followed by
+     * the songs of now (the favourites at this moment), and forgets them. False
+     * with a reason when the file cannot be written (they stay remembered).
+     */
+    [[nodiscard]] bool Undo(const AppState& state, const QByteArray& now, QString* error = nullptr);
+
+private:
+    QByteArray m_before; // null: nothing to undo
+};
+
+/**
  * Hands the favourites file to the player, or, when it holds no song, shows
  * the "Favorites" message. The file is created empty when missing.
  */

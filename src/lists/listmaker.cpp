@@ -10,6 +10,8 @@
 #include "search/folderwalker.h"
 #include "search/searchdriver.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,6 +50,7 @@ ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const 
     request.foldersText = ListFoldersText(state.FolderList, false);
     request.wholeComputer = state.WholePCSearch == u"True"_s;
     request.subFolders = state.IncludeSubFolders == u"Yes"_s;
+    request.askBeforeReplacing = true;
     return request;
 }
 
@@ -76,6 +79,20 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
                                  + problem,
                              MsgIcon::Warning, MsgButtons::Ok, owner);
         return result;
+    }
+    const QString folder = request.outFolder.isEmpty() ? services.desktop.DesktopFolder()
+                                                       : request.outFolder;
+    const QString fileName = request.name + extension;
+    // A file the user keeps is never replaced without a question.
+    if (request.askBeforeReplacing && !folder.isEmpty()
+        && QFileInfo::exists(JoinFolder(folder, fileName))) {
+        const MsgAnswer answer = messages.ShowMessage(
+            kListTitle,
+            u"The file '"_s + fileName + u"' is already on your desktop."_s + kCrLf
+                + u"Do you want to replace it?"_s,
+            MsgIcon::Question, MsgButtons::YesNo, owner);
+        if (answer != MsgAnswer::Yes)
+            return result;
     }
 
     const RunningMark running(state.ListRunning);
@@ -147,9 +164,6 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
                                     state.CancelFlag, progress);
     };
 
-    const QString folder = request.outFolder.isEmpty() ? services.desktop.DesktopFolder()
-                                                       : request.outFolder;
-    const QString fileName = request.name + extension;
     QString error;
     bool written = false;
     if (folder.isEmpty()) {

@@ -28,16 +28,21 @@ struct ListRequest {
     QString outFolder;
     /** Show the final "has been created" message. */
     bool announce = true;
+    /** Ask (Yes/No) before replacing a file of the list's name; No writes nothing. */
+    bool askBeforeReplacing = false;
     /** Owner of the message boxes. */
     QObject* messageParent = nullptr;
 };
 
-/** The request the Make List dialog makes from the settings (FolderList, WholePCSearch, IncludeSubFolders). */
+/**
+ * The request the Make List dialog makes from the settings (FolderList,
+ * WholePCSearch, IncludeSubFolders); it asks before replacing a file.
+ */
 ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const QString& name);
 
 enum class ListOutcome {
     Ignored,     // a list is being made already; nothing happened
-    NameRefused, // empty or unusable name; the dialog stays open
+    NameRefused, // empty or unusable name, or a file of that name kept; the dialog stays open
     NoFolders,   // no folder set
     Stopped,     // CancelFlag set during the run; nothing written
     NoSongs,     // nothing found; nothing written
@@ -66,7 +71,8 @@ struct ListServices {
  * message: walks the folders (or every drive) into state.ListEntries counting
  * in state.ResultCount, sorts the entries ignoring letter case, builds the
  * document and writes it atomically into the output folder as name + ".txt"
- * or ".html", replacing a file of that name. Every refusal, missing folder,
+ * or ".html", replacing a file of that name (after a Yes to the question when
+ * request.askBeforeReplacing). Every refusal, missing folder,
  * empty result and failed write is reported through services.messages; a run
  * stopped by state.CancelFlag writes nothing and says nothing. The caller
  * tidies up afterwards (FinishList) unless the outcome is Ignored or

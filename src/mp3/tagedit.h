@@ -16,9 +16,10 @@ struct TagInfo;
 QString TagFieldText(const QString& field);
 
 /**
- * The genre byte Save Changes writes: the chosen genre; without one (the empty
- * entry or none selected) the byte the file had, and kNoGenre (255) when it
- * had no tag. Never 0 ("Blues") unless that was chosen or read.
+ * The genre byte Save Changes writes: the chosen genre (kNoGenre when the user
+ * chose the empty entry); without a choice (the entry shown left as it was)
+ * the byte the file had, and kNoGenre (255) when it had no tag. Never 0
+ * ("Blues") unless that was chosen or read.
  */
 quint8 GenreToWrite(std::optional<quint8> chosen, const std::optional<quint8>& read);
 

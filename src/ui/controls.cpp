@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QDropEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,4 +28,10 @@ QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& te
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
+}
+
+void AcceptAsCopy(QDropEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 
+class QDropEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -14,6 +15,12 @@ QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text);
 
 /** A plain frame or line for decoration: it lets mouse clicks through to what lies below. */
 QFrame* NamedFrame(QWidget* parent, const QString& name, QFrame::Shape shape);
+
+/**
+ * Accepts a drag or a drop of files as a copy, never as a move: the program
+ * only reads what is dropped, and the source must keep its file.
+ */
+void AcceptAsCopy(QDropEvent* event);
 
 /** A push button that does not become the default button by taking the focus. */
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& text);

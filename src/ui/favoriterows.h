@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct UiContext;
@@ -21,3 +22,17 @@ void ClearFavoriteRows(UiContext& context);
  * A file that cannot be written is reported (the rows are then kept); false then.
  */
 bool ClearFavorites(UiContext& context, QWidget* parent);
+
+/**
+ * Keeps the favourites before a clear (the bytes of the file, or what the
+ * Favorites window's rows would write) for Undo Clear Favorites, whose menu
+ * entry is then enabled.
+ */
+void RememberClearedFavorites(UiContext& context, const QByteArray& before);
+
+/**
+ * Undo Clear Favorites: writes the favourites of the last clear back (with any
+ * songs added since) and shows them in the Favorites window when it is loaded.
+ * A file that cannot be written is reported (the undo stays); false then.
+ */
+bool UndoClearFavorites(UiContext& context, QWidget* parent);

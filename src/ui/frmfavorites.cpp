@@ -9,6 +9,7 @@
 #include "favorites/favoriteslayout.h"
 #include "results/resultrows.h"
 #include "ui/dialogsupport.h"
+#include "ui/favoriterows.h"
 #include "ui/frmbrowse.h"
 #include "ui/controls.h"
 #include "ui/frmmain.h"
@@ -58,8 +59,7 @@ FavoritesList::FavoritesList(QWidget* parent) : ResultsListView(parent)
 void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
+        AcceptAsCopy(event);
     } else {
         event->ignore();
     }
@@ -68,8 +68,7 @@ void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
 void FavoritesList::dragMoveEvent(QDragMoveEvent* event)
 {
     if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
+        AcceptAsCopy(event);
     } else {
         event->ignore();
     }
@@ -77,8 +76,7 @@ void FavoritesList::dragMoveEvent(QDragMoveEvent* event)
 
 void FavoritesList::dropEvent(QDropEvent* event)
 {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    AcceptAsCopy(event);
     Q_EMIT dropped(event->mimeData());
 }
 
@@ -106,7 +104,9 @@ frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
         createPlaylist();
     if (m_context.state.RandomFavOption == u"1") {
         chkRandom->setChecked(true);
-        chkRandom_Click(); // as a tick by hand: the setting is written back
+        // Written back as a tick by hand would be; the user did not ask for
+        // this write, so a failure of it is not reported.
+        (void)SetRandomFavOption(m_context.state, true);
     } else {
         chkRandom->setChecked(false);
     }
@@ -391,6 +391,12 @@ void frmFavorites::ClearFavoriteRows()
     ShowFavoritesCount();
 }
 
+void frmFavorites::ReloadFavoriteRows()
+{
+    ClearFavoriteRows();
+    LoadFavorites();
+}
+
 void frmFavorites::RemoveFavoriteRow(int position)
 {
     if (position < 1 || position > RowCount())
@@ -577,8 +583,10 @@ void frmFavorites::chkRandom_Click()
 
 void frmFavorites::chkClearFav_Click()
 {
-    if (chkClearFav->isChecked())
+    if (chkClearFav->isChecked()) {
+        RememberClearedFavorites(m_context, FavoritesFileContent(Rows()));
         ClearFavoriteRows();
+    }
     chkClearFav->setChecked(false);
     repaint();
 }

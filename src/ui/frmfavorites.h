@@ -56,6 +56,8 @@ public:
     bool SaveFavorites();
     /** Removes every row (the file is not touched), forgets the remembered row, ShowFavoritesCount. */
     void ClearFavoriteRows();
+    /** The rows read again from the favourites file (after an undo wrote it). */
+    void ReloadFavoriteRows();
     /** Removes the row at position; a position that names no row is ignored. The count is not updated. */
     void RemoveFavoriteRow(int position);
     /** Adds a row for path at position (0, or one past the last row, appends), then ShowFavoritesCount. */

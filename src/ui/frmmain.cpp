@@ -331,6 +331,9 @@ void frmMain::buildMenus()
     submnuRandom->setCheckable(true);
     zzSep4 = separator(mnuFav, u"zzSep4"_s);
     submnuClearFav = entry(mnuFav, u"submnuClearFav"_s, u"&Clear Favorites"_s);
+    // A clear can be taken back for the rest of the run.
+    submnuUndoClearFav = entry(mnuFav, u"submnuUndoClearFav"_s, u"&Undo Clear Favorites"_s);
+    submnuUndoClearFav->setEnabled(false);
 
     mnuOptions = menu(u"mnuOptions"_s, u"&Options"_s);
     submnuFolders = entry(mnuOptions, u"submnuFolders"_s, u"Set &Folders"_s);
@@ -372,6 +375,8 @@ void frmMain::buildMenus()
     connect(FavsubmnuPlayFav, &QAction::triggered, this, &frmMain::FavsubmnuPlayFav_Click);
     connect(submnuRandom, &QAction::triggered, this, &frmMain::submnuRandom_Click);
     connect(submnuClearFav, &QAction::triggered, this, &frmMain::submnuClearFav_Click);
+    connect(submnuUndoClearFav, &QAction::triggered, this,
+            [this] { UndoClearFavorites(m_context, this); });
     // Options
     connect(submnuFolders, &QAction::triggered, this, &frmMain::submnuFolders_Click);
     connect(submnuOptions, &QAction::triggered, this, &frmMain::submnuOptions_Click);
@@ -519,19 +524,19 @@ bool carriesFiles(const QMimeData* data)
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
     if (carriesFiles(event->mimeData()))
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event)
 {
     if (carriesFiles(event->mimeData()))
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
     if (DropPictureOnMain(m_context, event->mimeData()))
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -546,7 +551,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragEnter:
         case QEvent::DragMove:
             if (carriesFiles(static_cast<QDropEvent*>(event)->mimeData())) {
-                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                AcceptAsCopy(static_cast<QDropEvent*>(event));
                 return true;
             }
             break;

@@ -120,6 +120,7 @@ public:
     QAction* submnuRandom;
     QAction* zzSep4;
     QAction* submnuClearFav;
+    QAction* submnuUndoClearFav;
     QMenu* mnuOptions;
     QAction* submnuFolders;
     QAction* submnuOptions;

@@ -65,10 +65,15 @@ frmResults::frmResults(UiContext& context, QWidget* parent)
     buildMenu();
 
     // Loading: colours, placement, rows; the list opens at its top with no row selected.
+    // Events run while the rows load: the program may end meanwhile, and the
+    // window then goes after its constructor, never inside it.
+    const Busy loading(*this);
     ApplyResultsScheme();
     create(); // the window's frame is known from here on, so the outer size can be set
     placeOnLoad();
     RefreshResultsForm();
+    if (m_closed)
+        return;
     if (QTreeWidgetItem* first = ListView1->topLevelItem(0)) {
         ListView1->scrollToItem(first);
         first->setSelected(true);
@@ -77,6 +82,29 @@ frmResults::frmResults(UiContext& context, QWidget* parent)
 }
 
 frmResults::~frmResults() = default;
+
+frmResults::Busy::Busy(frmResults& window) : m_window(window)
+{
+    ++m_window.m_busy;
+}
+
+frmResults::Busy::~Busy()
+{
+    if (--m_window.m_busy == 0 && m_window.m_deleteWhenIdle) {
+        m_window.m_deleteWhenIdle = false;
+        m_window.deleteLater();
+    }
+}
+
+bool frmResults::event(QEvent* event)
+{
+    // A close posts the deletion; it waits while work of this window runs.
+    if (event->type() == QEvent::DeferredDelete && m_busy > 0) {
+        m_deleteWhenIdle = true;
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 // ---------------------------------------------------------------- controls
 
@@ -282,6 +310,7 @@ void frmResults::placeOnLoad()
 
 void frmResults::RefreshResultsForm()
 {
+    const Busy busy(*this);
     AppState& state = m_context.state;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -296,6 +325,12 @@ void frmResults::RefreshResultsForm()
     for (const QString& path : paths) {
         rows.append(new ResultRowItem(path));
         pump.Pump();
+        if (m_closed)
+            break;
+    }
+    if (m_closed) {
+        qDeleteAll(rows);
+        return;
     }
     ListView1->clear();
     ListView1->addTopLevelItems(rows);
@@ -303,6 +338,8 @@ void frmResults::RefreshResultsForm()
 
     if (state.TrackInfoOption == u"1")
         GetAllDetails();
+    if (m_closed)
+        return;
     if (state.AutoPlayAllFlag == u"True")
         PlayAll();
     state.ResultsShownOnce = true;
@@ -352,6 +389,7 @@ void frmResults::applyResizeRules()
 
 void frmResults::closeEvent(QCloseEvent* event)
 {
+    m_closed = true;
     if (!isMinimized() && !isMaximized()) {
         const Twips::Rect outer = Twips::OuterRect(this);
         RememberTwips(m_context.state.ResultsTop, outer.top);
@@ -466,7 +504,10 @@ void frmResults::PlayAll()
         return;
     }
     markAllPlayed();
+    const Busy busy(*this);
     QCoreApplication::processEvents();
+    if (m_closed)
+        return; // closed meanwhile (or the program ends): no player is started
     m_context.seams.shell.ShellOpen(u"Open"_s, file);
 }
 
@@ -480,7 +521,10 @@ void frmResults::PlayRandom()
         return;
     }
     markAllPlayed();
+    const Busy busy(*this);
     QCoreApplication::processEvents();
+    if (m_closed)
+        return; // closed meanwhile (or the program ends): no player is started
     m_context.seams.shell.ShellOpen(u"Open"_s, file);
 }
 
@@ -506,15 +550,16 @@ void frmResults::RefreshSelectedRow()
 
 void frmResults::GetAllDetails()
 {
+    const Busy busy(*this);
     const int n = RowCount();
     if (DetailsNeedConfirmation(n)) {
         const MsgAnswer answer = m_context.seams.messages.ShowMessage(
             QString::fromLatin1(kConfirmDetailsTitle), ConfirmDetailsText(n), MsgIcon::Question,
             MsgButtons::OkCancel, this);
-        if (answer != MsgAnswer::Ok)
+        if (answer != MsgAnswer::Ok || m_closed)
             return;
     }
-    frmWait* wait = showWait();
+    const QPointer<frmWait> wait = showWait();
     wait->SetText(wait->Label1, u"Getting Details..."_s);
     // The whole loop runs in this event and cannot be interrupted; the count
     // is shown as often as the eye can follow (and for the first and the last row).
@@ -522,9 +567,12 @@ void frmResults::GetAllDetails()
     sinceShown.start();
     for (int i = 1; i <= n; ++i) {
         if (i == 1 || i == n || sinceShown.elapsed() >= kCountRepaintMs) {
-            wait->SetText(wait->lblCount, QString::number(n - i));
+            if (wait)
+                wait->SetText(wait->lblCount, QString::number(n - i));
             paintWithoutInput();
             sinceShown.restart();
+            if (m_closed)
+                break; // the window was closed, or the program ends
         }
         auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(i - 1));
         if (!item)
@@ -562,6 +610,8 @@ void frmResults::paintWithoutInput()
 
 void frmResults::unloadWait(frmWait* wait)
 {
+    if (!wait)
+        return; // closed with the program's other windows
     wait->close();
     delete wait;
 }
@@ -624,7 +674,8 @@ void frmResults::mnuFavorites_Click()
 
 void frmResults::mnuAllFavorites_Click()
 {
-    frmWait* wait = showWait();
+    const Busy busy(*this);
+    const QPointer<frmWait> wait = showWait();
     wait->SetText(wait->lblCount, QString());
     paintWithoutInput();
     const QStringList paths = PlainFilesOf(rowPaths());

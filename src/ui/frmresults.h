@@ -91,10 +91,27 @@ public:
     QAction* mnuTagInfo;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /**
+     * Marks work that lets events run (loading, details, Play All): while it
+     * runs, the window is not deleted (it may be closed meanwhile, by the user
+     * or when the program ends); it goes once the outermost work is over.
+     */
+    class Busy {
+    public:
+        explicit Busy(frmResults& window);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        frmResults& m_window;
+    };
+
     void buildControls();
     void buildMenu();
     void placeOnLoad();
@@ -125,4 +142,7 @@ private:
     UiContext& m_context;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click flips it to ascending
     bool m_inResize = false;
+    int m_busy = 0;               // nested Busy scopes
+    bool m_closed = false;        // closed: running work stops at its next step
+    bool m_deleteWhenIdle = false; // a deletion came while busy
 };

@@ -5,6 +5,7 @@
 #include "core/seams.h"
 #include "core/utilities.h"
 #include "mp3/fileinfo.h"
+#include "mp3/moduletag.h"
 #include "mp3/tagedit.h"
 #include "ui/frmresults.h"
 #include "ui/pictures.h"
@@ -186,6 +187,7 @@ void frmTag::showTag()
         for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
             box->clear();
         cboGenre->setCurrentIndex(-1);
+        m_shownGenreEntry = -1;
         return;
     }
     txtSongTitle->setText(TagFieldText(m_tag.Title));
@@ -195,6 +197,7 @@ void frmTag::showTag()
     txtComment->setText(TagFieldText(m_tag.Comment));
     const int entry = cboGenre->findData(int(m_tag.Genre));
     cboGenre->setCurrentIndex(entry >= 0 ? entry : 0); // no name: the empty entry
+    m_shownGenreEntry = cboGenre->currentIndex();
 }
 
 void frmTag::cmdSave_Click()
@@ -202,6 +205,8 @@ void frmTag::cmdSave_Click()
     std::optional<quint8> chosen;
     if (const QVariant data = cboGenre->currentData(); data.isValid())
         chosen = quint8(data.toInt());
+    else if (cboGenre->currentIndex() != m_shownGenreEntry)
+        chosen = kNoGenre; // the user chose the empty entry: no genre
     const std::optional<quint8> read = m_hadTag ? std::optional<quint8>(m_tag.Genre) : std::nullopt;
     const std::optional<quint8> track = m_hadTag ? CommentTrack(m_tag.Comment) : std::nullopt;
     const bool written =

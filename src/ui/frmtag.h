@@ -64,4 +64,5 @@ private:
     QString m_path;
     TagInfo m_tag;
     bool m_hadTag = false;
+    int m_shownGenreEntry = -1; // the genre entry shown when the tag was read
 };

@@ -58,7 +58,8 @@ QString searching()
           u"between them: qu+bo finds every song whose name holds both \"qu\" and \"bo\". "
           u"Only one + can be used."_s}},
         {u"Playing Results:"_s,
-         {u"The results are sorted by name, then by file name. Double-click a song to play "
+         {u"The results are listed in the order in which their folders were searched; click a "
+          u"column heading to sort them. Double-click a song to play "
           u"it, or right-click it for more choices. Play-All plays every result in order and "
           u"Random plays them all shuffled. You can also drag results into the playlist of "
           u"your player. To always see the details of every song, tick the track info box "
@@ -67,8 +68,8 @@ QString searching()
          {u"The extension .mp3 is hidden, but it is part of every song's name. Typing any "
           u"one character of it - the dot, m, p or 3 - therefore matches every song."_s}},
         {u"Limit:"_s,
-         {u"The number of results shown is preset to a maximum of 3000. When more songs "
-          u"match, the first 3000 are listed, and the count of matches is still exact."_s}},
+         {u"The number of results shown is preset to a maximum of 3001. When more songs "
+          u"match, the first 3001 found are listed, and the count of matches is still exact."_s}},
     });
 }
 

@@ -25,6 +25,8 @@ QLabel* MakeLinkLabel(const QString& objectName, const QString& text, QWidget* p
     link->setFont(font);
     link->setCursor(Qt::PointingHandCursor);
     link->setMouseTracking(true);
+    // The link's own colour, also on a panel whose role would otherwise pick the text colour.
+    link->setForegroundRole(QPalette::WindowText);
     SetLinkHot(link, false);
     return link;
 }

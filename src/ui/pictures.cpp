@@ -1,8 +1,13 @@
 #include "ui/pictures.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +23,48 @@ namespace {
 
 /** Longest side a user's picture is decoded at; the window is never near as large. */
 constexpr int kMaxDecodedSide = 2560;
+
+/**
+ * Most memory (MB) a picture may take decoded at its full size. Only JPEG is
+ * decoded smaller directly; PNG, BMP and GIF are decoded whole and then
+ * scaled down, beyond Qt's default limit of 128 MB (a 6000 x 6000 picture).
+ */
+constexpr qint64 kMaxFullDecodeMegabytes = 4096;
+
+/** The text key of the cached copy that names the file it was made from. */
+constexpr auto kCacheSourceKey = "SonghoundSource";
+
+/** What identifies the file's present content: its path, size and time of change. */
+QString sourceKey(const QString& path)
+{
+    const QFileInfo info(path);
+    return u"%1|%2|%3"_s.arg(info.absoluteFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+/** The cached copy when it was made from the file as it is now; null otherwise. */
+QImage readCachedCopy(const QString& cacheFile, const QString& key)
+{
+    QImageReader cached(cacheFile, "png");
+    if (!cached.canRead() || cached.text(QString::fromLatin1(kCacheSourceKey)) != key)
+        return {};
+    return cached.read();
+}
+
+/** Keeps the scaled-down copy; a copy that cannot be written is simply not kept. */
+void writeCachedCopy(const QString& cacheFile, const QString& key, const QImage& image)
+{
+    QSaveFile file(cacheFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QImageWriter writer(&file, "png");
+    writer.setText(QString::fromLatin1(kCacheSourceKey), key);
+    if (writer.write(image))
+        file.commit();
+    else
+        file.cancelWriting();
+}
 
 /** The drawn picture that stands for a name the windows use; empty when none does. */
 QString drawnPicture(const QString& name)
@@ -82,8 +129,11 @@ QIcon ProductIcon()
     return icon;
 }
 
-std::optional<LoadedPicture> LoadPictureFile(const QString& path)
+std::optional<LoadedPicture> LoadPictureFile(const QString& path, const QString& cacheFolder,
+                                             bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -94,12 +144,48 @@ std::optional<LoadedPicture> LoadPictureFile(const QString& path)
     QSize natural = reader.size();
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         natural.transpose();
-    if (natural.isValid() && std::max(natural.width(), natural.height()) > kMaxDecodedSide)
-        reader.setScaledSize(reader.size().scaled(kMaxDecodedSide, kMaxDecodedSide,
-                                                  Qt::KeepAspectRatio));
-    const QImage image = reader.read();
+    const bool large =
+        natural.isValid() && std::max(natural.width(), natural.height()) > kMaxDecodedSide;
+    const QString cacheFile =
+        large && !cacheFolder.isEmpty() ? QDir(cacheFolder).filePath(QString::fromLatin1(kPictureCacheFile))
+                                        : QString();
+    const QString key = cacheFile.isEmpty() ? QString() : sourceKey(path);
+    if (!cacheFile.isEmpty()) {
+        const QImage cached = readCachedCopy(cacheFile, key);
+        if (!cached.isNull())
+            return LoadedPicture{QPixmap::fromImage(cached), natural};
+    }
+    bool wholeFirst = false; // decoded at its full size, then scaled down
+    if (large) {
+        const QSize stored = reader.size();
+        wholeFirst = format != "jpeg" && format != "jpg";
+        if (!wholeFirst) {
+            // JPEG decodes smaller directly.
+            reader.setScaledSize(stored.scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio));
+        } else {
+            // Decoded whole before it is scaled: the whole picture must fit in memory.
+            const qint64 megabytes = (qint64(stored.width()) * stored.height() * 4 >> 20) + 1;
+            if (megabytes > kMaxFullDecodeMegabytes) {
+                if (tooLarge)
+                    *tooLarge = true;
+                return std::nullopt;
+            }
+            reader.setAllocationLimit(int(std::max<qint64>(megabytes, reader.allocationLimit())));
+        }
+    }
+    QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
+    if (wholeFirst) {
+        // Smooth scaling works on 32-bit copies: a fast step down to twice the
+        // size shown first keeps that copy small.
+        const QSize shown = image.size().scaled(kMaxDecodedSide, kMaxDecodedSide, Qt::KeepAspectRatio);
+        if (image.width() > 2 * shown.width())
+            image = image.scaled(shown * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (!cacheFile.isEmpty())
+        writeCachedCopy(cacheFile, key, image);
     if (!natural.isValid())
         natural = image.size();
     return LoadedPicture{QPixmap::fromImage(image), natural};

@@ -37,9 +37,17 @@ struct LoadedPicture {
     QSize naturalSize; // pixels, as the picture is upright
 };
 
+/** Name of the small copy of a large picture in the cache folder. */
+inline constexpr auto kPictureCacheFile = "BackgroundCache.png";
+
 /**
  * Loads a BMP, JPEG, PNG or GIF picture file (the format is told by the
- * content, not by the name). Empty for any other file or a broken picture.
- * Very large pictures are decoded scaled down; naturalSize keeps their size.
+ * content, not by the name). Empty for any other file or a broken picture,
+ * and for one too large to decode at all (tooLarge then tells so).
+ * Very large pictures are decoded at the size they are shown (scaled down);
+ * naturalSize keeps their size. With a cacheFolder, the scaled-down copy of a
+ * large picture is kept there, and later loads of the unchanged file (each
+ * start) read the small copy instead of decoding the large picture again.
  */
-std::optional<LoadedPicture> LoadPictureFile(const QString& path);
+std::optional<LoadedPicture> LoadPictureFile(const QString& path, const QString& cacheFolder = {},
+                                             bool* tooLarge = nullptr);

@@ -106,7 +106,7 @@ void SetMainButtonColor(QWidget* main, SchemeColor color, bool includeStop)
     }
 }
 
-void ApplyMainLook(QWidget* main, const MainLook& look)
+void ApplyMainLook(QWidget* main, const MainLook& look, const QString& pictureCacheFolder)
 {
     if (!main)
         return;
@@ -134,7 +134,7 @@ void ApplyMainLook(QWidget* main, const MainLook& look)
             }
         } else if (!look.picture.isEmpty()) {
             // A picture that is gone or unreadable leaves the window without one.
-            if (const auto loaded = LoadPictureFile(look.picture)) {
+            if (const auto loaded = LoadPictureFile(look.picture, pictureCacheFolder)) {
                 bg->setPixmap(loaded->pixmap);
                 natural = loaded->naturalSize;
             }
@@ -167,7 +167,7 @@ void ApplyMainLook(QWidget* main, const MainLook& look)
 void ApplyScheme(UiContext& context)
 {
     const MainLook look = ModuleSchemes::ApplyScheme(context.state);
-    ApplyMainLook(context.main, look);
+    ApplyMainLook(context.main, look, context.state.DataFolder);
 }
 
 void ApplyFollowerScheme(const UiContext& context, QLabel* background,
@@ -212,10 +212,12 @@ bool DropPictureOnMain(UiContext& context, const QMimeData* data)
         return true;
 
     QWidget* main = context.main;
-    const auto loaded = LoadPictureFile(path);
+    bool tooLarge = false;
+    const auto loaded = LoadPictureFile(path, context.state.DataFolder, &tooLarge);
     if (!loaded) {
         context.seams.messages.ShowMessage(u"Invalid Picture"_s,
-                                           u"Sorry that picture format is not supported."_s,
+                                           tooLarge ? u"Sorry that picture is too large to be shown."_s
+                                                    : u"Sorry that picture format is not supported."_s,
                                            MsgIcon::Information, MsgButtons::Ok, main);
         return true;
     }

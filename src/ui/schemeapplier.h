@@ -22,8 +22,11 @@ QColor ToQColor(SchemeColor color);
  * Puts a computed look on the main window, finding its controls by objectName
  * (a control that is not there is skipped). The background image imgBG lies
  * behind the other controls in its parent, whose size is the inner area.
+ * A large picture of the user's is read from its small copy in
+ * pictureCacheFolder when there is one (see LoadPictureFile).
  */
-void ApplyMainLook(QWidget* main, const ModuleSchemes::MainLook& look);
+void ApplyMainLook(QWidget* main, const ModuleSchemes::MainLook& look,
+                   const QString& pictureCacheFolder = {});
 
 /** Reads the stored scheme, publishes its values and puts it on the main window (when loaded). */
 void ApplyScheme(UiContext& context);

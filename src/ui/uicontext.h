@@ -1,5 +1,7 @@
 #pragma once
 
+#include "favorites/favorites.h"
+
 #include <QPointer>
 
 struct AppState;
@@ -41,4 +43,7 @@ struct UiContext {
     QPointer<frmCustom> custom;
     QPointer<frmOptions> options;
     QPointer<frmHelp> help;
+
+    /** What the last Clear Favorites took away, for its undo. */
+    FavoritesUndo favoritesUndo;
 };

@@ -692,8 +692,10 @@ private Q_SLOTS:
         QCOMPARE(result.outcome, ListOutcome::WriteFailed);
         QCOMPARE(snapshot(desktop.path()), before);
         QCOMPARE(snapshot(m_dir->path()), dataBefore);
-        QCOMPARE(fakes.messages.shown.size(), 1);
-        const ShownMessage& m = fakes.messages.shown[0];
+        // Asked before replacing the old list (Yes), then told the write failed.
+        QCOMPARE(fakes.messages.shown.size(), 2);
+        QCOMPARE(fakes.messages.shown[0].buttons, MsgButtons::YesNo);
+        const ShownMessage& m = fakes.messages.shown[1];
         QCOMPARE(m.title, u"Songhound - List"_s);
         QCOMPARE(m.icon, MsgIcon::Critical);
         QVERIFY2(m.text.startsWith(u"The file '"_s + name + u"' could not be written to "_s + desktop.path()),

@@ -466,8 +466,10 @@ private Q_SLOTS:
         QVERIFY(doc.endsWith("\r\n\r\n"));
         QCOMPARE(run.state.ResultCount, 6);
 
-        QCOMPARE(run.fakes.messages.shown.size(), 1);
-        const ShownMessage& m = run.fakes.messages.shown.first();
+        // Asked before the old list was replaced (Yes), then told it is made.
+        QCOMPARE(run.fakes.messages.shown.size(), 2);
+        QCOMPARE(run.fakes.messages.shown.first().buttons, MsgButtons::YesNo);
+        const ShownMessage& m = run.fakes.messages.shown.last();
         QCOMPARE(m.title, u"Songhound - List"_s);
         QCOMPARE(m.text, u"The file 'MP3 List.txt' has been created and placed on your desktop"_s);
         QCOMPARE(m.icon, MsgIcon::None);
@@ -654,7 +656,8 @@ private Q_SLOTS:
         writeBytes(run.desktopFile(file), "old list");
         run.progress.stopAfterPumps = 2; // one pump for the walk's one entry, the next while writing
         QCOMPARE(run.make(kind).outcome, ListOutcome::Stopped);
-        QVERIFY(run.fakes.messages.shown.isEmpty());
+        QCOMPARE(run.fakes.messages.shown.size(), 1); // only the question before replacing (Yes)
+        QCOMPARE(run.fakes.messages.shown[0].buttons, MsgButtons::YesNo);
         QCOMPARE(readAll(run.desktopFile(file)), QByteArray("old list"));
         QCOMPARE(run.desktopFiles(), QStringList{file}); // no temporary left
     }

@@ -8,6 +8,7 @@
 #include "core/inifile.h"
 #include "core/savefile.h"
 #include "core/version.h"
+#include "results/resultrows.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
 #include "ui/frmabout.h"
@@ -24,6 +25,7 @@
 #include "ui/pictures.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
+#include "bigpictures.h"
 #include "uirun.h"
 #include "uitests.h"
 
@@ -32,9 +34,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +105,22 @@ QMimeData* filesData(const QStringList& paths)
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+/** The colour a link's text is drawn in: red or blue (black when neither shows). */
+QColor drawnLinkColour(QLabel* link)
+{
+    const QImage shot = link->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                return Qt::red;
+            if (c.blue() > 200 && c.red() < 80 && c.green() < 80)
+                return Qt::blue;
+        }
+    }
+    return Qt::black;
 }
 
 void sendMouseMove(QWidget* widget)
@@ -171,15 +192,26 @@ class tst_appearanceWindows : public QObject {
     QString file(const QString& name) const { return m_files->filePath(name); }
 
     /** Drags data over the main window and drops it at pos, as the system delivers a drop. */
-    void dropOnMain(QMimeData* data, const QPoint& pos)
+    /**
+     * Drops data at pos of the inner area; the action the window took (Ignore
+     * when it refused). With offerMove the source offers a move as well and
+     * proposes it, as a file manager does with Shift held.
+     */
+    Qt::DropAction dropOnMain(QMimeData* data, const QPoint& pos, bool offerMove = false)
     {
         QWindow* window = m_run->main->windowHandle();
-        QVERIFY(window);
+        if (!window)
+            return Qt::IgnoreAction;
         const QPoint at = m_run->main->mapFromGlobal(client()->mapToGlobal(pos));
-        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        const Qt::DropActions offered = offerMove ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
+        const Qt::KeyboardModifiers keys = offerMove ? Qt::ShiftModifier : Qt::NoModifier;
+        QDragEnterEvent enter(at, offered, data, Qt::LeftButton, keys);
         QApplication::sendEvent(window, &enter);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(at), offered, data, Qt::LeftButton, keys);
+        if (offerMove && drop.proposedAction() != Qt::MoveAction)
+            qWarning("the platform does not propose the move");
         QApplication::sendEvent(window, &drop);
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
     }
     /** A point of the inner area over imgBG and no other control. */
     QPoint overBackground() const { return QPoint(Twips::ToPixelsX(3000), Twips::ToPixelsY(2300)); }
@@ -616,6 +648,94 @@ private Q_SLOTS:
         QCOMPARE(bg()->geometry(), QRect(0, 0, client()->width(), Twips::ToPixelsY(3495)));
     }
 
+    void bigPicturesAreShown_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        // Each decodes to more than Qt's 128 MB at its full size.
+        QTest::addRow("PNG 6000 x 6000") << u"png"_s << 6000 << 6000;
+        QTest::addRow("BMP 12000 x 12000, 8 bits") << u"bmp"_s << 12000 << 12000;
+        QTest::addRow("GIF 6000 x 6000") << u"gif"_s << 6000 << 6000;
+        QTest::addRow("GIF 16000 x 1000") << u"gif"_s << 16000 << 1000;
+    }
+    void bigPicturesAreShown()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        startWithScheme(u"11"_s);
+        const QString path = file(u"big."_s + format);
+        const QColor colour(Qt::darkCyan);
+        if (format == u"png")
+            QVERIFY(BigPictures::WritePng(path, width, height, colour));
+        else if (format == u"bmp")
+            QVERIFY(BigPictures::WriteBmpRle8(path, width, height, colour));
+        else
+            QVERIFY(BigPictures::WriteGif(path, width, height, colour));
+        std::unique_ptr<QMimeData> data(filesData({path}));
+        dropOnMain(data.get(), overBackground());
+        QVERIFY(m_run->fakes.messages.shown.isEmpty());
+        QCOMPARE(custom(u"Background"_s), QDir::toNativeSeparators(path));
+        // Decoded at the size it is shown, in its own proportions.
+        const QImage shown = bg()->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(std::max(shown.width(), shown.height()), 2560);
+        QCOMPARE(shown.width() * height / width, shown.height());
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), colour);
+        const auto loaded = LoadPictureFile(path);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->naturalSize, QSize(width, height));
+    }
+
+    void pictureTooLargeToDecodeIsRefusedClearly()
+    {
+        startWithScheme(u"11"_s);
+        const QString before = custom(u"Background"_s);
+        // 40000 x 30000 pixels would take 4.8 GB decoded.
+        const QString path = file(u"huge.gif"_s);
+        QVERIFY(BigPictures::WriteGif(path, 40000, 30000, Qt::darkCyan));
+        std::unique_ptr<QMimeData> data(filesData({path}));
+        dropOnMain(data.get(), overBackground());
+        QCOMPARE(m_run->fakes.messages.shown.size(), 1);
+        QCOMPARE(m_run->fakes.messages.shown[0].title, u"Invalid Picture"_s);
+        QCOMPARE(m_run->fakes.messages.shown[0].text, u"Sorry that picture is too large to be shown."_s);
+        QCOMPARE(custom(u"Background"_s), before);
+    }
+
+    void largeBackgroundStartsFromItsSmallCopy()
+    {
+        startWithScheme(u"11"_s);
+        const QString path = file(u"big.png"_s);
+        QVERIFY(BigPictures::WritePng(path, 3000, 2000, Qt::darkCyan)); // larger than shown
+        std::unique_ptr<QMimeData> data(filesData({path}));
+        dropOnMain(data.get(), overBackground());
+        QCOMPARE(bg()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::darkCyan));
+        // The small copy kept in the data folder names the picture it was made from.
+        const QString copy = m_data->filePath(QString::fromLatin1(kPictureCacheFile));
+        const QString source = QImageReader(copy).text(u"SonghoundSource"_s);
+        QVERIFY(source.startsWith(QFileInfo(path).absoluteFilePath()));
+        // A start shows the copy (marked red here) without decoding the picture.
+        QImage marked(100, 100, QImage::Format_RGB32);
+        marked.fill(Qt::red);
+        QImageWriter writer(copy, "png");
+        writer.setText(u"SonghoundSource"_s, source);
+        QVERIFY(writer.write(marked));
+        m_run.reset();
+        startWithScheme(u"11"_s);
+        QCOMPARE(bg()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+        // A changed picture is decoded again, and its copy made anew.
+        QFile picture(path);
+        QVERIFY(picture.open(QIODevice::ReadWrite));
+        QVERIFY(picture.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                    QFileDevice::FileModificationTime));
+        picture.close();
+        m_run.reset();
+        startWithScheme(u"11"_s);
+        QCOMPARE(bg()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::darkCyan));
+        QCOMPARE(QImage(copy).pixelColor(5, 5), QColor(Qt::darkCyan));
+    }
+
     void droppingOnTheWholeWindow_data()
     {
         QTest::addColumn<QString>("over");
@@ -632,7 +752,9 @@ private Q_SLOTS:
         QWidget* target = ctl(over);
         const QPoint at = over == u"imgBG"_s ? overBackground() : target->geometry().center();
         std::unique_ptr<QMimeData> data(filesData({path}));
-        dropOnMain(data.get(), at);
+        // Taken as a copy, also when the source proposes a move: the file stays where it is.
+        QCOMPARE(dropOnMain(data.get(), at, true), Qt::CopyAction);
+        QVERIFY(QFile::exists(path));
         QCOMPARE(custom(u"Background"_s), QDir::toNativeSeparators(path));
         QCOMPARE(bg()->pixmap().size(), QSize(30, 20));
         if (over == u"txtSearch"_s)
@@ -1223,7 +1345,11 @@ private Q_SLOTS:
         QVERIFY(favorites.contains(u"\r\nAdding Songs To Favorites...\r\n"_s));
         QVERIFY(favorites.contains(u"\r\nRemoving Songs From Favorites...\r\n"_s));
         const QString searching = HelpPage(HelpTopic::Searching);
-        QCOMPARE(searching.count(u"3000"_s), 2);
+        // The Results window lists at most 3001 rows, in the order the folders are walked.
+        QCOMPARE(searching.count(QString::number(kMaxResultRows)), 2);
+        QVERIFY(!searching.contains(u"3000"_s));
+        QVERIFY(!searching.contains(u"sorted by name"_s));
+        QVERIFY(searching.contains(u"order in which their folders were searched"_s));
         QVERIFY(searching.contains(u"qu+bo"_s));
     }
 
@@ -1246,8 +1372,10 @@ private Q_SLOTS:
         start();
         frmHelp* help = openHelp();
         QVERIFY(!IsLinkHot(help->lblEmail));
+        QCOMPARE(drawnLinkColour(help->lblEmail), QColor(Qt::blue));
         sendMouseMove(help->lblEmail);
         QVERIFY(IsLinkHot(help->lblEmail));
+        QCOMPARE(drawnLinkColour(help->lblEmail), QColor(Qt::red));
         sendMouseMove(help->Label1);
         QVERIFY(!IsLinkHot(help->lblEmail));
         sendMouseMove(help->lblEmail);
@@ -1324,12 +1452,19 @@ private Q_SLOTS:
         start();
         frmAbout about(m_run->context, m_run->main.get());
         about.show();
+        // The colours are the ones drawn, on the panel behind the links.
+        QCOMPARE(drawnLinkColour(about.lblHyperlink), QColor(Qt::blue));
+        QCOMPARE(drawnLinkColour(about.lblEmail), QColor(Qt::blue));
         sendMouseMove(about.lblHyperlink);
         QVERIFY(IsLinkHot(about.lblHyperlink));
         QVERIFY(!IsLinkHot(about.lblEmail));
+        QCOMPARE(drawnLinkColour(about.lblHyperlink), QColor(Qt::red));
+        QCOMPARE(drawnLinkColour(about.lblEmail), QColor(Qt::blue));
         sendMouseMove(about.lblEmail);
         QVERIFY(!IsLinkHot(about.lblHyperlink));
         QVERIFY(IsLinkHot(about.lblEmail));
+        QCOMPARE(drawnLinkColour(about.lblHyperlink), QColor(Qt::blue));
+        QCOMPARE(drawnLinkColour(about.lblEmail), QColor(Qt::red));
         sendMouseMove(about.lblLegal);
         QVERIFY(!IsLinkHot(about.lblHyperlink));
         QVERIFY(!IsLinkHot(about.lblEmail));

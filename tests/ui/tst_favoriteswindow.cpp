@@ -454,6 +454,24 @@ private Q_SLOTS:
         QCOMPARE(m_run->ini(u"Settings"_s, u"RandomFav"_s), u"0"_s);
     }
 
+    void randomBoxWarnsOnlyForTheUsersChange()
+    {
+        start(threeSongs(), "[Settings]\r\nRandomFav=1\r\n");
+        QCOMPARE(m_run->state.RandomFavOption, u"1"_s);
+        // Settings.ini cannot be written any more.
+        const QString settings = m_data->filePath(u"Settings.ini"_s);
+        QVERIFY(QFile::remove(settings));
+        QVERIFY(QDir().mkdir(settings));
+        frmFavorites* f = open();
+        QVERIFY(f->chkRandom->isChecked());
+        QVERIFY(m_run->fakes.messages.shown.isEmpty()); // the tick at opening is not the user's
+        QTest::mouseClick(f->chkRandom, Qt::LeftButton);
+        QCOMPARE(m_run->state.RandomFavOption, u"0"_s);
+        QCOMPARE(m_run->fakes.messages.shown.size(), 1);
+        QCOMPARE(m_run->fakes.messages.shown[0].text,
+                 u"The setting could not be written to Settings.ini.\r\nIt holds until the program ends."_s);
+    }
+
     void otherWindowsKeepTheRowsInStep()
     {
         start(threeSongs());
@@ -504,6 +522,78 @@ private Q_SLOTS:
         QTest::mouseClick(results->chkClearFav, Qt::LeftButton);
         QCOMPARE(f->ListView2->topLevelItemCount(), 0);
         QCOMPARE(fileBytes(), QByteArray());
+    }
+
+    void clearCanBeUndone_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addRow("main window menu") << u"menu"_s;
+        QTest::addRow("Results header") << u"results"_s;
+        QTest::addRow("Favorites window") << u"window"_s;
+    }
+
+    void clearCanBeUndone()
+    {
+        QFETCH(QString, where);
+        // The file's own bytes (LF ends, a blank line, no last line end, a
+        // Latin-1 name) come back unchanged; the window's rows write as it writes them.
+        const QByteArray odd = song(u"Music/Pop/Zebra.mp3"_s).toUtf8() + "\n\n"
+                               + song(u"Music/rock/"_s).toUtf8() + "caf\xe9.mp3";
+        const QByteArray before = where == u"window" ? threeSongs() : odd;
+        start(before);
+        QAction* undo = m_run->action(u"submnuUndoClearFav"_s);
+        QCOMPARE(undo->text(), u"&Undo Clear Favorites"_s);
+        QVERIFY(!undo->isEnabled()); // nothing to undo yet
+        frmFavorites* f = open();
+        const QStringList shown = titles(f);
+        QCOMPARE(shown.size(), where == u"window" ? 3 : 2);
+        if (where == u"menu") {
+            m_run->action(u"submnuClearFav"_s)->trigger();
+        } else if (where == u"results") {
+            m_run->state.ResultPaths = {song(u"Music/Pop/Found.mp3"_s)};
+            m_run->state.ResultCount = 1;
+            auto* results = new frmResults(m_run->context);
+            results->show();
+            QTest::mouseClick(results->chkClearFav, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(f->chkClearFav, Qt::LeftButton);
+        }
+        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QVERIFY(undo->isEnabled());
+        // A second clear takes nothing away: the first one stays undoable.
+        m_run->action(u"submnuClearFav"_s)->trigger();
+        QVERIFY(undo->isEnabled());
+
+        undo->trigger();
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(titles(f), shown);
+        QCOMPARE(f->lblCount->text(), u"%1 songs in your Favorites"_s.arg(shown.size()));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(m_run->fakes.messages.shown.isEmpty());
+        f->close(); // the rows are written as the window writes them
+        QCOMPARE(ReadFavoriteRows(favoritesFile()).size(), shown.size());
+    }
+
+    void undoKeepsSongsAddedSinceTheClear()
+    {
+        const QByteArray before = song(u"Music/Pop/Zebra.mp3"_s).toUtf8(); // no line end
+        start(before);
+        m_run->action(u"submnuClearFav"_s)->trigger();
+        QCOMPARE(fileBytes(), QByteArray());
+        QVERIFY(AppendFavorite(m_run->state, song(u"Music/Pop/Late.mp3"_s)));
+        // Undo that cannot write: reported, and still offered.
+        QVERIFY(QFile::remove(favoritesFile()));
+        QVERIFY(QDir().mkdir(favoritesFile()));
+        m_run->action(u"submnuUndoClearFav"_s)->trigger();
+        QCOMPARE(m_run->fakes.messages.shown.size(), 1);
+        QVERIFY(m_run->fakes.messages.shown[0].text.startsWith(
+            u"The Favorites list could not be restored."_s));
+        QVERIFY(m_run->action(u"submnuUndoClearFav"_s)->isEnabled());
+        QVERIFY(QDir().rmdir(favoritesFile()));
+        QVERIFY(AppendFavorite(m_run->state, song(u"Music/Pop/Late.mp3"_s)));
+        m_run->action(u"submnuUndoClearFav"_s)->trigger();
+        QCOMPARE(fileBytes(), before + "\r\n" + song(u"Music/Pop/Late.mp3"_s).toUtf8() + "\r\n");
+        QVERIFY(!m_run->action(u"submnuUndoClearFav"_s)->isEnabled());
     }
 
     void shutDownSavesTheRows()

@@ -224,21 +224,33 @@ private Q_SLOTS:
                  TagBlock(u"Band"_s, u"Title"_s, u"Record"_s, u"Fine"_s, u"20"_s, 8));
     }
 
-    void theEmptyGenreKeepsTheByteRead()
+    void theEmptyGenre_data()
     {
-        writeBytes(song(u"a.mp3"_s), audio() + rawTag("Song", 200));
+        QTest::addColumn<int>("read");
+        QTest::addColumn<bool>("chooseEmpty");
+        QTest::addColumn<int>("written");
+        // A byte without a name shows the empty entry; left so, the byte stays.
+        QTest::addRow("unnamed byte, left") << 200 << false << 200;
+        QTest::addRow("unnamed byte, empty chosen again") << 200 << true << 200;
+        // The user's choice of the empty entry removes a named genre.
+        QTest::addRow("Rock, empty chosen") << 17 << true << 255;
+        QTest::addRow("Blues, empty chosen") << 0 << true << 255;
+        QTest::addRow("Rock, left") << 17 << false << 17;
+    }
+
+    void theEmptyGenre()
+    {
+        QFETCH(int, read);
+        QFETCH(bool, chooseEmpty);
+        QFETCH(int, written);
+        writeBytes(song(u"a.mp3"_s), audio() + rawTag("Song", quint8(read)));
         frmTag* t = open(song(u"a.mp3"_s));
-        QCOMPARE(t->cboGenre->currentIndex(), 0);
         t->txtSongTitle->setText(u"Changed"_s);
+        if (chooseEmpty)
+            t->cboGenre->setCurrentIndex(0);
         QTest::mouseClick(t->cmdSave, Qt::LeftButton);
         QTRY_VERIFY(!m_run->context.tag);
-        QCOMPARE(quint8(tailOf(song(u"a.mp3"_s)).at(127)), quint8(200));
-        // Choosing the empty entry for a named genre keeps that byte too.
-        t = open(song(u"a.mp3"_s));
-        t->cboGenre->setCurrentIndex(0);
-        QTest::mouseClick(t->cmdSave, Qt::LeftButton);
-        QTRY_VERIFY(!m_run->context.tag);
-        QCOMPARE(quint8(tailOf(song(u"a.mp3"_s)).at(127)), quint8(200));
+        QCOMPARE(quint8(tailOf(song(u"a.mp3"_s)).at(127)), quint8(written));
     }
 
     void aTrackNumberSurvives_data()

@@ -686,6 +686,49 @@ private:
         }
     };
 
+    /**
+     * Ends the program (what a termination request does) while the details are
+     * read: at the details question, inside the round of events of the box as
+     * a real box would run it, or at the first showing of the details progress.
+     */
+    struct EndWhileDetails : QObject {
+        Run& run;
+        bool atQuestion;
+        bool posted = false;
+        EndWhileDetails(Run& r, bool question) : run(r), atQuestion(question)
+        {
+            if (atQuestion) {
+                run.fakes.messages.whileShown = [this](const ShownMessage&) {
+                    QEventLoop box;
+                    post();
+                    QTimer::singleShot(0, &box, &QEventLoop::quit);
+                    box.exec();
+                };
+            } else {
+                qApp->installEventFilter(this);
+            }
+        }
+        ~EndWhileDetails() override { qApp->removeEventFilter(this); }
+        void post()
+        {
+            if (posted)
+                return;
+            posted = true;
+            QTimer::singleShot(0, run.main.get(), [this] {
+                run.state.AutoPlayAllFlag = u"True"_s; // what shut-down must store
+                run.main->ShutDown();
+            });
+        }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o->objectName() == u"lblCount"
+                && o->parent() && o->parent()->objectName() == u"frmWait"
+                && static_cast<frmWait*>(o->parent())->Label1->text() == u"Getting Details...")
+                post();
+            return false;
+        }
+    };
+
 private Q_SLOTS:
     void resultsWindowAsDesigned()
     {
@@ -1300,6 +1343,48 @@ private Q_SLOTS:
         QVERIFY(!run->context.wait);
     }
 
+    void endsWhileDetailsAreRead_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("atQuestion");
+        QTest::addColumn<bool>("whileLoading");
+        QTest::addRow("question, menu") << 201 << true << false;
+        QTest::addRow("details loop, menu") << 150 << false << false;
+        QTest::addRow("question, loading") << 201 << true << true;
+        QTest::addRow("details loop, loading") << 150 << false << true;
+    }
+
+    void endsWhileDetailsAreRead()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, atQuestion);
+        QFETCH(bool, whileLoading);
+        numberedSongs(u"Many"_s, rows);
+        auto run = musicRun(whileLoading ? "TrackInfo=1\r\nAutoPlayAll=False\r\n"
+                                         : "AutoPlayAll=False\r\n");
+        QPointer<frmResults> r;
+        {
+            std::unique_ptr<EndWhileDetails> end;
+            if (whileLoading)
+                end = std::make_unique<EndWhileDetails>(*run, atQuestion);
+            r = searchFor(*run, u"song"_s);
+            if (!whileLoading) {
+                QVERIFY(r);
+                end = std::make_unique<EndWhileDetails>(*run, atQuestion);
+                control<QAction>(r, u"mnuAllDetails"_s)->trigger();
+            }
+            QVERIFY(end->posted);
+        }
+        // The program ended as from Exit: the settings stored, every window gone,
+        // no player started (the Auto-Play switch was on when it ended).
+        QCOMPARE(run->processEnds, 1);
+        QCOMPARE(run->ini(u"MusicSearch"_s, u"AutoPlayAll"_s), u"True"_s);
+        QTRY_VERIFY(!r);
+        QVERIFY(!run->context.results);
+        QVERIFY(!run->context.wait || !run->context.wait->isVisible());
+        QVERIFY(run->fakes.shell.calls.isEmpty());
+    }
+
     void closeTheResults()
     {
         numberedSongs(u"Two"_s, 2);
@@ -1628,6 +1713,50 @@ private Q_SLOTS:
         QCOMPARE(run->fakes.messages.shown.last().text,
                  u"The file 'MP3 List.html' has been created and placed on your desktop"_s);
         QTRY_VERIFY(run->context.list.isNull());
+    }
+
+    void listDialogAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addRow("text, No keeps the file") << false << MsgAnswer::No;
+        QTest::addRow("text, Yes replaces it") << false << MsgAnswer::Yes;
+        QTest::addRow("HTML, No keeps the file") << true << MsgAnswer::No;
+    }
+
+    void listDialogAsksBeforeReplacing()
+    {
+        QFETCH(bool, html);
+        QFETCH(MsgAnswer, answer);
+        touchPath(m_music->path() + u"/Song.mp3"_s);
+        QTemporaryDir desktop;
+        const QString fileName = html ? u"MP3 List.html"_s : u"MP3 List.txt"_s;
+        const QByteArray kept = "the user's own file\r\n";
+        writeBytes(desktop.filePath(fileName), kept);
+        auto run = listRun(desktop);
+        frmList* dialog = openList(*run);
+        run->fakes.messages.answers.enqueue(answer);
+        QTest::mouseClick(html ? dialog->cmdHTML : dialog->cmdMakeList, Qt::LeftButton);
+        QVERIFY(!run->fakes.messages.shown.isEmpty());
+        const ShownMessage& question = run->fakes.messages.shown.first();
+        QCOMPARE(question.title, u"Songhound - List"_s);
+        QCOMPARE(question.text, u"The file '"_s + fileName
+                                    + u"' is already on your desktop.\r\nDo you want to replace it?"_s);
+        QCOMPARE(question.icon, MsgIcon::Question);
+        QCOMPARE(question.buttons, MsgButtons::YesNo);
+        if (answer == MsgAnswer::No) {
+            // Nothing written; the dialog stays open with the name chosen for another try.
+            QCOMPARE(ReadWholeFile(desktop.filePath(fileName)), kept);
+            QCOMPARE(filesIn(desktop), QStringList{fileName});
+            QCOMPARE(run->fakes.messages.shown.size(), 1);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->txtFileName->selectedText(), u"MP3 List"_s);
+            QVERIFY(!run->state.ListRunning);
+        } else {
+            QVERIFY(ReadWholeFile(desktop.filePath(fileName)).contains("Song"));
+            QCOMPARE(run->fakes.messages.shown.size(), 2);
+            QTRY_VERIFY(run->context.list.isNull());
+        }
     }
 
     void listDialogRefusesNames_data()
