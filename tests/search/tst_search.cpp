@@ -158,7 +158,7 @@ private Q_SLOTS:
         QTest::addRow("plain letter does not find the accented one") << u"ecole"_s << u"école.mp3"_s << false;
         QTest::addRow("composed term, decomposed name") << u"école"_s << u"E\u0301cole.mp3"_s << true;
         QTest::addRow("decomposed term, composed name") << u"e\u0301cole"_s << u"ÉCOLE.mp3"_s << true;
-        QTest::addRow("decomposed name: plain letter stays apart") << u"ecole"_s << u"e\u0301cole.mp3"_s << false;
+        QTest::addRow("decomposed name: plain letter stays apart") << u"cafe"_s << u"Cafe\u0301.mp3"_s << false;
         QTest::addRow("decomposed name, ASCII terms") << u"qu+bo"_s << u"Que\u0301 bo.mp3"_s << true;
         QTest::addRow("decomposed Hangul") << u"한국"_s << u"\u1112\u1161\u11ab\u1100\u116e\u11a8.mp3"_s << true;
         QTest::addRow("capital dotted I") << u"istanbul"_s << u"İstanbul.mp3"_s << true;
