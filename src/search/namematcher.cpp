@@ -117,6 +117,8 @@ bool AsciiTermBytes(const char* name, std::size_t length, std::string& out)
         if (b >= 0xc3 && b <= 0xef) {
             bool replaced = false;
             for (const AsciiKey& k : kAsciiKeys) {
+                if (static_cast<unsigned char>(k.utf8[0]) != b)
+                    continue;
                 const std::size_t n = std::strlen(k.utf8);
                 if (i + n <= length && std::memcmp(name + i, k.utf8, n) == 0) {
                     out.append(k.key);
