@@ -125,17 +125,62 @@ QString ReplaceText(const QString& text, const QString& find, const QString& rep
     return copy;
 }
 
-QCollator SortCollator()
+SortCollation::SortCollation()
 {
-    // The "C" locale has no collation of its own (and ignores the case rule);
-    // plain English order stands in for it.
+    // The "C" locale has no collation of its own (and ignores the case and
+    // number rules); plain English order stands in for it.
     QLocale locale;
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    return collator;
+    m_collator = QCollator(locale);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(true);
+    // The separator that numbers are shown with (GroupedNumberText).
+    m_groupSeparator = QLocale().groupSeparator();
+    if (m_groupSeparator.isEmpty())
+        m_groupSeparator = QStringLiteral(",");
+}
+
+QString SortCollation::withoutDigitGroups(const QString& text) const
+{
+    // A separator between a digit and a group of exactly three digits joins
+    // them into one number: "1,234 KB" is 1234.
+    const qsizetype n = m_groupSeparator.size();
+    qsizetype at = text.indexOf(m_groupSeparator);
+    if (at < 0)
+        return text;
+    QString joined;
+    qsizetype copied = 0;
+    for (; at >= 0; at = text.indexOf(m_groupSeparator, at + n)) {
+        const qsizetype group = at + n;
+        const bool digitBefore = at > 0 && text.at(at - 1).isDigit();
+        bool threeDigits = group + 3 <= text.size();
+        for (qsizetype i = group; threeDigits && i < group + 3; ++i)
+            threeDigits = text.at(i).isDigit();
+        if (!digitBefore || !threeDigits || (group + 3 < text.size() && text.at(group + 3).isDigit()))
+            continue;
+        joined.append(QStringView(text).mid(copied, at - copied));
+        copied = group;
+    }
+    if (copied == 0)
+        return text;
+    joined.append(QStringView(text).mid(copied));
+    return joined;
+}
+
+int SortCollation::Compare(const QString& a, const QString& b) const
+{
+    return m_collator.compare(withoutDigitGroups(a), withoutDigitGroups(b));
+}
+
+QCollatorSortKey SortCollation::Key(const QString& text) const
+{
+    return m_collator.sortKey(withoutDigitGroups(text));
+}
+
+SortCollation SortCollator()
+{
+    return SortCollation();
 }
 
 QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending)
@@ -145,11 +190,11 @@ QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending)
     std::iota(order.begin(), order.end(), 0);
     if (n < 2)
         return order;
-    const QCollator collator = SortCollator();
+    const SortCollation collator = SortCollator();
     std::vector<QCollatorSortKey> sortKeys;
     sortKeys.reserve(static_cast<size_t>(n));
     for (const QString& key : keys)
-        sortKeys.push_back(collator.sortKey(key));
+        sortKeys.push_back(collator.Key(key));
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const int c = sortKeys[static_cast<size_t>(a)].compare(sortKeys[static_cast<size_t>(b)]);
         return Descending ? c > 0 : c < 0;

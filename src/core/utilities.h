@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -8,7 +9,6 @@
 #include <algorithm>
 
 class IDrives;
-class QCollator;
 class QRandomGenerator;
 
 /** The folder separator of this platform ('/' here, '\' on Windows). */
@@ -66,8 +66,28 @@ void SortStrings(QStringList& list, qsizetype upper = -1, bool Descending = fals
  */
 QList<qsizetype> SortedOrder(const QStringList& keys, bool Descending = false);
 
-/** The text order SortStrings uses: the user's language, letter case ignored. */
-QCollator SortCollator();
+/**
+ * The text order of every sorted list: the user's collation (English for the
+ * "C" locale, which has none), letter case ignored, and numbers compared by
+ * value ("57 KB" before "193 KB", "Track 2" before "Track 10"), digit groups
+ * included ("999 KB" before "1,234 KB").
+ */
+class SortCollation {
+public:
+    SortCollation();
+    int Compare(const QString& a, const QString& b) const;
+    /** For sorting many texts: keys compare as Compare does. */
+    QCollatorSortKey Key(const QString& text) const;
+
+private:
+    QString withoutDigitGroups(const QString& text) const;
+
+    QCollator m_collator;
+    QString m_groupSeparator;
+};
+
+/** The text order SortStrings uses. */
+SortCollation SortCollator();
 
 /** Puts list in random order in place (each order equally likely), drawing from random. */
 template <class T>

@@ -289,14 +289,14 @@ void SortHtmlListEntries(QStringList& entries, const HtmlListFolders& folders)
     const qsizetype n = entries.size();
     if (n < 2)
         return;
-    const QCollator collator = SortCollator();
+    const SortCollation collator = SortCollator();
 
     // The folders ranked by the collation. A folder is compared with its
     // separator, as in the links (".../a/" before ".../a-b/" as ".../a/x.mp3" is).
     std::vector<QCollatorSortKey> folderKeys;
     folderKeys.reserve(static_cast<size_t>(folders.Count()));
     for (qsizetype f = 0; f < folders.Count(); ++f)
-        folderKeys.push_back(collator.sortKey(JoinFolder(folders.Folder(f), QString())));
+        folderKeys.push_back(collator.Key(JoinFolder(folders.Folder(f), QString())));
     std::vector<qsizetype> byFolder(static_cast<size_t>(folders.Count()));
     std::iota(byFolder.begin(), byFolder.end(), 0);
     std::stable_sort(byFolder.begin(), byFolder.end(), [&](qsizetype a, qsizetype b) {
@@ -316,7 +316,7 @@ void SortHtmlListEntries(QStringList& entries, const HtmlListFolders& folders)
         const qsizetype star = ListSortKeyEnd(entry);
         key.resize(0);
         key.append(QStringView(entry).left(star + 1));
-        keys.push_back(collator.sortKey(star < 0 ? entry : key));
+        keys.push_back(collator.Key(star < 0 ? entry : key));
         const qsizetype f = star < 0 ? -1 : folderNumber(QStringView(entry).mid(star + 1));
         if (f >= 0 && f < folders.Count())
             rank[static_cast<size_t>(i)] = folderRank[static_cast<size_t>(f)];

@@ -4,13 +4,16 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
 
 /**
- * The name test of a search: a name matches when, lower-cased, it holds
- * FirstTerm and SecondTerm (anywhere, independently, an empty term always) and
- * its last three characters are "mp3". Terms are given already lower-cased.
- * Lower-casing is Unicode-aware (É matches é); names that are plain ASCII take
- * a byte-wise fast path.
+ * The name test of a search: a name matches when its last three characters,
+ * letter case ignored, are "mp3" and its match key (MatchKey) holds the keys
+ * of FirstTerm and SecondTerm (anywhere, independently, an empty term always).
+ * So letter case never counts, a name stored decomposed (e and a combining
+ * acute, as macOS keeps names) is found as the composed one is, and accents
+ * still count ("e" does not find "é"). Names that are plain ASCII, and names
+ * without combining marks when the terms are ASCII, take a byte-wise fast path.
  */
 class NameMatcher {
 public:
@@ -21,7 +24,7 @@ public:
     bool Matches(const QString& name) const;
 
 private:
-    bool matchesUnicode(const QString& name) const;
+    bool matchesKeys(const char* name, std::size_t length) const;
 
     QString m_first;
     QString m_second;
@@ -29,6 +32,23 @@ private:
     QByteArray m_second8;
     bool m_termsAscii;
 };
+
+/**
+ * The form in which names and terms are compared: canonically decomposed,
+ * case folded fully (ß is "ss", the ligature ﬁ is "fi", final ς is σ), the dot
+ * above that İ leaves on its small i dropped (so "istanbul" finds "İstanbul"),
+ * then composed again (NFC), so that accents keep counting.
+ */
+QString MatchKey(const QString& text);
+
+/**
+ * The bytes an ASCII term is looked for in: name with ASCII letters lowered,
+ * each character whose match key holds ASCII characters replaced by that key,
+ * every other byte kept. Returns false, leaving out unfinished, when the name
+ * holds a combining mark that may join the letter before it or a dot that
+ * MatchKey may drop; then only MatchKey can tell.
+ */
+bool AsciiTermBytes(const char* name, std::size_t length, std::string& out);
 
 /** The terms of a search text: lower-cased, split at the first "+". */
 struct SearchTerms {

@@ -32,7 +32,7 @@ bool ResultRowItem::operator<(const QTreeWidgetItem& other) const
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
     if (!list)
         return text(column) < other.text(column);
-    return list->Collator().compare(text(column), other.text(column)) < 0;
+    return list->Collator().Compare(text(column), other.text(column)) < 0;
 }
 
 ResultsListView::ResultsListView(QWidget* parent) : QTreeWidget(parent), m_collator(SortCollator())

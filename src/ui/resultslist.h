@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCollator>
+#include "core/utilities.h"
+
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -40,7 +41,7 @@ public:
     explicit ResultsListView(QWidget* parent = nullptr);
 
     /** How rows compare when sorted: the program's text collation. */
-    const QCollator& Collator() const { return m_collator; }
+    const SortCollation& Collator() const { return m_collator; }
     /** Makes the data of a drag that starts in the list (null: no drag). */
     void SetDragData(std::function<QMimeData*()> make) { m_dragData = std::move(make); }
 
@@ -56,6 +57,6 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-    QCollator m_collator;
+    SortCollation m_collator;
     std::function<QMimeData*()> m_dragData;
 };

@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/utilities.h"
 #include "support/fakeseams.h"
+#include "support/sortcases.h"
 
 #include <QDir>
 #include <QFile>
@@ -471,6 +472,65 @@ private Q_SLOTS:
         QStringList one{u"x"_s};
         SortStrings(one);
         QCOMPARE(one, QStringList{u"x"_s});
+    }
+
+    void sortsNumbersByValue_data() { AddSortCases(); }
+    void sortsNumbersByValue()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, sorted);
+        QStringList list = texts;
+        SortStrings(list);
+        QCOMPARE(list, sorted);
+        SortStrings(list, -1, true);
+        std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(list, sorted);
+    }
+
+    void sortsNumbersByValueInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addRow("C (English stands in)") << u"C"_s;
+        QTest::addRow("English") << u"en_US"_s;
+        QTest::addRow("German (dot groups)") << u"de_DE"_s;
+        QTest::addRow("French (space groups)") << u"fr_FR"_s;
+        QTest::addRow("Swedish") << u"sv_SE"_s;
+    }
+    void sortsNumbersByValueInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QLocale l;
+        QStringList list{l.toString(1234) + u" KB"_s, u"Track 10"_s, u"track 9"_s,
+                         l.toString(193) + u" KB"_s, l.toString(57) + u" KB"_s};
+        SortStrings(list);
+        QLocale::setDefault(before);
+        QCOMPARE(list, (QStringList{u"57 KB"_s, u"193 KB"_s, l.toString(1234) + u" KB"_s,
+                                    u"track 9"_s, u"Track 10"_s}));
+    }
+
+    void digitGroupsOnlyBetweenDigits_data()
+    {
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("higher");
+        QTest::addRow("a group of three joins") << u"999 KB"_s << u"1,000 KB"_s;
+        QTest::addRow("two groups") << u"999,999"_s << u"1,000,000"_s;
+        QTest::addRow("four digits are no group") << u"1,2345"_s << u"1,999"_s;
+        QTest::addRow("two digits are no group") << u"12,34"_s << u"999"_s;
+        QTest::addRow("no digit before") << u"x,123"_s << u"x5"_s;
+    }
+    void digitGroupsOnlyBetweenDigits()
+    {
+        QFETCH(QString, lower);
+        QFETCH(QString, higher);
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        const SortCollation order = SortCollator();
+        QLocale::setDefault(before);
+        QVERIFY(order.Compare(lower, higher) < 0);
+        QVERIFY(order.Compare(higher, lower) > 0);
+        QVERIFY(order.Key(lower).compare(order.Key(higher)) < 0);
     }
 
     void shuffleArray()

@@ -6,6 +6,7 @@
 #include "favorites/favoriteslayout.h"
 #include "favorites/songbrowser.h"
 #include "support/fakeseams.h"
+#include "support/sortcases.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -319,6 +320,20 @@ private Q_SLOTS:
                  (QStringList{u"/x/abc.mp3"_s, u"/y/ABD.mp3"_s, u"/z/b.mp3"_s, u"/w/B.mp3"_s}));
         QCOMPARE(paths(SortFavoriteRows(rows, true)),
                  (QStringList{u"/z/b.mp3"_s, u"/w/B.mp3"_s, u"/y/ABD.mp3"_s, u"/x/abc.mp3"_s}));
+    }
+
+    void sortingTitlesByValue_data() { AddSortCases(); }
+    void sortingTitlesByValue()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, sorted);
+        QList<FavoriteRow> rows;
+        for (const QString& title : texts)
+            rows.append(SplitFavoritePath(u"/music/"_s + title + u".mp3"_s));
+        QStringList titles;
+        for (const FavoriteRow& row : SortFavoriteRows(rows, false))
+            titles.append(row.Title);
+        QCOMPARE(titles, sorted);
     }
 
     void countText()

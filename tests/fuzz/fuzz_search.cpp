@@ -1,8 +1,10 @@
 // The search text's terms and the name test over any search text and any
 // directory entry name (raw bytes, not always UTF-8): the fast matcher agrees
-// with the plain rule — the name, decoded and lower-cased, ends in "mp3" and
-// holds both terms — and the split agrees with splitting at the first "+"
-// before lower-casing.
+// with the plain rule — the name's match key ends in "mp3" and holds the keys
+// of both pieces of the search text — and the split agrees with splitting at
+// the first "+" before lower-casing. The match key treats canonically
+// equivalent texts alike and does not change when the text is lower-cased
+// first (the split lower-cases the terms).
 //
 // Input: search text NUL entry name (the name may hold further NUL bytes; a
 // real name never does, so they are cut off).
@@ -19,18 +21,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const SearchTerms terms = SplitSearchTerms(searchText);
     const qsizetype plus = searchText.indexOf(u'+');
-    const QString first = (plus < 0 ? searchText : searchText.left(plus)).toLower();
-    const QString second = plus < 0 ? QString() : searchText.mid(plus + 1).toLower();
-    if (terms.FirstTerm != first || terms.SecondTerm != second)
+    const QString firstPiece = plus < 0 ? searchText : searchText.left(plus);
+    const QString secondPiece = plus < 0 ? QString() : searchText.mid(plus + 1);
+    if (terms.FirstTerm != firstPiece.toLower() || terms.SecondTerm != secondPiece.toLower())
+        __builtin_trap();
+
+    const QString decoded = QString::fromUtf8(name);
+    const QString key = MatchKey(decoded);
+    if (MatchKey(decoded.normalized(QString::NormalizationForm_C)) != key
+        || MatchKey(decoded.normalized(QString::NormalizationForm_D)) != key
+        || MatchKey(decoded.toLower()) != key)
         __builtin_trap();
 
     const NameMatcher matcher(terms.FirstTerm, terms.SecondTerm);
-    const QString lowered = QString::fromUtf8(name).toLower();
-    const bool expected = lowered.endsWith(QStringLiteral("mp3")) && lowered.contains(terms.FirstTerm)
-                          && lowered.contains(terms.SecondTerm);
+    const bool expected = key.endsWith(QStringLiteral("mp3")) && key.contains(MatchKey(firstPiece))
+                          && key.contains(MatchKey(secondPiece));
     if (matcher.Matches(name.constData(), std::size_t(name.size())) != expected)
         __builtin_trap();
-    if (matcher.Matches(QString::fromUtf8(name)) != expected)
+    if (matcher.Matches(decoded) != expected)
         __builtin_trap();
     return 0;
 }

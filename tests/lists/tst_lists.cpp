@@ -5,6 +5,7 @@
 #include "lists/listprogress.h"
 #include "lists/listwalkers.h"
 #include "support/fakeseams.h"
+#include "support/sortcases.h"
 #include "support/testfiles.h"
 
 #include "buildinfo.h"
@@ -504,6 +505,27 @@ private Q_SLOTS:
                  (QStringList{u"Starting"_s, u"Begin:Searching...."_s,
                               u"Caption:Sorting Results...."_s, u"Caption:Preparing Results...."_s,
                               u"End"_s}));
+    }
+
+    void bothListsSortNumbersByValue_data() { AddSortCases(); }
+    void bothListsSortNumbersByValue()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, sorted);
+        QTemporaryDir music;
+        for (const QString& title : texts)
+            touchPath(music.path() + u'/' + title + u".mp3"_s);
+        Run run;
+        run.state.FolderList = music.path();
+        const ListResult text = run.make(ListKind::Text);
+        QCOMPARE(text.outcome, ListOutcome::Written);
+        QCOMPARE(textSongs(readAll(text.path)), sorted);
+        const ListResult html = run.make(ListKind::Html);
+        QCOMPARE(html.outcome, ListOutcome::Written);
+        QStringList titles;
+        for (const QString& link : htmlLinks(readAll(html.path)))
+            titles.append(link.section(u'>', 1).section(u'<', 0, 0));
+        QCOMPARE(titles, sorted);
     }
 
     void htmlLinksAreEscapedAndPointAtTheFiles_data()

@@ -155,6 +155,25 @@ private Q_SLOTS:
         QTest::addRow("non-ASCII name without the terms") << u"qu+bo"_s << u"Ünïcode.mp3"_s << false;
         QTest::addRow("Greek") << u"ΣΟΦ"_s << u"σοφία.mp3"_s << true;
         QTest::addRow("ASCII name, non-ASCII term") << u"é"_s << u"ecole.mp3"_s << false;
+        QTest::addRow("plain letter does not find the accented one") << u"ecole"_s << u"école.mp3"_s << false;
+        QTest::addRow("composed term, decomposed name") << u"école"_s << u"E\u0301cole.mp3"_s << true;
+        QTest::addRow("decomposed term, composed name") << u"e\u0301cole"_s << u"ÉCOLE.mp3"_s << true;
+        QTest::addRow("decomposed name: plain letter stays apart") << u"cafe"_s << u"Cafe\u0301.mp3"_s << false;
+        QTest::addRow("decomposed name, ASCII terms") << u"qu+bo"_s << u"Que\u0301 bo.mp3"_s << true;
+        QTest::addRow("decomposed Hangul") << u"한국"_s << u"\u1112\u1161\u11ab\u1100\u116e\u11a8.mp3"_s << true;
+        QTest::addRow("capital dotted I") << u"istanbul"_s << u"İstanbul.mp3"_s << true;
+        QTest::addRow("capital dotted I, decomposed") << u"istanbul"_s << u"I\u0307stanbul.mp3"_s << true;
+        QTest::addRow("capital dotted I in the term") << u"İSTANBUL"_s << u"istanbul.MP3"_s << true;
+        QTest::addRow("dotless i stays apart") << u"istanbul"_s << u"ıstanbul.mp3"_s << false;
+        QTest::addRow("dot above on other letters counts") << u"zolw"_s << u"Żolw.mp3"_s << false;
+        QTest::addRow("final sigma") << u"σίσυφος"_s << u"ΣΊΣΥΦΟΣ.mp3"_s << true;
+        QTest::addRow("final sigma, capital term") << u"ΣΊΣΥΦΟΣ"_s << u"σίσυφος.mp3"_s << true;
+        QTest::addRow("final sigma, decomposed tonos") << u"σίσυφος"_s << u"ΣΙ\u0301ΣΥΦΟΣ.mp3"_s << true;
+        QTest::addRow("sharp s folds to ss") << u"strasse"_s << u"Straße.mp3"_s << true;
+        QTest::addRow("sharp s in the term") << u"straße"_s << u"STRASSE.mp3"_s << true;
+        QTest::addRow("capital sharp s") << u"strasse"_s << u"STRAẞE.mp3"_s << true;
+        QTest::addRow("ligature folds") << u"fish"_s << u"ﬁsh.mp3"_s << true;
+        QTest::addRow("Kelvin sign") << u"kelvin"_s << u"\u212Aelvin.mp3"_s << true;
         QTest::addRow("too short") << u"p3"_s << u"p3"_s << false;
         QTest::addRow("very long text") << QString(10000, u'x') << u"xx.mp3"_s << false;
         QTest::addRow("long name") << u"tail"_s << QString(300, u'n') + u"tail.mp3"_s << true;
@@ -168,39 +187,59 @@ private Q_SLOTS:
         QCOMPARE(NameMatcher(terms.FirstTerm, terms.SecondTerm).Matches(name), match);
     }
 
-    void onlyTwoCharactersLowerToAscii()
+    void fastPathSeesWhatTheKeySees()
     {
-        // The fast path of NameMatcher relies on this.
-        QList<char32_t> found;
+        // For ASCII terms a name is searched in AsciiTermBytes instead of its
+        // MatchKey. That holds when, for every single character, both give the
+        // same ASCII characters between the same other ones, and no character
+        // outside U+0300 to U+036F joins an ASCII letter before it.
+        const auto skeleton = [](const QByteArray& bytes) {
+            QByteArray s;
+            for (char c : bytes)
+                if (!(static_cast<unsigned char>(c) & 0x80) || s.isEmpty() || !(s.back() & 0x80))
+                    s.append(static_cast<unsigned char>(c) & 0x80 ? '\x80' : c);
+            return s;
+        };
+        std::string out;
+        QList<char32_t> wrong;
         for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
             if (c >= 0xd800 && c <= 0xdfff)
                 continue;
-            const QString lowered = QString::fromUcs4(&c, 1).toLower();
-            for (QChar ch : lowered) {
-                if (ch.unicode() < 0x80) {
-                    found.append(c);
-                    break;
-                }
+            const QString text = QString::fromUcs4(&c, 1);
+            const QByteArray utf8 = text.toUtf8();
+            if (AsciiTermBytes(utf8.constData(), std::size_t(utf8.size()), out)) {
+                if (skeleton(QByteArray::fromStdString(out)) != skeleton(MatchKey(text).toUtf8()))
+                    wrong.append(c);
+            } else if (c < 0x300 || c > 0x36f) {
+                wrong.append(c);
+            }
+            if (QChar::decompositionTag(c) == QChar::Canonical) {
+                const QString parts = QChar::decomposition(c);
+                if (parts.size() == 2 && parts.at(0).unicode() < 0x80
+                    && (parts.at(1).unicode() < 0x300 || parts.at(1).unicode() > 0x36f))
+                    wrong.append(c);
             }
         }
-        QCOMPARE(found, (QList<char32_t>{0x130, 0x212a}));
+        QCOMPARE(wrong, QList<char32_t>());
     }
 
-    void fastPathAgreesWithPlainLowerCasing()
+    void fastPathAgreesWithMatchKeys()
     {
         const QStringList names = {u"Queen - Bohemian.mp3"_s, u"ÉCOLE de Quibo.MP3"_s,
                                    u"\u212Aelvin qubo.mp3"_s, u"İstanbul qu bo.mp3"_s,
                                    u"日本 QUBO.mP3"_s, u"straße.mp3"_s, u"ÜBER quBO.mp3"_s,
-                                   u"x.mp3"_s, u"Σοφία.mp3"_s, u"mixed Ωmega qu.Mp3"_s};
+                                   u"x.mp3"_s, u"Σοφία.mp3"_s, u"mixed Ωmega qu.Mp3"_s,
+                                   u"E\u0301cole qu\u0301bo.mp3"_s, u"ﬁne ﬆep.mp3"_s};
         const QStringList texts = {u"qu+bo"_s, u"é"_s, u"k"_s, u"i"_s, u"ü"_s, u"ß"_s,
-                                   u"ω"_s, u"σοφ"_s, u"日本"_s, u"+"_s, u"kelvin"_s, u"e"_s};
+                                   u"ω"_s, u"σοφ"_s, u"日本"_s, u"+"_s, u"kelvin"_s, u"e"_s,
+                                   u"ss"_s, u"fine+st"_s, u"ecole"_s, u"qú"_s};
         for (const QString& text : texts) {
             const SearchTerms t = SplitSearchTerms(text);
             const NameMatcher m(t.FirstTerm, t.SecondTerm);
             for (const QString& name : names) {
-                const QString lowered = name.toLower();
-                const bool expected = lowered.endsWith(u"mp3"_s) && lowered.contains(t.FirstTerm)
-                                      && lowered.contains(t.SecondTerm);
+                const QString key = MatchKey(name);
+                const bool expected = key.endsWith(u"mp3"_s) && key.contains(MatchKey(t.FirstTerm))
+                                      && key.contains(MatchKey(t.SecondTerm));
                 QVERIFY2(m.Matches(name) == expected, qPrintable(text + u" / "_s + name));
             }
         }

@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "core/version.h"
 #include "support/fakeseams.h"
+#include "support/sortcases.h"
 #include "support/testfiles.h"
 #include "uirun.h"
 #include "uitests.h"
@@ -1020,6 +1021,45 @@ private Q_SLOTS:
         clickHeader(r, 1); // all Play cells equal: the order stays
         QCOMPARE(cells(r, 0), (QStringList{u"A song"_s, u"c song"_s, u"b song"_s}));
         QCOMPARE(listOf(r)->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    void headerSortsNumbersByValue_data() { AddSortCases(); }
+    void headerSortsNumbersByValue()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, sorted);
+        QStringList names;
+        for (const QString& title : texts)
+            names << title + u".mp3"_s;
+        makeSongs(u"Numbers"_s, names);
+        auto run = musicRun();
+        frmResults* r = searchFor(*run, u"mp3"_s);
+        QVERIFY(r);
+        clickHeader(r, 0);
+        QCOMPARE(cells(r, 0), sorted);
+        clickHeader(r, 0);
+        std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(cells(r, 0), sorted);
+    }
+
+    void sizeColumnSortsBySize()
+    {
+        const QList<qint64> sizes{193000, 57000, 1234000, 999000, 12345000};
+        for (qint64 size : sizes) {
+            QFile f(m_music->path() + u"/song %1.mp3"_s.arg(size));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(size));
+        }
+        auto run = musicRun();
+        frmResults* r = searchFor(*run, u"song"_s);
+        QVERIFY(r);
+        QTest::mouseClick(control<QCheckBox>(r, u"chkAllFav"_s), Qt::LeftButton); // Show Details
+        clickHeader(r, 3);
+        const QLocale locale;
+        QStringList expected;
+        for (qint64 kb : {57, 193, 999, 1234, 12345})
+            expected << locale.toString(kb) + u" KB"_s;
+        QCOMPARE(cells(r, 3), expected);
     }
 
     void deleteTwiceOnRowThree()
