@@ -560,11 +560,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("maxReads");
         const QByteArray big = CbrFrames(mpeg1Layer3(9), 9000); // 3.7 MB
-        QTest::addRow("no header (start, end, middle)") << big + Id3v1("x", 1) << 3;
+        QTest::addRow("no header (start, end, 6 spots between)") << big + Id3v1("x", 1) << 8;
         QTest::addRow("Info header (start, end)")
             << XingFrame(mpeg1Layer3(9), "Info", 3, 9000, quint32(big.size() + 417), 36) + big << 2;
-        QTest::addRow("long ID3v2 tag (start, end, after the tag, middle)")
-            << Id3v2(30000, QByteArray(30000, 'p')) + big << 4;
+        QTest::addRow("long ID3v2 tag (start, end, after the tag, 6 spots)")
+            << Id3v2(30000, QByteArray(30000, 'p')) + big << 9;
     }
 
     void constantBitRateReadsLittle()
@@ -578,7 +578,7 @@ private Q_SLOTS:
         QVERIFY(info.found);
         QCOMPARE(info.frames, 9000);
         QVERIFY2(buffer.reads <= maxReads, qPrintable(QString::number(buffer.reads)));
-        QVERIFY2(buffer.bytesRead <= 4 * 4096, qPrintable(QString::number(buffer.bytesRead)));
+        QVERIFY2(buffer.bytesRead <= maxReads * 4096, qPrintable(QString::number(buffer.bytesRead)));
     }
 
     // --- Real files made with lame and ffmpeg ------------------------------------
