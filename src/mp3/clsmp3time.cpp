@@ -1,8 +1,8 @@
 #include "mp3/clsmp3time.h"
 
+#include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -53,9 +53,8 @@ bool clsMP3time::refresh()
     ResetFields();
     bool result = false;
     if (CanOpenFile(m_FileName)) {
-        QFile file(m_FileName);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            ReadHeader(file);
+        if (const std::optional<MpegStreamInfo> info = AnalyzeMpegFile(m_FileName)) {
+            SetFields(*info);
             result = true;
         }
     }

@@ -596,6 +596,7 @@ struct WalkCount {
 WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
 {
     WalkCount count;
+    qint64 lostAt = -1;
     while (pos + 4 <= end) {
         const Span s = r.view(pos, 4, kWalkRead);
         if (s.size() < 4)
@@ -632,7 +633,9 @@ WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
                     continue;
                 }
             }
-            const std::optional<FoundFrame> again = FindStreamAgain(r, pos + 1, end, current);
+            // Another stream may start right here (joined files); never twice at the same place.
+            const std::optional<FoundFrame> again = FindStreamAgain(r, pos == lostAt ? pos + 1 : pos, end, current);
+            lostAt = pos;
             if (!again)
                 break;
             pos = again->pos;
