@@ -691,8 +691,8 @@ private Q_SLOTS:
         };
         row("cut-info.mp3", 2984, S::ByteCount, 3);       // Info header of a 5 s file, 60 % of it
         row("cut-xing.mp3", 2910, S::FrameWalk, 3);       // Xing header of a 5 s file, 60 % of it
-        row("joined-noheader.mp3", 12318, S::FrameWalk, 12);
-        row("vbr-noheader-quiet-middle.mp3", 11094, S::FrameWalk, 11);
+        row("joined-noheader.mp3", 16278, S::FrameWalk, 16);     // 10 s at 16 kbit/s, 6 s at 8
+        row("vbr-noheader-quiet-middle.mp3", 14043, S::FrameWalk, 14);
         row("free-m1-l1.mp3", 2000, S::ByteCount, 2);
         row("free-m1-l2.mp3", 2011, S::ByteCount, 2);
         row("free-m1-l3.mp3", 2026, S::ByteCount, 2);     // 130- and 131-byte frames
