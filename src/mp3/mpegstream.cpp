@@ -102,7 +102,9 @@ public:
         slot.pos = pos;
         slot.used = ++m_clock;
         const qint64 want = std::min(std::max(len, readSize), m_size - pos);
-        slot.data.resize(qsizetype(want)); // reuses the block's memory when it is not shared
+        if (!slot.data.isDetached()) // a span still holds the old bytes: never copy them
+            slot.data = QByteArray();
+        slot.data.resize(qsizetype(want)); // reuses the block's memory
         const qint64 got = m_source.readAt(pos, slot.data.data(), want);
         slot.data.resize(qsizetype(std::clamp<qint64>(got, 0, want)));
         if (slot.data.isEmpty())
@@ -469,8 +471,11 @@ qint64 EndOfLastFrames(RangeReader& r, qint64 start, qint64 end, const MpegHeade
             if (h) {
                 for (std::optional<MpegHeader> f = h; f && h->sameStream(f->raw);
                      f = HeaderAt(r, at, freeLength)) {
-                    if (at + f->frameLength >= end)
-                        return end; // the frames run to the end (the last one maybe cut)
+                    // The frames run to the end (the last one maybe cut short by it).
+                    if (at + f->frameLength == end || (at + f->frameLength > end && count > 0))
+                        return end;
+                    if (at + f->frameLength > end)
+                        break;
                     at += f->frameLength;
                     ++count;
                     if (at + 4 > end)
