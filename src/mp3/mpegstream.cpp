@@ -36,6 +36,21 @@ bool isSync(const uchar* p)
     return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
 }
 
+/** The first k >= from with a sync at p + k and 4 bytes before n; n when there is none. */
+qsizetype NextSync(const uchar* p, qsizetype from, qsizetype n)
+{
+    while (from + 3 < n) {
+        const void* ff = std::memchr(p + from, 0xFF, size_t(n - 3 - from));
+        if (!ff)
+            return n;
+        from = static_cast<const uchar*>(ff) - p;
+        if ((p[from + 1] & 0xE0) == 0xE0)
+            return from;
+        ++from;
+    }
+    return n;
+}
+
 /** An open QIODevice as a source. */
 class DeviceSource : public MpegSource {
 public:
@@ -360,9 +375,7 @@ std::optional<FoundFrame> FindFirstFrame(RangeReader& r, qint64 start, qint64 li
         }
         const qsizetype n = qsizetype(std::min<qint64>(s.size(), limit - i));
         const uchar* p = s.data();
-        for (qsizetype k = 0; k + 3 < n; ++k) {
-            if (!isSync(p + k))
-                continue;
+        for (qsizetype k = NextSync(p, 0, n); k < n; k = NextSync(p, k + 1, n)) {
             const qint64 pos = i + k;
             const bool needThird = !(trustStart && pos == start);
             if (const std::optional<MpegHeader> h = AcceptAnyFrame(r, pos, end, needThird))
@@ -459,11 +472,8 @@ qint64 EndOfLastFrames(RangeReader& r, qint64 start, qint64 end, const MpegHeade
             return end;
         const uchar* p = s.data();
         qint64 lastChainEnd = -1;
-        for (qint64 k = 0; k + 3 < blockEnd - blockStart;) {
-            if (!isSync(p + k)) {
-                ++k;
-                continue;
-            }
+        const qsizetype n = qsizetype(blockEnd - blockStart);
+        for (qint64 k = NextSync(p, 0, n); k < n; k = NextSync(p, qsizetype(k), n)) {
             const qint64 first = blockStart + k;
             const std::optional<MpegHeader> h = HeaderAt(r, first, freeLength);
             qint64 at = first;
@@ -523,12 +533,13 @@ bool BitRateVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& fir
  */
 bool SpotVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
 {
-    const Span s = r.view(pos, std::min(kSmallRead, end - pos));
+    // Enough for a frame of first's size to be found and confirmed by two more.
+    const qint64 want = std::clamp<qint64>(3 * qint64(first.frameLength) + 8, 1024, kSmallRead);
+    const Span s = r.view(pos, std::min(want, end - pos), want);
     const qsizetype n = qsizetype(std::min<qint64>(s.size(), end - pos));
-    for (qsizetype k = 0; k + 3 < n; ++k) {
-        if (!isSync(s.data() + k))
-            continue;
-        std::optional<MpegHeader> h = AcceptFrame(r, pos + k, end, true, first.freeLength(), false);
+    for (qsizetype k = NextSync(s.data(), 0, n); k < n; k = NextSync(s.data(), k + 1, n)) {
+        // Larger frames than first's may need a read more.
+        std::optional<MpegHeader> h = AcceptFrame(r, pos + k, end, true, first.freeLength());
         if (!h)
             h = AcceptFreeFormatFrame(r, pos + k, end, false);
         if (!h)
@@ -573,17 +584,15 @@ std::optional<FoundFrame> FindStreamAgain(RangeReader& r, qint64 pos, qint64 end
             return std::nullopt;
         const uchar* p = w.data();
         const qsizetype n = qsizetype(std::min<qint64>(w.size(), end - pos));
-        qsizetype k = 0;
-        for (; k + 3 < n; ++k) {
-            if (!isSync(p + k))
-                continue;
+        qsizetype k = NextSync(p, 0, n);
+        for (; k < n; k = NextSync(p, k + 1, n)) {
             if (const std::optional<MpegHeader> c = AcceptFrame(r, pos + k, end, false, current.freeLength());
                 c && current.sameStream(c->raw))
                 return FoundFrame{pos + k, *c};
             if (const std::optional<MpegHeader> c = AcceptAnyFrame(r, pos + k, end, true))
                 return FoundFrame{pos + k, *c};
         }
-        pos += std::max<qsizetype>(k, 1);
+        pos += std::max<qsizetype>(n - 3, 1); // a header across the block's end is seen in the next one
     }
     return std::nullopt;
 }
