@@ -7,6 +7,7 @@
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,18 @@ public:
         if (slot.data.isEmpty())
             return {};
         return {slot.data, 0};
+    }
+
+    /**
+     * Reads up to len bytes at pos straight into out, past the blocks kept
+     * (for a walk over the whole stream); the number read.
+     */
+    qint64 readInto(qint64 pos, uchar* out, qint64 len)
+    {
+        if (pos < 0 || pos >= m_size || len <= 0)
+            return 0;
+        const qint64 want = std::min(len, m_size - pos);
+        return std::clamp<qint64>(m_source.readAt(pos, reinterpret_cast<char*>(out), want), 0, want);
     }
 
     /** Copies n bytes at pos; false when the file does not have them all. */
@@ -611,13 +624,14 @@ WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
 {
     WalkCount count;
     qint64 lostAt = -1;
+    std::vector<uchar> block(static_cast<size_t>(kWalkRead)); // one buffer for the whole walk
     while (pos + 4 <= end) {
-        const Span s = r.view(pos, 4, kWalkRead);
-        if (s.size() < 4)
+        const qint64 got = r.readInto(pos, block.data(), std::min(kWalkRead, end - pos));
+        if (got < 4)
             break;
         // Every frame whose header lies in this block.
-        const uchar* p = s.data();
-        const qint64 avail = std::min<qint64>(s.size(), end - pos);
+        const uchar* p = block.data();
+        const qint64 avail = got;
         const int freeLength = current.freeLength();
         qint64 off = 0;
         bool lost = false;
