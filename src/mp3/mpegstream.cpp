@@ -87,6 +87,13 @@ public:
 
     qint64 size() const { return m_size; }
 
+    /**
+     * True while this file may still have a free-format frame length measured
+     * (each measurement searches up to 8 KiB): bounds the work on files full
+     * of stray free-format headers.
+     */
+    bool mayMeasureFreeFormat() { return m_freeFormatBudget-- > 0; }
+
     /** The bytes at hand from pos on (maybe none); never reads. */
     Span cached(qint64 pos) const
     {
@@ -177,6 +184,7 @@ private:
     qint64 m_size;
     std::array<Block, 4> m_blocks;
     quint64 m_clock = 0;
+    int m_freeFormatBudget = 16;
 };
 
 /** Total bytes of the ID3v2 tag whose 10-byte header is h, or 0 when h is not one. */
@@ -325,7 +333,7 @@ std::optional<MpegHeader> AcceptFreeFormatFrame(RangeReader& r, qint64 pos, qint
     if (!(mayRead ? r.copy(pos, 4, b) : r.copyCached(pos, 4, b)))
         return std::nullopt;
     const quint32 raw = MpegHeader::bigEndian(b);
-    if (!MpegHeader::isFreeFormat(raw))
+    if (!MpegHeader::isFreeFormat(raw) || !r.mayMeasureFreeFormat())
         return std::nullopt;
     constexpr quint32 kSame = MpegHeader::kStreamMask | 0xF0C0u; // and bit-rate index 0, channel mode
     const int slot = ((raw >> 17) & 3) == 3 ? 4 : 1;
