@@ -6,6 +6,7 @@
 //
 //   bench_details FOLDER [ROUNDS]
 
+#include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
 #include "results/songdetails.h"
 
@@ -167,10 +168,7 @@ int main(int argc, char* argv[])
         const QString text = LengthText(files[i]);
         errors += text == QLatin1String("Error");
         unknown += text == QLatin1String("Unknown");
-        QFile f(files[i]);
-        MpegStreamInfo info;
-        if (f.open(QIODevice::ReadOnly))
-            info = AnalyzeMpegStream(f);
+        const MpegStreamInfo info = AnalyzeMpegFile(files[i]).value_or(MpegStreamInfo{});
         ++sources[info.lengthSource];
         if (info.lengthSource != MpegLengthSource::FrameWalk) {
             uncounted << files[i];
@@ -207,8 +205,8 @@ int main(int argc, char* argv[])
     out << '\n';
     const double details = loops[0].ms;
     const double plain = loops[1].ms;
-    out << "- details / plain `QFile` loop: **" << fixed(details / plain, 2)
-        << "×** (goal: at most 1.5×); against the POSIX loop " << fixed(details / loops[2].ms, 2) << "×\n";
+    out << "- details / plain `QFile` loop: **" << fixed(details / plain, 2) << "×** (goal: at most 1.5×)\n";
+    out << "- details / plain POSIX loop: **" << fixed(details / loops[2].ms, 2) << "×** (goal: at most 1.8×)\n";
 #ifdef SONGHOUND_BENCH_TAGLIB
     out << "- TagLib / details: **" << fixed(loops[4].ms / details, 2) << "×** (goal: at least 2×)\n";
 #endif
@@ -217,8 +215,8 @@ int main(int argc, char* argv[])
     const qsizetype counted = files.size() - uncounted.size();
     if (counted > 0 && !uncounted.isEmpty()) {
         const double subDetails = medianMs([&] { songDetailsLoop(uncounted); }, rounds);
-        const double subPlain = medianMs([&] { plainQFileLoop(uncounted); }, rounds);
-        out << "- without the " << counted << " files whose frames are counted one by one: details / plain `QFile` loop "
+        const double subPlain = medianMs([&] { plainPosixLoop(uncountedNames); }, rounds);
+        out << "- without the " << counted << " files whose frames are counted one by one: details / plain POSIX loop "
             << fixed(subDetails / subPlain, 2) << "× (" << fixed(subDetails) << " against " << fixed(subPlain)
             << " ms); those files take about " << fixed((details - subDetails) / double(counted), 2)
             << " ms each\n";

@@ -1,10 +1,9 @@
 #include "mp3/clsmp3time.h"
 
+#include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
 
-#include <QFile>
-#include "core/pathbytes.h"
-
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -54,9 +53,8 @@ bool clsMP3time::refresh()
     ResetFields();
     bool result = false;
     if (CanOpenFile(m_FileName)) {
-        QFile file;
-        if (OpenPathFile(file, m_FileName, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            ReadHeader(file);
+        if (const std::optional<MpegStreamInfo> info = AnalyzeMpegFile(m_FileName)) {
+            SetFields(*info);
             result = true;
         }
     }

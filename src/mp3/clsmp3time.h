@@ -54,6 +54,8 @@ public:
     qint64 FileSize() const { return m_FileSize; }
     /** Playing time in whole seconds (rounded to the nearest); 0 without an acceptable frame. */
     int seconds() const { return m_seconds; }
+    /** True when an acceptable frame was found (a song shorter than half a second has seconds() 0). */
+    bool FrameFound() const { return m_FrameSize != 0; }
     /** The playing time as a fraction of a day (seconds / 86400); show it with HhMmSsText(seconds()). */
     double Time() const { return ConvertSeconds(m_seconds); }
     /** seconds as a fraction of a day. */

@@ -1,5 +1,7 @@
 #include "mp3/mpegheader.h"
 
+#include <algorithm>
+
 // Columns: code 0 (reserved layer), 1 V2 L3, 2 V2 L2, 3 V2 L1, 4 (reserved layer),
 // 5 V1 L3, 6 V1 L2, 7 V1 L1. "V2" stands for MPEG-2 and MPEG-2.5 alike.
 const int BitRateTable[16][8] = {
@@ -60,12 +62,19 @@ quint32 MpegHeader::bigEndian(const uchar* bytes)
            | quint32(bytes[3]);
 }
 
-std::optional<MpegHeader> MpegHeader::decode(const uchar* bytes)
+std::optional<MpegHeader> MpegHeader::decode(const uchar* bytes, int freeLength)
 {
-    return decode(bigEndian(bytes));
+    return decode(bigEndian(bytes), freeLength);
 }
 
-std::optional<MpegHeader> MpegHeader::decode(quint32 raw)
+bool MpegHeader::isFreeFormat(quint32 raw)
+{
+    const quint32 version = (raw >> 19) & 3;
+    return (raw & 0xFFE00000u) == 0xFFE00000u && version != 1 && ((raw >> 17) & 3) != 0
+           && ((raw >> 12) & 15) == 0 && ((raw >> 10) & 3) != 3;
+}
+
+std::optional<MpegHeader> MpegHeader::decode(quint32 raw, int freeLength)
 {
     if ((raw & 0xFFE00000u) != 0xFFE00000u)
         return std::nullopt;
@@ -85,11 +94,22 @@ std::optional<MpegHeader> MpegHeader::decode(quint32 raw)
     h.emphasis = quint8(raw & 3);
     if (h.version == 1 || h.layer == 0 || h.sampleRateIndex == 3)
         return std::nullopt;
-    h.bitRate = BitRateTable[h.bitRateIndex][(h.version & 1) * 4 + h.layer] * 1000;
     h.sampleRate = FrequencyTable[h.version][h.sampleRateIndex];
+    h.samplesPerFrame = MpegSamplesPerFrame(h.layer, h.version);
+    if (h.bitRateIndex == 0) {
+        // Free format: frames of freeLength bytes (slots of 4 in Layer I), one slot more when padded.
+        constexpr int kLongestFreeFrame = 1 << 16;
+        if (freeLength < 8 || freeLength > kLongestFreeFrame || (h.layer == 3 && freeLength % 4 != 0))
+            return std::nullopt;
+        h.freeFormat = true;
+        h.frameLength = freeLength + (h.padding ? h.paddingSlot() : 0);
+        const qint64 bitsPerSecond = qint64(freeLength) * 8 * h.sampleRate / h.samplesPerFrame;
+        h.bitRate = int(std::max<qint64>(1, (bitsPerSecond + 500) / 1000)) * 1000;
+        return h;
+    }
+    h.bitRate = BitRateTable[h.bitRateIndex][(h.version & 1) * 4 + h.layer] * 1000;
     if (h.bitRate == 0)
         return std::nullopt;
-    h.samplesPerFrame = MpegSamplesPerFrame(h.layer, h.version);
     h.frameLength = MpegFrameLength(h.layer, h.version, h.bitRate, h.sampleRate, h.padding);
     return h;
 }
@@ -104,6 +124,8 @@ int MpegHeader::xingOffset() const
 
 int MpegHeader::shortestFrameLength() const
 {
+    if (freeFormat)
+        return freeLength();
     const int lowest = BitRateTable[1][(version & 1) * 4 + layer] * 1000;
     return MpegFrameLength(layer, version, lowest, sampleRate, false);
 }

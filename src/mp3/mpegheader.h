@@ -44,15 +44,21 @@ struct MpegHeader {
     int sampleRate = 0;          // Hz
     int samplesPerFrame = 0;     // 384, 1152 or 576
     int frameLength = 0;         // bytes, header, CRC and padding included
+    bool freeFormat = false;     // bit-rate index 0: the length was measured, the bit rate derived from it
 
     /**
      * The header in the 4 bytes, or nothing when they cannot start a frame:
-     * no sync, reserved version or layer, free-format or forbidden bit-rate
-     * index, reserved sampling rate.
+     * no sync, reserved version or layer, forbidden bit-rate index, reserved
+     * sampling rate. A free-format header (bit-rate index 0) is accepted only
+     * with the length of its stream's unpadded frames, measured between two
+     * frames (freeLength > 0); its bit rate is worked out from that length
+     * to the nearest kbit/s.
      */
-    static std::optional<MpegHeader> decode(quint32 raw);
+    static std::optional<MpegHeader> decode(quint32 raw, int freeLength = 0);
     /** The same from 4 bytes in file order. */
-    static std::optional<MpegHeader> decode(const uchar* bytes);
+    static std::optional<MpegHeader> decode(const uchar* bytes, int freeLength = 0);
+    /** True when raw has a sync and usable fields but bit-rate index 0 (free format). */
+    static bool isFreeFormat(quint32 raw);
     /** The 4 bytes read big-endian. */
     static quint32 bigEndian(const uchar* bytes);
 
@@ -63,8 +69,12 @@ struct MpegHeader {
 
     /** Offset from the frame start of a Xing/Info tag (Layer III): 36, 21 or 13 bytes. */
     int xingOffset() const;
-    /** The shortest frame this stream can have (bit-rate index 1, no padding). */
+    /** The shortest frame this stream can have (bit-rate index 1, no padding; a free-format stream's own length). */
     int shortestFrameLength() const;
+    /** Unpadded frame length of a free-format stream (0 for any other). */
+    int freeLength() const { return freeFormat ? frameLength - (padding ? paddingSlot() : 0) : 0; }
+    /** Bytes a padding bit adds: 4 in Layer I, else 1. */
+    int paddingSlot() const { return layer == 3 ? 4 : 1; }
 };
 
 /** Frame length in bytes for a layer code, version code, bit rate (bit/s), sampling rate (Hz) and padding. */

@@ -7,16 +7,22 @@
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-constexpr qint64 kSmallRead = 4096;        // one read at the start, after a long tag, in the middle
-constexpr qint64 kTailRead = 160;          // ID3v1 (128) and an APE footer (32) before it
+constexpr qint64 kSmallRead = 4096;        // one read at the start, at the end, after a long tag, at a spot
+constexpr qint64 kTailRead = 160;          // kept for the ID3v1 reader: ID3v1 (128) and an APE footer (32)
 constexpr qint64 kSyncSearchLimit = 65536; // junk searched before giving up on a file
+constexpr qint64 kWrongTagSearch = 1 << 20; // how far past a tag's declared end audio is looked for
+constexpr qint64 kEndSearchLimit = 1 << 20; // junk after the last frame searched back through
 constexpr qint64 kWalkRead = 65536;        // block size of a full frame walk
+constexpr qint64 kLongestFreeFrame = 8192; // how far the next free-format header is looked for
 constexpr int kMaxId3v2Tags = 16;
-constexpr int kMaxTailTags = 4;
-constexpr int kBitRateSample = 32;         // frames compared when looking for a variable bit rate
+constexpr int kMaxTailTags = 8;
+constexpr int kMaxRiffChunks = 64;
+constexpr int kBitRateSample = 32;         // frames compared at each spot
+constexpr int kSpots = 8;                  // spots of a stream without a header whose bit rates are compared
 
 quint32 bigEndian16(const uchar* p)
 {
@@ -26,6 +32,41 @@ quint32 littleEndian32(const uchar* p)
 {
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
+bool isSync(const uchar* p)
+{
+    return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0;
+}
+
+/** The first k >= from with a sync at p + k and 4 bytes before n; n when there is none. */
+qsizetype NextSync(const uchar* p, qsizetype from, qsizetype n)
+{
+    while (from + 3 < n) {
+        const void* ff = std::memchr(p + from, 0xFF, size_t(n - 3 - from));
+        if (!ff)
+            return n;
+        from = static_cast<const uchar*>(ff) - p;
+        if ((p[from + 1] & 0xE0) == 0xE0)
+            return from;
+        ++from;
+    }
+    return n;
+}
+
+/** An open QIODevice as a source. */
+class DeviceSource : public MpegSource {
+public:
+    explicit DeviceSource(QIODevice& device) : m_device(device) {}
+    qint64 size() const override { return m_device.size(); }
+    qint64 readAt(qint64 pos, char* out, qint64 len) override
+    {
+        if (m_device.pos() != pos && !m_device.seek(pos)) // a seek costs a system call
+            return 0;
+        return std::max<qint64>(0, m_device.read(out, len));
+    }
+
+private:
+    QIODevice& m_device;
+};
 
 /** Bytes of the file at hand from some position on; keeps its block alive while held. */
 struct Span {
@@ -42,9 +83,16 @@ struct Span {
  */
 class RangeReader {
 public:
-    RangeReader(QIODevice& device, qint64 size) : m_device(device), m_size(size) {}
+    RangeReader(MpegSource& source, qint64 size) : m_source(source), m_size(size) {}
 
     qint64 size() const { return m_size; }
+
+    /**
+     * True while this file may still have a free-format frame length measured
+     * (each measurement searches up to 8 KiB): bounds the work on files full
+     * of stray free-format headers.
+     */
+    bool mayMeasureFreeFormat() { return m_freeFormatBudget-- > 0; }
 
     /** The bytes at hand from pos on (maybe none); never reads. */
     Span cached(qint64 pos) const
@@ -76,13 +124,27 @@ public:
                                         [](const Block& a, const Block& b) { return a.used < b.used; });
         slot.pos = pos;
         slot.used = ++m_clock;
-        slot.data.clear();
         const qint64 want = std::min(std::max(len, readSize), m_size - pos);
-        if (m_device.pos() == pos || m_device.seek(pos)) // a seek costs a system call
-            slot.data = m_device.read(want);
+        if (!slot.data.isDetached()) // a span still holds the old bytes: never copy them
+            slot.data = QByteArray();
+        slot.data.resize(qsizetype(want)); // reuses the block's memory
+        const qint64 got = m_source.readAt(pos, slot.data.data(), want);
+        slot.data.resize(qsizetype(std::clamp<qint64>(got, 0, want)));
         if (slot.data.isEmpty())
             return {};
         return {slot.data, 0};
+    }
+
+    /**
+     * Reads up to len bytes at pos straight into out, past the blocks kept
+     * (for a walk over the whole stream); the number read.
+     */
+    qint64 readInto(qint64 pos, uchar* out, qint64 len)
+    {
+        if (pos < 0 || pos >= m_size || len <= 0)
+            return 0;
+        const qint64 want = std::min(len, m_size - pos);
+        return std::clamp<qint64>(m_source.readAt(pos, reinterpret_cast<char*>(out), want), 0, want);
     }
 
     /** Copies n bytes at pos; false when the file does not have them all. */
@@ -118,23 +180,39 @@ private:
         QByteArray data;
         quint64 used = 0;
     };
-    QIODevice& m_device;
+    MpegSource& m_source;
     qint64 m_size;
     std::array<Block, 4> m_blocks;
     quint64 m_clock = 0;
+    int m_freeFormatBudget = 16;
 };
 
-/**
- * Where the audio ends: the file size less an ID3v1 tag and any APE or
- * Lyrics3 v2 tags before it. tail gets the last (up to) 160 bytes.
- */
-qint64 AudioEnd(RangeReader& r, QByteArray& tail)
+/** Total bytes of the ID3v2 tag whose 10-byte header is h, or 0 when h is not one. */
+qint64 Id3v2TagSize(const uchar* h)
 {
-    qint64 end = r.size();
-    const qint64 tailStart = std::max<qint64>(0, end - kTailRead);
-    const Span last = r.view(tailStart, kTailRead, kTailRead);
-    tail = QByteArray(reinterpret_cast<const char*>(last.data()),
-                      std::min<qsizetype>(last.size(), qsizetype(end - tailStart)));
+    if (std::memcmp(h, "ID3", 3) != 0 || h[3] < 2 || h[3] == 0xFF || h[4] == 0xFF)
+        return 0;
+    qint64 size = 0;
+    if ((h[6] | h[7] | h[8] | h[9]) & 0x80) // not syncsafe: a writer put a plain number there
+        size = qint64(MpegHeader::bigEndian(h + 6));
+    else
+        size = (qint64(h[6]) << 21) | (qint64(h[7]) << 14) | (qint64(h[8]) << 7) | qint64(h[9]);
+    const bool footer = h[3] == 4 && (h[5] & 0x10);
+    return 10 + size + (footer ? 10 : 0);
+}
+
+/**
+ * Where the audio ends: end less an ID3v1 tag and any APE, Lyrics3 v2 or
+ * ID3v2 (with a "3DI" footer) tags before it. tail gets the last (up to) 160
+ * bytes of the file.
+ */
+qint64 AudioEnd(RangeReader& r, qint64 end, QByteArray& tail)
+{
+    const qint64 size = r.size();
+    const qint64 tailStart = std::max<qint64>(0, size - kSmallRead);
+    const Span last = r.view(tailStart, size - tailStart);
+    const qsizetype keep = qsizetype(std::min<qint64>(kTailRead, last.size()));
+    tail = QByteArray(reinterpret_cast<const char*>(last.data()) + last.size() - keep, keep);
     if (end >= 128 && r.startsWith(end - 128, "TAG"))
         end -= 128;
     for (int k = 0; k < kMaxTailTags; ++k) {
@@ -160,29 +238,58 @@ qint64 AudioEnd(RangeReader& r, QByteArray& tail)
             end -= remove;
             continue;
         }
+        uchar footer[10];
+        if (end >= 20 && r.copy(end - 10, 10, footer) && std::memcmp(footer, "3DI", 3) == 0) {
+            footer[0] = 'I'; // the footer repeats the header after its "3DI"
+            footer[1] = 'D';
+            footer[2] = '3';
+            const qint64 remove = Id3v2TagSize(footer);
+            if (remove < 20 || remove > end || !r.startsWith(end - remove, "ID3"))
+                break;
+            end -= remove;
+            continue;
+        }
         break;
     }
     return end;
 }
 
-/** Total bytes of the ID3v2 tag whose 10-byte header is h, or 0 when h is not one. */
-qint64 Id3v2TagSize(const uchar* h)
+/** Where the MPEG audio of a file lies: all of it, or the data chunk of a RIFF/WAVE file. */
+struct Region {
+    qint64 start = 0;
+    qint64 end = 0;
+    bool riff = false;
+};
+
+Region AudioRegion(RangeReader& r)
 {
-    if (std::memcmp(h, "ID3", 3) != 0 || h[3] == 0xFF || h[4] == 0xFF)
-        return 0;
-    if ((h[6] | h[7] | h[8] | h[9]) & 0x80)
-        return 0;
-    const qint64 size = (qint64(h[6]) << 21) | (qint64(h[7]) << 14) | (qint64(h[8]) << 7) | qint64(h[9]);
-    const bool footer = h[3] == 4 && (h[5] & 0x10);
-    return 10 + size + (footer ? 10 : 0);
+    Region region{0, r.size(), false};
+    uchar h[12];
+    if (!r.copy(0, 12, h) || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0)
+        return region;
+    qint64 pos = 12;
+    for (int k = 0; k < kMaxRiffChunks && pos + 8 <= r.size(); ++k) {
+        uchar c[8];
+        if (!r.copy(pos, 8, c))
+            break;
+        const qint64 length = littleEndian32(c + 4);
+        if (std::memcmp(c, "data", 4) == 0) {
+            region.riff = true;
+            region.start = pos + 8;
+            region.end = std::min(r.size(), region.start + length);
+            break;
+        }
+        pos += 8 + length + (length & 1); // chunks are padded to an even length
+    }
+    return region;
 }
 
-std::optional<MpegHeader> HeaderAt(RangeReader& r, qint64 pos, bool mayRead)
+std::optional<MpegHeader> HeaderAt(RangeReader& r, qint64 pos, int freeLength, bool mayRead = true)
 {
     uchar b[4];
     if (!(mayRead ? r.copy(pos, 4, b) : r.copyCached(pos, 4, b)))
         return std::nullopt;
-    return MpegHeader::decode(b);
+    return MpegHeader::decode(b, freeLength);
 }
 
 /**
@@ -190,11 +297,12 @@ std::optional<MpegHeader> HeaderAt(RangeReader& r, qint64 pos, bool mayRead)
  * next header follows at its frame length with the same version, layer and
  * sampling rate, or the audio ends there. needThird asks the same of the
  * next frame too (for a candidate found after skipping other bytes).
+ * freeLength: the unpadded frame length of a free-format stream.
  */
 std::optional<MpegHeader> AcceptFrame(RangeReader& r, qint64 pos, qint64 end, bool needThird,
-                                      bool mayRead = true)
+                                      int freeLength = 0, bool mayRead = true)
 {
-    const std::optional<MpegHeader> h = HeaderAt(r, pos, mayRead);
+    const std::optional<MpegHeader> h = HeaderAt(r, pos, freeLength, mayRead);
     if (!h)
         return std::nullopt;
     qint64 at = pos;
@@ -205,7 +313,7 @@ std::optional<MpegHeader> AcceptFrame(RangeReader& r, qint64 pos, qint64 end, bo
             return h;
         if (next + 4 > end)
             return std::nullopt;
-        const std::optional<MpegHeader> n = HeaderAt(r, next, mayRead);
+        const std::optional<MpegHeader> n = HeaderAt(r, next, freeLength, mayRead);
         if (!n || !h->sameStream(n->raw))
             return std::nullopt;
         at = next;
@@ -214,37 +322,84 @@ std::optional<MpegHeader> AcceptFrame(RangeReader& r, qint64 pos, qint64 end, bo
     return h;
 }
 
+/**
+ * A free-format frame at pos, its length measured to the next header of the
+ * same stream (and free format, channel mode) and confirmed by the frame
+ * after that.
+ */
+std::optional<MpegHeader> AcceptFreeFormatFrame(RangeReader& r, qint64 pos, qint64 end, bool mayRead = true)
+{
+    uchar b[4];
+    if (!(mayRead ? r.copy(pos, 4, b) : r.copyCached(pos, 4, b)))
+        return std::nullopt;
+    const quint32 raw = MpegHeader::bigEndian(b);
+    if (!MpegHeader::isFreeFormat(raw) || !r.mayMeasureFreeFormat())
+        return std::nullopt;
+    constexpr quint32 kSame = MpegHeader::kStreamMask | 0xF0C0u; // and bit-rate index 0, channel mode
+    const int slot = ((raw >> 17) & 3) == 3 ? 4 : 1;
+    const int padding = ((raw >> 9) & 1) ? slot : 0;
+    const qint64 limit = std::min(end, pos + kLongestFreeFrame);
+    int tries = 0;
+    for (qint64 q = pos + 8; q + 4 <= limit && tries < 4; ++q) {
+        const Span s = mayRead ? r.view(q, std::min<qint64>(4, limit - q), kSmallRead) : r.cached(q);
+        if (s.size() < 4)
+            return std::nullopt;
+        const uchar* p = s.data();
+        const qsizetype n = qsizetype(std::min<qint64>(s.size(), limit - q));
+        qsizetype k = 0;
+        while (k + 3 < n && !(isSync(p + k) && (MpegHeader::bigEndian(p + k) & kSame) == (raw & kSame)))
+            ++k;
+        if (k + 3 >= n) {
+            q += std::max<qsizetype>(k - 1, 0);
+            continue;
+        }
+        q += k;
+        ++tries;
+        const int freeLength = int(q - pos) - padding;
+        if (const std::optional<MpegHeader> h = AcceptFrame(r, pos, end, true, freeLength, mayRead))
+            return h;
+    }
+    return std::nullopt;
+}
+
+/** A frame with a standard bit rate or a free-format one (see AcceptFrame). */
+std::optional<MpegHeader> AcceptAnyFrame(RangeReader& r, qint64 pos, qint64 end, bool needThird,
+                                         bool mayRead = true)
+{
+    if (std::optional<MpegHeader> h = AcceptFrame(r, pos, end, needThird, 0, mayRead))
+        return h;
+    return AcceptFreeFormatFrame(r, pos, end, mayRead);
+}
+
 struct FoundFrame {
     qint64 pos;
     MpegHeader header;
 };
 
 /**
- * The first acceptable frame in [start, min(start + 64 KiB, end)). A frame
- * right at start needs its next frame to match; one found further on needs
- * two (unless trustStart is false, when every one needs two).
+ * The first acceptable frame in [start, min(limit, end)) of a stream ending
+ * at end. A frame right at start needs its next frame to match; one found
+ * further on needs two (unless trustStart is false, when every one needs two).
  */
-std::optional<FoundFrame> FindFirstFrame(RangeReader& r, qint64 start, qint64 end, bool trustStart)
+std::optional<FoundFrame> FindFirstFrame(RangeReader& r, qint64 start, qint64 limit, qint64 end, bool trustStart)
 {
-    const qint64 limit = std::min(end, start + kSyncSearchLimit);
+    limit = std::min(end, limit);
     qint64 readSize = kSmallRead;
     qint64 i = start;
     while (i + 4 <= limit) {
         Span s = r.cached(i);
         if (s.size() < 4) {
             s = r.view(i, std::min(limit - i, readSize), readSize);
-            readSize = kSyncSearchLimit; // the common case needs one small read; junk gets one more
+            readSize = kSyncSearchLimit; // the common case needs one small read; junk gets larger ones
             if (s.size() < 4)
                 return std::nullopt;
         }
         const qsizetype n = qsizetype(std::min<qint64>(s.size(), limit - i));
         const uchar* p = s.data();
-        for (qsizetype k = 0; k + 3 < n; ++k) {
-            if (p[k] != 0xFF || (p[k + 1] & 0xE0) != 0xE0)
-                continue;
+        for (qsizetype k = NextSync(p, 0, n); k < n; k = NextSync(p, k + 1, n)) {
             const qint64 pos = i + k;
             const bool needThird = !(trustStart && pos == start);
-            if (const std::optional<MpegHeader> h = AcceptFrame(r, pos, end, needThird))
+            if (const std::optional<MpegHeader> h = AcceptAnyFrame(r, pos, end, needThird))
                 return FoundFrame{pos, *h};
         }
         i += std::max<qsizetype>(n - 3, 1);
@@ -254,10 +409,11 @@ std::optional<FoundFrame> FindFirstFrame(RangeReader& r, qint64 start, qint64 en
 
 /** Frame count of a Xing/Info or VBRI header in the frame at pos. */
 struct VbrHeader {
-    bool present = false; // the frame is a header frame (it carries no audio)
+    bool present = false;  // the frame is a header frame (it carries no audio)
     bool vbri = false;
-    qint64 frames = 0;    // 0: no count
-    qint64 bytes = 0;     // 0: no byte count
+    bool constant = false; // "Info": the encoder wrote a constant bit rate
+    qint64 frames = 0;     // 0: no count
+    qint64 bytes = 0;      // 0: no byte count (else the bytes of the stream, this frame included)
 };
 
 VbrHeader ReadVbrHeader(RangeReader& r, qint64 pos, const MpegHeader& h)
@@ -271,6 +427,7 @@ VbrHeader ReadVbrHeader(RangeReader& r, qint64 pos, const MpegHeader& h)
     if (xing + 8 <= len && r.copy(pos + xing, 8, b)
         && (std::memcmp(b, "Xing", 4) == 0 || std::memcmp(b, "Info", 4) == 0)) {
         v.present = true;
+        v.constant = b[0] == 'I';
         const quint32 flags = MpegHeader::bigEndian(b + 4);
         int field = xing + 8;
         uchar f[4];
@@ -309,6 +466,71 @@ bool CountBelievable(const VbrHeader& v, const MpegHeader& h, qint64 streamBytes
     return v.frames * h.shortestFrameLength() <= 4 * streamBytes;
 }
 
+/** True when the header says the stream holds more bytes than the file has: a cut file. */
+bool StreamCut(const VbrHeader& v, const MpegHeader& h, qint64 streamBytes)
+{
+    return v.bytes > 0 && streamBytes + 2 * qint64(h.frameLength) < v.bytes;
+}
+
+/**
+ * Where the audio really ends before end: at end when a chain of frames runs
+ * up to it (or into it: a cut last frame), else at the end of the last chain
+ * of frames found searching back from end (bytes after it are junk). end
+ * itself when no chain turns up within the search limit. stream is the first
+ * frame, whose free-format length (if any) the chains share.
+ */
+qint64 EndOfLastFrames(RangeReader& r, qint64 start, qint64 end, const MpegHeader& stream)
+{
+    const int freeLength = stream.freeLength();
+    qint64 blockEnd = end;
+    qint64 readSize = kSmallRead;
+    // The first block is the one read with the tags at the end of the file.
+    const qint64 tailBlock = r.size() - kSmallRead;
+    qint64 blockStart = std::max(start, tailBlock < end - 4 ? tailBlock : end - kSmallRead);
+    while (blockEnd > start && end - blockEnd < kEndSearchLimit) {
+        const Span s = r.view(blockStart, blockEnd - blockStart, readSize);
+        if (s.size() < blockEnd - blockStart)
+            return end;
+        const uchar* p = s.data();
+        qint64 lastChainEnd = -1;
+        const qsizetype n = qsizetype(blockEnd - blockStart);
+        for (qint64 k = NextSync(p, 0, n); k < n; k = NextSync(p, qsizetype(k), n)) {
+            const qint64 first = blockStart + k;
+            const std::optional<MpegHeader> h = HeaderAt(r, first, freeLength);
+            qint64 at = first;
+            int count = 0;
+            if (h) {
+                for (std::optional<MpegHeader> f = h; f && h->sameStream(f->raw);
+                     f = HeaderAt(r, at, freeLength)) {
+                    // The frames run to the end (the last one maybe cut short by it).
+                    if (at + f->frameLength == end || (at + f->frameLength > end && count > 0))
+                        return end;
+                    if (at + f->frameLength > end)
+                        break;
+                    at += f->frameLength;
+                    ++count;
+                    if (at + 4 > end)
+                        break;
+                }
+            }
+            if (h && count >= (stream.sameStream(h->raw) ? 2 : 3)) {
+                lastChainEnd = at;
+                k = at - blockStart;
+            } else {
+                ++k;
+            }
+        }
+        if (lastChainEnd >= 0)
+            return lastChainEnd;
+        if (blockStart == start)
+            break;
+        blockEnd = blockStart + 3; // a header across the block boundary is seen in the next block
+        readSize = kSyncSearchLimit;
+        blockStart = std::max(start, blockEnd - readSize);
+    }
+    return end;
+}
+
 /**
  * Walks up to kBitRateSample frames of first's stream from pos, using only
  * the bytes at hand; true when one of them has another bit rate.
@@ -316,7 +538,7 @@ bool CountBelievable(const VbrHeader& v, const MpegHeader& h, qint64 streamBytes
 bool BitRateVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
 {
     for (int k = 0; k < kBitRateSample && pos + 4 <= end; ++k) {
-        const std::optional<MpegHeader> h = HeaderAt(r, pos, false);
+        const std::optional<MpegHeader> h = HeaderAt(r, pos, first.freeLength(), false);
         if (!h || !first.sameStream(h->raw))
             return false;
         if (h->bitRateIndex != first.bitRateIndex)
@@ -326,61 +548,105 @@ bool BitRateVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& fir
     return false;
 }
 
-/** Looks at 4 KiB in the middle of the audio for frames of another bit rate. */
-bool MiddleBitRateVaries(RangeReader& r, qint64 audioStart, qint64 end, const MpegHeader& first)
+/**
+ * Looks at a block of the audio from pos on for frames of another bit rate or
+ * of another stream than first's (files joined together).
+ */
+bool SpotVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
 {
-    const qint64 mid = audioStart + (end - audioStart) / 2;
-    const Span s = r.view(mid, kSmallRead);
-    for (qsizetype k = 0; k + 3 < s.size(); ++k) {
-        const uchar* p = s.data() + k;
-        if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
+    // Enough for a frame of first's size to be found and confirmed by two more.
+    const qint64 want = std::clamp<qint64>(3 * qint64(first.frameLength) + 8, 1024, kSmallRead);
+    const Span s = r.view(pos, std::min(want, end - pos), want);
+    const qsizetype n = qsizetype(std::min<qint64>(s.size(), end - pos));
+    for (qsizetype k = NextSync(s.data(), 0, n); k < n; k = NextSync(s.data(), k + 1, n)) {
+        // Larger frames than first's may need a read more.
+        std::optional<MpegHeader> h = AcceptFrame(r, pos + k, end, true, first.freeLength());
+        if (!h)
+            h = AcceptFreeFormatFrame(r, pos + k, end, false);
+        if (!h)
             continue;
-        const std::optional<MpegHeader> h = AcceptFrame(r, mid + k, end, true, false);
-        if (h && first.sameStream(h->raw))
-            return h->bitRateIndex != first.bitRateIndex || BitRateVaries(r, mid + k, end, first);
+        if (!first.sameStream(h->raw) || h->freeFormat != first.freeFormat)
+            return true;
+        return h->bitRateIndex != first.bitRateIndex || BitRateVaries(r, pos + k, end, first);
     }
     return false;
 }
 
-/** The next frame of first's stream at or after pos that the frame after it confirms; -1 when none. */
-qint64 FindStreamAgain(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
+/**
+ * True when frames sampled at kSpots spots spread evenly over the audio
+ * (its start and its end among them) differ in bit rate or stream.
+ */
+bool BitRateVariesAnywhere(RangeReader& r, qint64 audioStart, qint64 end, const MpegHeader& first)
+{
+    if (BitRateVaries(r, audioStart, end, first))
+        return true;
+    const qint64 length = end - audioStart;
+    if (length <= kSmallRead)
+        return false;
+    // The last spot is the block read with the tags at the end of the file.
+    if (SpotVaries(r, std::max(audioStart, std::min(end, r.size() - kSmallRead)), end, first))
+        return true;
+    for (int i = 1; i < kSpots - 1; ++i) {
+        if (SpotVaries(r, audioStart + length * i / (kSpots - 1), end, first))
+            return true;
+    }
+    return false;
+}
+
+/**
+ * The next frame at or after pos that a following frame confirms (two of
+ * them for a stream other than current's); nothing when none.
+ */
+std::optional<FoundFrame> FindStreamAgain(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& current)
 {
     while (pos + 4 <= end) {
         const Span w = r.view(pos, 4, kWalkRead);
         if (w.size() < 4)
-            return -1;
+            return std::nullopt;
         const uchar* p = w.data();
         const qsizetype n = qsizetype(std::min<qint64>(w.size(), end - pos));
-        qsizetype k = 0;
-        for (; k + 3 < n; ++k) {
-            if (p[k] != 0xFF || (p[k + 1] & 0xE0) != 0xE0)
-                continue;
-            const std::optional<MpegHeader> c = AcceptFrame(r, pos + k, end, false);
-            if (c && first.sameStream(c->raw))
-                return pos + k;
+        qsizetype k = NextSync(p, 0, n);
+        for (; k < n; k = NextSync(p, k + 1, n)) {
+            if (const std::optional<MpegHeader> c = AcceptFrame(r, pos + k, end, false, current.freeLength());
+                c && current.sameStream(c->raw))
+                return FoundFrame{pos + k, *c};
+            if (const std::optional<MpegHeader> c = AcceptAnyFrame(r, pos + k, end, true))
+                return FoundFrame{pos + k, *c};
         }
-        pos += std::max<qsizetype>(k, 1);
+        pos += std::max<qsizetype>(n - 3, 1); // a header across the block's end is seen in the next one
     }
-    return -1;
+    return std::nullopt;
 }
 
-/** Counts the frames of first's stream from pos to end, finding the stream again after damage. */
-qint64 WalkFrames(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
+/** Frames counted by a walk, and their playing time. */
+struct WalkCount {
+    qint64 frames = 0;
+    std::array<qint64, 12> samples{}; // by version code * 3 + sampling-rate index
+};
+
+/**
+ * Counts the frames from pos to end, finding the stream again after damage
+ * (an ID3v2 tag in the middle, as joined files have, is skipped by its size).
+ */
+WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
 {
-    qint64 count = 0;
+    WalkCount count;
+    qint64 lostAt = -1;
+    std::vector<uchar> block(static_cast<size_t>(kWalkRead)); // one buffer for the whole walk
     while (pos + 4 <= end) {
-        const Span s = r.view(pos, 4, kWalkRead);
-        if (s.size() < 4)
+        const qint64 got = r.readInto(pos, block.data(), std::min(kWalkRead, end - pos));
+        if (got < 4)
             break;
         // Every frame whose header lies in this block.
-        const uchar* p = s.data();
-        const qint64 avail = std::min<qint64>(s.size(), end - pos);
+        const uchar* p = block.data();
+        const qint64 avail = got;
+        const int freeLength = current.freeLength();
         qint64 off = 0;
         bool lost = false;
         bool done = false;
         while (off + 4 <= avail) {
-            const std::optional<MpegHeader> h = MpegHeader::decode(p + off);
-            if (!h || !first.sameStream(h->raw)) {
+            const std::optional<MpegHeader> h = MpegHeader::decode(p + off, freeLength);
+            if (!h || !current.sameStream(h->raw)) {
                 lost = true;
                 break;
             }
@@ -388,16 +654,28 @@ qint64 WalkFrames(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& firs
                 done = true; // a cut-off last frame does not play
                 break;
             }
-            ++count;
+            ++count.frames;
+            count.samples[size_t(h->version * 3 + h->sampleRateIndex)] += h->samplesPerFrame;
             off += h->frameLength;
         }
         pos += off;
         if (done)
             break;
         if (lost) {
-            pos = FindStreamAgain(r, pos + 1, end, first);
-            if (pos < 0)
+            uchar tag[10];
+            if (r.copy(pos, 10, tag)) {
+                if (const qint64 tagSize = Id3v2TagSize(tag); tagSize > 0) {
+                    pos += tagSize;
+                    continue;
+                }
+            }
+            // Another stream may start right here (joined files); never twice at the same place.
+            const std::optional<FoundFrame> again = FindStreamAgain(r, pos == lostAt ? pos + 1 : pos, end, current);
+            lostAt = pos;
+            if (!again)
                 break;
+            pos = again->pos;
+            current = again->header;
         }
     }
     return count;
@@ -421,20 +699,27 @@ qint64 MpegStreamInfo::milliseconds() const
 
 MpegStreamInfo AnalyzeMpegStream(QIODevice& device)
 {
-    MpegStreamInfo info;
     if (!device.isReadable() || device.isSequential())
-        return info;
-    const qint64 size = device.size();
-    info.fileSize = size;
+        return MpegStreamInfo{};
+    DeviceSource source(device);
+    return AnalyzeMpegStream(source);
+}
+
+MpegStreamInfo AnalyzeMpegStream(MpegSource& source)
+{
+    MpegStreamInfo info;
+    const qint64 size = source.size();
+    info.fileSize = std::max<qint64>(0, size);
     if (size <= 0)
         return info;
-    RangeReader r(device, size);
+    RangeReader r(source, size);
     r.view(0, kSmallRead);
-    const qint64 end = AudioEnd(r, info.tail);
+    const Region region = AudioRegion(r);
+    qint64 end = std::min(region.end, AudioEnd(r, size, info.tail));
     info.audioEnd = end;
 
     // ID3v2 tags at the start, skipped by their declared sizes.
-    qint64 pos = 0;
+    qint64 pos = region.start;
     qint64 firstTag = -1;
     for (int count = 0; count < kMaxId3v2Tags && pos + 10 <= end; ++count) {
         uchar h[10];
@@ -450,9 +735,13 @@ MpegStreamInfo AnalyzeMpegStream(QIODevice& device)
 
     std::optional<FoundFrame> found;
     if (pos < end)
-        found = FindFirstFrame(r, pos, end, true);
-    if (!found && firstTag >= 0) // a tag that declares a wrong size: look inside it, more strictly
-        found = FindFirstFrame(r, firstTag + 10, end, false);
+        found = FindFirstFrame(r, pos, pos + kSyncSearchLimit, end, true);
+    if (!found && firstTag >= 0) {
+        // A tag that declares a wrong size: look inside it, then further past it, more strictly.
+        found = FindFirstFrame(r, firstTag + 10, firstTag + 10 + kSyncSearchLimit, end, false);
+        if (!found && pos < end)
+            found = FindFirstFrame(r, pos + kSyncSearchLimit - 3, pos + kWrongTagSearch, end, false);
+    }
     if (!found)
         return info;
 
@@ -461,40 +750,58 @@ MpegStreamInfo AnalyzeMpegStream(QIODevice& device)
     info.headerFrameOffset = found->pos;
     info.audioStart = found->pos;
     info.first = headerFrame;
+    end = std::max(found->pos + 4, EndOfLastFrames(r, found->pos, end, headerFrame));
+    info.audioEnd = std::min(end, info.audioEnd);
+    end = info.audioEnd;
 
     const VbrHeader vbr = ReadVbrHeader(r, found->pos, headerFrame);
     if (vbr.present) {
         info.audioStart = std::min(end, found->pos + headerFrame.frameLength);
-        if (const std::optional<MpegHeader> next = HeaderAt(r, info.audioStart, true);
+        if (const std::optional<MpegHeader> next = HeaderAt(r, info.audioStart, headerFrame.freeLength());
             next && headerFrame.sameStream(next->raw))
             info.first = *next;
     }
     const MpegHeader& first = info.first;
-    const qint64 spf = first.samplesPerFrame;
-    const qint64 rate = first.sampleRate;
+    const qint64 streamBytes = end - found->pos;
+    const bool cut = vbr.present && StreamCut(vbr, headerFrame, streamBytes);
 
-    if (vbr.present && CountBelievable(vbr, headerFrame, end - found->pos)) {
+    if (vbr.present && !cut && CountBelievable(vbr, headerFrame, streamBytes)) {
         info.frames = vbr.frames;
         info.lengthSource = vbr.vbri ? MpegLengthSource::VbriHeader : MpegLengthSource::XingHeader;
-        info.durationNum = vbr.frames * spf;
-        info.durationDen = rate;
+        info.durationNum = vbr.frames * first.samplesPerFrame;
+        info.durationDen = first.sampleRate;
         return info;
     }
 
-    bool variable = BitRateVaries(r, info.audioStart, end, first);
-    if (!variable && end - info.audioStart > 2 * kSmallRead)
-        variable = MiddleBitRateVaries(r, info.audioStart, end, first);
+    // A cut file of variable bit rate has its frames counted; any other is sampled first.
+    const bool variable = (cut && !vbr.constant) || BitRateVariesAnywhere(r, info.audioStart, end, first);
     if (variable) {
-        info.frames = WalkFrames(r, info.audioStart, end, first);
+        const WalkCount walk = WalkFrames(r, info.audioStart, end, first);
+        info.frames = walk.frames;
         info.lengthSource = MpegLengthSource::FrameWalk;
-        info.durationNum = info.frames * spf;
-        info.durationDen = rate;
+        // The time of each sampling rate's samples, over a common denominator when rates differ.
+        constexpr qint64 kAllRates = 14'112'000; // least common multiple of the nine sampling rates
+        int rates = 0;
+        for (size_t i = 0; i < walk.samples.size(); ++i) {
+            if (walk.samples[i] == 0)
+                continue;
+            const qint64 rate = FrequencyTable[i / 3][i % 3];
+            info.durationNum += walk.samples[i] * (kAllRates / rate);
+            info.durationDen = rate;
+            ++rates;
+        }
+        if (rates > 1)
+            info.durationDen = kAllRates;
+        else if (rates == 1)
+            info.durationNum /= kAllRates / info.durationDen;
         return info;
     }
 
     constexpr qint64 kLargestStream = qint64(1) << 50; // keeps every product below in range
     const qint64 bytes = std::clamp<qint64>(end - info.audioStart, 0, kLargestStream);
     const qint64 bitRate = first.bitRate;
+    const qint64 rate = first.sampleRate;
+    const qint64 spf = first.samplesPerFrame;
     info.lengthSource = MpegLengthSource::ByteCount;
     info.durationNum = bytes * 8;
     info.durationDen = bitRate;

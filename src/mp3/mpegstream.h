@@ -24,7 +24,9 @@ struct MpegStreamInfo {
     MpegHeader first;           // the first audio frame (the one after a Xing/Info/VBRI frame)
     qint64 headerFrameOffset = -1; // the first accepted frame, a Xing/Info/VBRI frame or audio
     qint64 audioStart = -1;     // where the first audio frame starts
-    qint64 audioEnd = 0;        // where the audio ends: the file size less ID3v1, APE and Lyrics3 tags
+    qint64 audioEnd = 0;        // where the audio ends: before the tags at the end (ID3v1, APE, Lyrics3,
+                                // ID3v2 with a footer), before bytes after the last frame, or at the
+                                // end of a RIFF/WAVE file's data chunk
     qint64 frames = 0;          // audio frames (counted, from a header, or estimated from the bytes)
     MpegLengthSource lengthSource = MpegLengthSource::None;
     qint64 durationNum = 0;     // playing time = durationNum / durationDen seconds, exactly
@@ -36,21 +38,41 @@ struct MpegStreamInfo {
     qint64 milliseconds() const;
 };
 
+/** The bytes of one file, read at any position (a plain file, a buffer). */
+class MpegSource {
+public:
+    virtual ~MpegSource() = default;
+    /** Length in bytes. */
+    virtual qint64 size() const = 0;
+    /** Reads up to len bytes at pos into out; the number read, 0 at the end or after an error. */
+    virtual qint64 readAt(qint64 pos, char* out, qint64 len) = 0;
+};
+
 /**
  * Finds the first real MPEG audio frame of the file open in device and works
  * out the playing time. ID3v2 tags at the start are skipped by their declared
- * size; a frame header counts only when the next header follows at its frame
+ * size (when no frame follows within 64 KiB, the search goes on inside the
+ * tag, then up to 1 MiB past it); a RIFF/WAVE file is timed by its data
+ * chunk. A frame header counts only when the next header follows at its frame
  * length with the same version, layer and sampling rate (or the audio ends
- * there), and, when other bytes precede it, a third one too. The frame count
- * comes from a Xing/Info or VBRI header when there is a believable one;
- * without one, a stream whose frames show different bit rates has its frames
- * counted one by one, and any other stream is timed by its audio bytes (ID3v1,
- * APE and Lyrics3 tags at the end left out) at its first frame's bit rate.
+ * there), and, when other bytes precede it, a third one too; a free-format
+ * frame's length is measured to the next matching header. The audio ends
+ * before the tags at the end of the file and before any bytes after its last
+ * chain of frames.
  *
- * Reads a few blocks of at most 4 KiB (the start, the last 160 bytes, the
- * start of the audio after a long ID3v2 tag, the middle of a stream without a
- * header); up to 64 KiB more when no frame turns up at once, and the whole
- * stream only for variable bit rate without a header. The device must be open
- * for reading and random access; it is never read outside [0, size()).
+ * The frame count comes from a Xing/Info or VBRI header when there is a
+ * believable one (not a cut file, whose header counts more bytes than it
+ * holds, nor files joined after it). Otherwise frames are sampled at eight
+ * spots spread over the audio: when their bit rates (or streams) differ every
+ * frame is counted, else the audio bytes are timed at the first frame's bit
+ * rate.
+ *
+ * Reads a few blocks of at most 4 KiB (the start, the end, the start of the
+ * audio after a long ID3v2 tag, the spots of a stream without a header); more
+ * only for damaged files (junk before or after the audio, a wrong tag size),
+ * and the whole stream only when its frames are counted. Never reads outside
+ * [0, size()).
  */
+MpegStreamInfo AnalyzeMpegStream(MpegSource& source);
+/** The same over a device open for reading and random access (a sequential one gives no frame). */
 MpegStreamInfo AnalyzeMpegStream(QIODevice& device);

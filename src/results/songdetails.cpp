@@ -4,9 +4,9 @@
 #include "mp3/clsmp3time.h"
 #include "mp3/displayformat.h"
 #include "mp3/moduletag.h"
-#include "mp3/mpegstream.h"
+#include "mp3/mpegfile.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +17,10 @@ QString SizeTextOf(qint64 bytes)
     return GroupedNumberText((bytes + 500) / 1000) + u" KB"_s; // halves away from zero
 }
 
-/** The Length cell of an analysis whose refresh returned true. */
+/** The Length cell of an analysis whose refresh returned true: a song shorter than half a second shows 00:00:00. */
 QString LengthTextOf(const clsMP3time& mp3)
 {
-    return mp3.seconds() != 0 ? HhMmSsText(mp3.seconds()) : u"Error"_s;
+    return mp3.FrameFound() ? HhMmSsText(mp3.seconds()) : u"Error"_s;
 }
 
 } // namespace
@@ -53,23 +53,20 @@ SongDetailTexts SongDetails(const QString& path)
 {
     SongDetailTexts texts;
     texts.length = u"Unknown"_s;
-    if (path.isEmpty())
+    // One analysis on one opening of the file gives the size, the length and, from the end it read, the tag.
+    const std::optional<MpegStreamInfo> info = AnalyzeMpegFile(path);
+    if (!info)
         return texts;
-    const PathInfo fileInfo = PathInfoOf(path);
-    if (!fileInfo.isFile)
-        return texts;
-    texts.size = SizeTextOf(fileInfo.size);
-    QFile file;
-    if (!OpenPathFile(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return texts;
-    // One analysis gives the length and, from the end of the file it read, the tag.
-    const MpegStreamInfo info = AnalyzeMpegStream(file);
+    texts.size = SizeTextOf(info->fileSize);
     clsMP3time mp3;
-    mp3.SetFields(info);
+    mp3.SetFields(*info);
     texts.length = LengthTextOf(mp3);
+#ifdef Q_OS_WIN
+    if (!TagFileExists(QFileInfo(path))) // a hidden file's tag is not read
+        return texts;
+#endif
     TagInfo tag;
-    if (TagFileExists(path) && info.tail.size() >= TagLayout::kSize
-        && TagFromBlock(QByteArrayView(info.tail).last(TagLayout::kSize), tag))
+    if (info->tail.size() >= TagLayout::kSize && TagFromBlock(QByteArrayView(info->tail).last(TagLayout::kSize), tag))
         texts.genre = GenreName(tag.Genre);
     return texts;
 }

@@ -15,8 +15,9 @@ QString SizeText(const QString& path);
 
 /**
  * The playing time as "hh:mm:ss" (a day or more wraps around); "Error" when
- * the file opens but holds no acceptable MPEG frame (or plays for less than
- * half a second); "Unknown" when it cannot be opened (missing, a folder).
+ * the file opens but holds no acceptable MPEG frame ("00:00:00" for a song
+ * shorter than half a second); "Unknown" when it cannot be opened (missing,
+ * a folder).
  */
 QString LengthText(const QString& path);
 

@@ -4,6 +4,7 @@
 #include "mp3/fileinfo.h"
 #include "mp3/latin1.h"
 #include "mp3/moduletag.h"
+#include "mp3/mpegfile.h"
 #include "mp3/mpegheader.h"
 #include "mp3/mpegstream.h"
 #include "mp3/tagedit.h"
@@ -67,6 +68,12 @@ Fields mpeg1Layer3(int bitRateIndex = 9)
     Fields f;
     f.bitRateIndex = bitRateIndex;
     return f;
+}
+
+/** MPEG-1 Layer III at 32 kbit/s. */
+Fields f1()
+{
+    return mpeg1Layer3(1);
 }
 
 } // namespace
@@ -396,6 +403,13 @@ private Q_SLOTS:
         QTest::addRow("APE at the very end") << apeTag;
         QTest::addRow("Lyrics3 v2, then ID3v1") << lyrics + v1;
         QTest::addRow("Lyrics3 v2 and APE") << lyrics + apeTag + v1;
+        const QByteArray id3Body(20000, 'f');
+        const QByteArray footer = "3DI" + Id3v2(20000, QByteArray(), 4, 0x10).mid(3);
+        QTest::addRow("ID3v2.4 with a footer, then ID3v1") << Id3v2(20000, id3Body, 4, 0x10) + footer + v1;
+        QTest::addRow("ID3v2.4 with a footer at the very end") << Id3v2(20000, id3Body, 4, 0x10) + footer;
+        QTest::addRow("zero bytes after the last frame") << QByteArray(20000, '\0');
+        QTest::addRow("junk after the last frame, then ID3v1") << QByteArray(20000, 'j') + v1;
+        QTest::addRow("a lone frame header in the junk") << QByteArray(5000, '\0') + HeaderBytes(f1()) + QByteArray(15000, '\0');
     }
 
     void tailTagsAreNotAudio()
@@ -534,15 +548,44 @@ private Q_SLOTS:
         QCOMPARE(info.milliseconds(), roundSeconds(qint64(count) * 1152 * 1000, 44100));
     }
 
-    void variableBitRateAfterAQuietStartIsFound()
+    // Runs of one bit rate where a cheap look would land (the first frames, the
+    // middle of the bytes); only samples spread over the whole file show VBR.
+    void variableBitRateBetweenQuietPartsIsFound_data()
     {
-        // The first 60 frames (beyond the first read) share a bit rate; only the middle shows VBR.
-        const QByteArray quiet = CbrFrames(mpeg1Layer3(1), 60);
-        const QByteArray loud = CbrFrames(mpeg1Layer3(13), 300);
-        const MpegStreamInfo info = analyse(quiet + loud);
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("frames");
+        const QByteArray quiet60 = CbrFrames(mpeg1Layer3(1), 60);
+        QTest::addRow("quiet start") << quiet60 + CbrFrames(mpeg1Layer3(13), 300) << 360;
+        // 6 KB quiet, 83 KB loud, 104 KB quiet (the middle byte), 8 KB loud.
+        QTest::addRow("quiet start and middle")
+            << quiet60 + CbrFrames(mpeg1Layer3(13), 100) + CbrFrames(mpeg1Layer3(1), 1000)
+                   + CbrFrames(mpeg1Layer3(13), 10)
+            << 1170;
+        // Two files joined: the first one's bit rate at the start and in the middle.
+        QTest::addRow("joined files") << CbrFrames(mpeg1Layer3(5), 2000) + CbrFrames(mpeg1Layer3(1), 1000) << 3000;
+    }
+
+    void variableBitRateBetweenQuietPartsIsFound()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, frames);
+        const MpegStreamInfo info = analyse(data);
         QCOMPARE(info.lengthSource, MpegLengthSource::FrameWalk);
-        QCOMPARE(info.frames, 360);
-        QCOMPARE(info.seconds(), roundSeconds(360 * 1152, 44100));
+        QCOMPARE(info.frames, frames);
+        QCOMPARE(info.milliseconds(), roundSeconds(qint64(frames) * 1152 * 1000, 44100));
+    }
+
+    void joinedStreamsOfDifferentSamplingRates()
+    {
+        Fields other = mpeg1Layer3(5);
+        other.sampleRateIndex = 2; // 32 kHz
+        const QByteArray data = CbrFrames(mpeg1Layer3(5), 400) + CbrFrames(other, 600);
+        const MpegStreamInfo info = analyse(data);
+        QCOMPARE(info.lengthSource, MpegLengthSource::FrameWalk);
+        QCOMPARE(info.frames, 1000);
+        // 400 * 1152 / 44100 + 600 * 1152 / 32000 = 10.449 + 21.6 s
+        QCOMPARE(info.milliseconds(), 32049);
+        QCOMPARE(info.seconds(), 32);
     }
 
     void walkFindsTheStreamAgainAfterDamage()
@@ -560,11 +603,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("maxReads");
         const QByteArray big = CbrFrames(mpeg1Layer3(9), 9000); // 3.7 MB
-        QTest::addRow("no header (start, end, middle)") << big + Id3v1("x", 1) << 3;
+        QTest::addRow("no header (start, end, 6 spots between)") << big + Id3v1("x", 1) << 8;
         QTest::addRow("Info header (start, end)")
             << XingFrame(mpeg1Layer3(9), "Info", 3, 9000, quint32(big.size() + 417), 36) + big << 2;
-        QTest::addRow("long ID3v2 tag (start, end, after the tag, middle)")
-            << Id3v2(30000, QByteArray(30000, 'p')) + big << 4;
+        QTest::addRow("long ID3v2 tag (start, end, after the tag, 6 spots)")
+            << Id3v2(30000, QByteArray(30000, 'p')) + big << 9;
     }
 
     void constantBitRateReadsLittle()
@@ -578,7 +621,7 @@ private Q_SLOTS:
         QVERIFY(info.found);
         QCOMPARE(info.frames, 9000);
         QVERIFY2(buffer.reads <= maxReads, qPrintable(QString::number(buffer.reads)));
-        QVERIFY2(buffer.bytesRead <= 4 * 4096, qPrintable(QString::number(buffer.bytesRead)));
+        QVERIFY2(buffer.bytesRead <= maxReads * 4096, qPrintable(QString::number(buffer.bytesRead)));
     }
 
     // --- Real files made with lame and ffmpeg ------------------------------------
@@ -632,6 +675,81 @@ private Q_SLOTS:
         const qint64 realMs = samples * 1000 / rate;
         QVERIFY2(info.milliseconds() >= realMs && info.milliseconds() - realMs <= 250,
                  qPrintable(QString::number(info.milliseconds())));
+    }
+
+    // Damaged and rare files. The real playing time comes from a full decode
+    // (lame --decode; the free-format Layer I file is built frame by frame).
+    void damagedAndRareFixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("realMs");
+        QTest::addColumn<MpegLengthSource>("source");
+        QTest::addColumn<int>("seconds");
+        using S = MpegLengthSource;
+        const auto row = [](const char* file, qint64 realMs, S source, int seconds) {
+            QTest::newRow(file) << QString::fromLatin1(file) << realMs << source << seconds;
+        };
+        row("cut-info.mp3", 2984, S::ByteCount, 3);       // Info header of a 5 s file, 60 % of it
+        row("cut-xing.mp3", 2910, S::FrameWalk, 3);       // Xing header of a 5 s file, 60 % of it
+        row("joined-noheader.mp3", 16278, S::FrameWalk, 16);     // 10 s at 16 kbit/s, 6 s at 8
+        row("vbr-noheader-quiet-middle.mp3", 14043, S::FrameWalk, 14);
+        row("free-m1-l1.mp3", 2000, S::ByteCount, 2);
+        row("free-m1-l2.mp3", 2011, S::ByteCount, 2);
+        row("free-m1-l3.mp3", 2026, S::ByteCount, 2);     // 130- and 131-byte frames
+        row("free-m2-l3.mp3", 2040, S::ByteCount, 2);
+        row("id3v24-footer-at-end.mp3", 4110, S::ByteCount, 4);
+        row("zeros-after-audio.mp3", 3102, S::ByteCount, 3);
+        row("riff-wave.mp3", 4110, S::ByteCount, 4);
+        row("short-0.3s.mp3", 300, S::XingHeader, 0);
+        row("one-frame.mp3", 26, S::ByteCount, 0);        // 1152 samples at 44.1 kHz
+    }
+
+    void damagedAndRareFixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, realMs);
+        QFETCH(MpegLengthSource, source);
+        QFETCH(int, seconds);
+        clsMP3time mp3;
+        mp3.setFileName(fixture(file));
+        QVERIFY(mp3.refresh());
+        QVERIFY(mp3.FrameFound());
+        QCOMPARE(mp3.seconds(), seconds);
+        const std::optional<MpegStreamInfo> info = AnalyzeMpegFile(fixture(file));
+        QVERIFY(info);
+        QCOMPARE(info->lengthSource, source);
+        // Counting from the frames adds the encoder's delay and padding (up to 0.3 s at 8 kHz).
+        QVERIFY2(std::abs(info->milliseconds() - realMs) <= 350, qPrintable(QString::number(info->milliseconds())));
+        QFile f(fixture(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(AnalyzeMpegStream(f).milliseconds(), info->milliseconds());
+    }
+
+    // An ID3v2 tag whose size was written as a plain number: the audio starts
+    // far past the end it declares (a syncsafe reading) or at the plain size.
+    void wronglySizedId3v2Tag_data()
+    {
+        QTest::addColumn<quint32>("plainSize");
+        QTest::addRow("plain size read as syncsafe: 32 KB declared, 128 KB real") << quint32(0x00020000);
+        QTest::addRow("plain size with bytes of 0x80 and more (100,000)") << quint32(100000);
+    }
+
+    void wronglySizedId3v2Tag()
+    {
+        QFETCH(quint32, plainSize);
+        QRandomGenerator random(plainSize);
+        QByteArray body(qsizetype(plainSize), '\0'); // a cover picture's bytes
+        random.fillRange(reinterpret_cast<quint32*>(body.data()), body.size() / 4);
+        QByteArray tag = "ID3" + QByteArray::fromHex("030000") + BigEndian32(plainSize) + body;
+        const QByteArray audio = ReadWholeFile(fixture(u"m1-l3-cbr-joint.mp3"_s)); // 3 s, no header
+        const QString file = path(u"wrong-size.mp3"_s);
+        writeBytes(file, tag + audio);
+        clsMP3time mp3;
+        mp3.setFileName(file);
+        QVERIFY(mp3.refresh());
+        QCOMPARE(mp3.seconds(), 3);
+        const MpegStreamInfo info = analyse(tag + audio);
+        QCOMPARE(info.audioStart, qint64(tag.size()));
     }
 
     void fileInfoTextOfAFixture()

@@ -150,6 +150,10 @@ private Q_SLOTS:
         QTest::addRow("MPEG-2 joint stereo") << u"m2-l3-cbr-joint.mp3"_s << u"00:00:04"_s;
         QTest::addRow("ID3v2 past 4096 bytes") << u"id3v2-big-v11.mp3"_s << u"00:00:05"_s;
         QTest::addRow("VBR without a header") << u"m25-l3-vbr-noxing.mp3"_s << u"00:00:05"_s;
+        // Shorter than half a second: a length, not an error.
+        QTest::addRow("0.3 seconds") << u"short-0.3s.mp3"_s << u"00:00:00"_s;
+        QTest::addRow("one frame") << u"one-frame.mp3"_s << u"00:00:00"_s;
+        QTest::addRow("a partial download") << u"cut-xing.mp3"_s << u"00:00:03"_s;
     }
 
     void lengthOfFixtures()
@@ -157,6 +161,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, text);
         QCOMPARE(LengthText(fixture(file)), text);
+        QCOMPARE(SongDetails(fixture(file)).length, text);
     }
 
     // --- Genre cell ----------------------------------------------------------
@@ -205,7 +210,7 @@ private Q_SLOTS:
         QStringList paths;
         for (const QString& name : QDir(QStringLiteral(SH_FIXTURES) + u"/mp3"_s).entryList({u"*.mp3"_s}))
             paths << fixture(name);
-        QCOMPARE(paths.size(), 16);
+        QCOMPARE(paths.size(), 29);
         const QList<QByteArray> made = {QByteArray(), QByteArray(127, 'x'), tagBlock(17),
                                         QByteArray(100, 'y') + tagBlock(200), quietFrames(30) + tagBlock(2),
                                         QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + quietFrames(50)};
