@@ -99,9 +99,23 @@ bool ClearFavoritesFile(const AppState& state, QString* error)
     return WriteFileAtomically(FavoritesFilePath(state), QByteArray(), error);
 }
 
+/** The song lines of a favourites file with the directive lines that go with them, as stored. */
+static QList<QByteArray> songLinesWithTheirDirectives(const QByteArray& data)
+{
+    const FavoritesDocument document = ParseFavorites(data);
+    QList<QByteArray> lines;
+    for (const FavoriteRow& row : document.Rows) {
+        lines += row.Lead;
+        lines.append(row.Line);
+    }
+    if (!lines.isEmpty())
+        lines += document.Tail;
+    return lines;
+}
+
 void FavoritesUndo::Remember(const QByteArray& before)
 {
-    if (readLineBytes(before).isEmpty())
+    if (ParseFavorites(before).Rows.isEmpty())
         return; // nothing taken away: an earlier clear stays undoable
     m_before = before;
 }
@@ -111,7 +125,7 @@ bool FavoritesUndo::Undo(const AppState& state, const QByteArray& now, QString* 
     if (!CanUndo())
         return true;
     QByteArray restored = m_before;
-    if (const QList<QByteArray> added = readLineBytes(now); !added.isEmpty()) {
+    if (const QList<QByteArray> added = songLinesWithTheirDirectives(now); !added.isEmpty()) {
         if (!restored.endsWith('\n') && !restored.endsWith('\r'))
             restored += "\r\n";
         restored += JoinLinesCrLf(added);
