@@ -641,8 +641,8 @@ WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
         // dozen distinct headers: the last one decoded is reused while it repeats.
         const uchar* p = block.get();
         const int freeLength = current.freeLength();
-        quint32 lastRaw = 0; // never a header: it has no sync
-        int length = 0;
+        quint32 lastRaw = 0;
+        int length = 0; // 0 until a header was decoded
         int samples = 0;
         size_t rate = 0;
         qint64 off = 0;
@@ -650,7 +650,7 @@ WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
         bool done = false;
         while (off + 4 <= got) {
             const quint32 raw = MpegHeader::bigEndian(p + off);
-            if (raw != lastRaw) {
+            if (raw != lastRaw || length == 0) {
                 const std::optional<MpegHeader> h = MpegHeader::decode(raw, freeLength);
                 if (!h || !current.sameStream(raw)) {
                     lost = true;
