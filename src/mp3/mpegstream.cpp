@@ -7,7 +7,7 @@
 #include <cmath>
 #include <array>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -632,31 +632,42 @@ WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
 {
     WalkCount count;
     qint64 lostAt = -1;
-    std::vector<uchar> block(static_cast<size_t>(kWalkRead)); // one buffer for the whole walk
+    const auto block = std::make_unique_for_overwrite<uchar[]>(size_t(kWalkRead)); // one buffer for the walk
     while (pos + 4 <= end) {
-        const qint64 got = r.readInto(pos, block.data(), std::min(kWalkRead, end - pos));
+        const qint64 got = r.readInto(pos, block.get(), std::min(kWalkRead, end - pos));
         if (got < 4)
             break;
-        // Every frame whose header lies in this block.
-        const uchar* p = block.data();
-        const qint64 avail = got;
+        // Every frame whose header lies in this block. A VBR stream uses a few
+        // dozen distinct headers: the last one decoded is reused while it repeats.
+        const uchar* p = block.get();
         const int freeLength = current.freeLength();
+        quint32 lastRaw = 0;
+        int length = 0; // 0 until a header was decoded
+        int samples = 0;
+        size_t rate = 0;
         qint64 off = 0;
         bool lost = false;
         bool done = false;
-        while (off + 4 <= avail) {
-            const std::optional<MpegHeader> h = MpegHeader::decode(p + off, freeLength);
-            if (!h || !current.sameStream(h->raw)) {
-                lost = true;
-                break;
+        while (off + 4 <= got) {
+            const quint32 raw = MpegHeader::bigEndian(p + off);
+            if (raw != lastRaw || length == 0) {
+                const std::optional<MpegHeader> h = MpegHeader::decode(raw, freeLength);
+                if (!h || !current.sameStream(raw)) {
+                    lost = true;
+                    break;
+                }
+                lastRaw = raw;
+                length = h->frameLength;
+                samples = h->samplesPerFrame;
+                rate = size_t(h->version * 3 + h->sampleRateIndex);
             }
-            if (pos + off + h->frameLength > end) {
+            if (pos + off + length > end) {
                 done = true; // a cut-off last frame does not play
                 break;
             }
             ++count.frames;
-            count.samples[size_t(h->version * 3 + h->sampleRateIndex)] += h->samplesPerFrame;
-            off += h->frameLength;
+            count.samples[rate] += samples;
+            off += length;
         }
         pos += off;
         if (done)
