@@ -1,6 +1,7 @@
 #include "lists/listmaker.h"
 
 #include "core/appstate.h"
+#include "core/settingsflags.h"
 #include "core/savefile.h"
 #include "core/seams.h"
 #include "core/utilities.h"
@@ -48,8 +49,8 @@ ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const 
     if (!state.FolderList.isEmpty())
         request.folders = SplitList(state.FolderList, u'*');
     request.foldersText = ListFoldersText(state.FolderList, false);
-    request.wholeComputer = state.WholePCSearch == u"True"_s;
-    request.subFolders = state.IncludeSubFolders == u"Yes"_s;
+    request.wholeComputer = WalksWholeComputer(state.WholePCSearch);
+    request.subFolders = WalksSubFolders(state.IncludeSubFolders);
     request.askBeforeReplacing = true;
     return request;
 }

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/canceltoken.h"
 #include "core/pathbytes.h"
+#include "core/settingsflags.h"
 #include "search/folderwalker.h"
 #include "search/namematcher.h"
 
@@ -104,6 +105,6 @@ void FindSongs(const QString& folder, AppState& state, const SearchHooks& hooks,
     CancelToken cancel;
     HooksObserver observer(state, hooks, cancel);
     FindSongsInto(folder, SearchTerms{state.FirstTerm, state.SecondTerm},
-                  state.IncludeSubFolders == u"Yes", sameFileSystem, observer, cancel,
+                  WalksSubFolders(state.IncludeSubFolders), sameFileSystem, observer, cancel,
                   SongMatches{state.ResultPaths, state.ResultCount});
 }

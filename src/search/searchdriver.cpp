@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/canceltoken.h"
 #include "core/seams.h"
+#include "core/settingsflags.h"
 #include "core/utilities.h"
 
 using namespace Qt::StringLiterals;
@@ -119,8 +120,8 @@ SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
     SearchRequest request;
     request.text = state.SearchText;
     request.folders = SplitList(state.FolderList, u'*');
-    request.subFolders = state.IncludeSubFolders == u"Yes";
-    request.wholeComputer = state.WholePCSearch == u"True";
+    request.subFolders = WalksSubFolders(state.IncludeSubFolders);
+    request.wholeComputer = WalksWholeComputer(state.WholePCSearch);
     SearchOutcome outcome = RunSearchSession(request, drives, observer, cancel);
     state.ResultPaths = std::move(outcome.paths);
     state.ResultCount = outcome.count;
