@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/inifile.h"
+#include "core/settingsflags.h"
 #include "core/settingskeys.h"
 
 using namespace Qt::StringLiterals;
@@ -11,10 +12,10 @@ namespace Options {
 Checks LoadChecks(const AppState& state)
 {
     Checks checks;
-    checks.trackInfo = state.TrackInfoOption != u"0"_s;
-    checks.lastSearch = state.RememberLastOption == u"1"_s;
-    checks.randFav = state.RandomFavOption == u"1"_s;
-    checks.backGrndStretch = state.StretchBGOption == u"1"_s;
+    checks.trackInfo = TrackInfoTicked(state.TrackInfoOption);
+    checks.lastSearch = OptionOn(state.RememberLastOption);
+    checks.randFav = OptionOn(state.RandomFavOption);
+    checks.backGrndStretch = OptionOn(state.StretchBGOption);
     return checks;
 }
 

@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/runinivalues.h"
+#include "core/settingsflags.h"
 #include "core/settingskeys.h"
 
 #include <cmath>
@@ -125,7 +126,7 @@ MainLook ApplyScheme(AppState& state)
     look.Hide(u"imgBG"_s);
     // A custom scheme may have hidden the Auto-Play pair: show the one the
     // setting asks for.
-    const bool autoPlayOn = !state.AutoPlayAllFlag.isEmpty() && state.AutoPlayAllFlag != u"False"_s;
+    const bool autoPlayOn = ShowsAutoPlayOn(state.AutoPlayAllFlag);
     look.visible.insert(u"picAutoPlayOn"_s, autoPlayOn);
     look.visible.insert(u"picAutoPlayOff"_s, !autoPlayOn);
 

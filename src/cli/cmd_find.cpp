@@ -2,7 +2,7 @@
 
 #include "cli/climessages.h"
 #include "cli/commands.h"
-#include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/coreseams.h"
 #include "core/seams.h"
 #include "search/searchdriver.h"
@@ -30,32 +30,36 @@ int CmdFind(const QStringList& args, CliIo& io)
         return CliExit::kBadInput;
     }
 
-    AppState state;
-    state.SearchText = positional.takeFirst();
-    state.IncludeSubFolders = subFolders ? u"Yes"_s : u"No"_s;
-    state.FolderList = positional.join(u'*'); // only tested for being empty
+    SearchRequest request;
+    request.text = positional.takeFirst();
+    request.folders = positional;
+    request.subFolders = subFolders;
 
     StderrMessages messages(io.err);
-    MountedDrives drives;
-    const int unreadable = state.SearchText.isEmpty() ? 0 : ReportUnreadableFolders("find", positional, io.err);
-    const SearchEnd end = [&] {
-        if (state.SearchText.isEmpty())
-            return RunSearch(state, messages, drives, {}); // the "no text" refusal
-        const SearchTerms terms = SplitSearchTerms(state.SearchText);
-        state.FirstTerm = terms.FirstTerm;
-        state.SecondTerm = terms.SecondTerm;
-        SearchFolderElements(positional, state, messages, drives, {});
-        return state.ResultCount > 0 ? SearchEnd::Found : SearchEnd::NoMatch;
-    }();
-    if (end == SearchEnd::NoText)
+    if (request.text.isEmpty()) {
+        ShowNoTextMessage(messages);
         return CliExit::kBadInput;
+    }
+    const int unreadable = ReportUnreadableFolders("find", positional, io.err);
+    // Each missing folder is told when met, as the search goes on.
+    class Reporter final : public SearchObserver {
+    public:
+        explicit Reporter(IMessages& messages) : m_messages(messages) {}
+        void FolderMissing(const QString& folder) override { ShowFolderDriveError(m_messages, folder); }
 
-    for (const QString& path : std::as_const(state.ResultPaths)) {
+    private:
+        IMessages& m_messages;
+    } reporter(messages);
+    MountedDrives drives;
+    const CancelToken cancel;
+    const SearchOutcome outcome = RunSearchSession(request, drives, reporter, cancel);
+
+    for (const QString& path : outcome.paths) {
         PutPath(io.out, path);
         io.out << '\n';
     }
     io.out.flush();
-    if (messages.shown > 0 || unreadable > 0)
+    if (!outcome.missingFolders.isEmpty() || unreadable > 0)
         return CliExit::kBadInput; // a folder was missing or unreadable (the others were searched)
-    return end == SearchEnd::Found ? CliExit::kOk : CliExit::kNoMatch;
+    return outcome.end == SearchEnd::Found ? CliExit::kOk : CliExit::kNoMatch;
 }

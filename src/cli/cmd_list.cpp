@@ -4,11 +4,12 @@
 #include "cli/climessages.h"
 #include "cli/commands.h"
 
-#include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/coreseams.h"
 #include "core/seams.h"
 #include "lists/listmaker.h"
 #include "lists/listprogress.h"
+#include "search/searchdriver.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,13 +67,21 @@ int CmdList(const QStringList& args, CliIo& io)
     request.announce = false;
 
     const int unreadable = ReportUnreadableFolders("list", request.folders, io.err);
-    AppState state;
     StderrMessages messages(io.err);
+    // Each missing folder is told when met, as the list goes on.
+    class Reporter final : public ListProgress {
+    public:
+        explicit Reporter(IMessages& messages) : m_messages(messages) {}
+        void FolderMissing(const QString& folder) override { ShowFolderDriveError(m_messages, folder); }
+
+    private:
+        IMessages& m_messages;
+    } progress(messages);
     MountedDrives drives;
     StandardDesktop desktop;
-    ListProgress progress;
+    const CancelToken cancel;
     const ListResult result =
-        MakeList(state, ListServices{messages, drives, desktop, progress}, request);
+        MakeListFile(ListServices{messages, drives, desktop, progress}, request, cancel);
     const bool folderReported = result.missingFolders > 0 || unreadable > 0;
     switch (result.outcome) {
     case ListOutcome::Written:

@@ -1,5 +1,6 @@
 #include "lists/listdocuments.h"
 
+#include "core/canceltoken.h"
 #include "core/utilities.h"
 #include "lists/listprogress.h"
 #include "lists/listwalkers.h"
@@ -8,6 +9,8 @@
 
 #include <QIODevice>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,8 +18,8 @@ namespace {
 /** Collects the document in pieces of about a megabyte and hands each to the device. */
 class ChunkWriter {
 public:
-    ChunkWriter(QIODevice& out, const bool& cancelFlag, ListProgress& progress)
-        : m_out(out), m_cancelFlag(cancelFlag), m_progress(progress)
+    ChunkWriter(QIODevice& out, const std::function<bool()>& stopped, ListProgress& progress)
+        : m_out(out), m_stopped(stopped), m_progress(progress)
     {
         m_chunk.reserve(kChunk + 4096);
     }
@@ -64,12 +67,12 @@ private:
             m_ok = m_out.write(m_chunk) == m_chunk.size();
         m_chunk.resize(0);
         m_progress.Pump();
-        if (m_cancelFlag)
+        if (m_stopped())
             m_ok = false;
     }
 
     QIODevice& m_out;
-    const bool& m_cancelFlag;
+    const std::function<bool()>& m_stopped;
     ListProgress& m_progress;
     QByteArray m_chunk;
     bool m_ok = true;
@@ -84,10 +87,13 @@ QString ListFoldersText(const QString& folderList, bool wholeComputer)
     return ReplaceText(folderList, u"*"_s, u" and "_s);
 }
 
-bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const bool& cancelFlag, ListProgress& progress)
+namespace {
+
+bool writeTextList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const std::function<bool()>& stopped,
+                   ListProgress& progress)
 {
-    ChunkWriter w(out, cancelFlag, progress);
+    ChunkWriter w(out, stopped, progress);
     w.line(u"Songhound - List Maker"_s);
     w.line(u"Contact "_s + QString::fromUtf8(BuildInfo::kSupportEmail) + u" or go to "_s
            + QString::fromUtf8(BuildInfo::kHomePage));
@@ -102,12 +108,12 @@ bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
     return w.finish();
 }
 
-bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
+bool writeHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
                    const QStringList& entries, const HtmlListFolders& folders,
-                   const bool& cancelFlag, ListProgress& progress)
+                   const std::function<bool()>& stopped, ListProgress& progress)
 {
     const QString homePage = QString::fromUtf8(BuildInfo::kHomePage);
-    ChunkWriter w(out, cancelFlag, progress);
+    ChunkWriter w(out, stopped, progress);
     w.line(u"<html><body>"_s);
     w.line(u"<b><H2 align='center'>Songhound</H2><H3 align='center'>Wexmoor Software - <a href='"_s
            + homePage + u"'>"_s + homePage + u"</a></H3></b></center>"_s);
@@ -119,6 +125,38 @@ bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
         w.append(ExtractSongName(entry, folders));
     w.line(u"</body></html>"_s);
     return w.finish();
+}
+
+} // namespace
+
+bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const bool& cancelFlag, ListProgress& progress)
+{
+    return writeTextList(out, count, foldersText, entries, [&cancelFlag] { return cancelFlag; },
+                         progress);
+}
+
+bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const CancelToken& cancel, ListProgress& progress)
+{
+    return writeTextList(out, count, foldersText, entries,
+                         [&cancel] { return cancel.IsCancelled(); }, progress);
+}
+
+bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const HtmlListFolders& folders,
+                   const bool& cancelFlag, ListProgress& progress)
+{
+    return writeHtmlList(out, count, foldersText, entries, folders,
+                         [&cancelFlag] { return cancelFlag; }, progress);
+}
+
+bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const HtmlListFolders& folders,
+                   const CancelToken& cancel, ListProgress& progress)
+{
+    return writeHtmlList(out, count, foldersText, entries, folders,
+                         [&cancel] { return cancel.IsCancelled(); }, progress);
 }
 
 QString ListNameProblem(const QString& name, const QString& extension)

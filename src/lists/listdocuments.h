@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class CancelToken;
 class HtmlListFolders;
 class ListProgress;
 class QIODevice;
@@ -22,6 +23,9 @@ QString ListFoldersText(const QString& folderList, bool wholeComputer);
  */
 bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
                    const QStringList& entries, const bool& cancelFlag, ListProgress& progress);
+/** WriteTextList ended by a cancel token instead of a flag. */
+bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const CancelToken& cancel, ListProgress& progress);
 
 /**
  * Writes the HTML list to out: the heading lines, then the link line of each
@@ -32,6 +36,10 @@ bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
 bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
                    const QStringList& entries, const HtmlListFolders& folders,
                    const bool& cancelFlag, ListProgress& progress);
+/** WriteHtmlList ended by a cancel token instead of a flag. */
+bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const HtmlListFolders& folders,
+                   const CancelToken& cancel, ListProgress& progress);
 
 /**
  * Why name + extension cannot be a list file in the desktop folder, or the

@@ -1,16 +1,22 @@
 #include "lists/listmaker.h"
 
 #include "core/appstate.h"
+#include "core/canceltoken.h"
+#include "core/settingsflags.h"
 #include "core/savefile.h"
 #include "core/seams.h"
 #include "core/utilities.h"
 #include "lists/listdocuments.h"
 #include "lists/listprogress.h"
+#include "lists/listsession.h"
 #include "lists/listwalkers.h"
 #include "search/folderwalker.h"
 #include "search/searchdriver.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -31,13 +37,6 @@ private:
     bool& m_flag;
 };
 
-/** The stop test between phases: pending events run, then CancelFlag decides. */
-bool stoppedBetweenPhases(const AppState& state, ListProgress& progress)
-{
-    progress.PumpNow();
-    return state.CancelFlag;
-}
-
 } // namespace
 
 ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const QString& name)
@@ -48,13 +47,44 @@ ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const 
     if (!state.FolderList.isEmpty())
         request.folders = SplitList(state.FolderList, u'*');
     request.foldersText = ListFoldersText(state.FolderList, false);
-    request.wholeComputer = state.WholePCSearch == u"True"_s;
-    request.subFolders = state.IncludeSubFolders == u"Yes"_s;
+    request.wholeComputer = WalksWholeComputer(state.WholePCSearch);
+    request.subFolders = WalksSubFolders(state.IncludeSubFolders);
     request.askBeforeReplacing = true;
     return request;
 }
 
 ListResult MakeList(AppState& state, const ListServices& services, const ListRequest& request)
+{
+    // A second list started while one runs is ignored.
+    if (state.ListRunning)
+        return ListResult{};
+
+    // The run is marked from its acceptance to its last message; the windows'
+    // Stop comes in as CancelFlag, and each missing folder is shown when met.
+    CancelToken cancel;
+    StateListProgress bridge(state, services.progress, cancel);
+    std::optional<RunningMark> running;
+    bridge.onStarting = [&] {
+        running.emplace(state.ListRunning);
+        state.CancelFlag = false;
+        state.ResultCount = 0;
+    };
+    bridge.onMissing = [&](const QString& missing) {
+        ShowFolderDriveError(services.messages, missing, request.messageParent);
+    };
+    ListSessionOutcome details;
+    const ListResult result = MakeListFile(
+        ListServices{services.messages, services.drives, services.desktop, bridge}, request, cancel,
+        &details);
+    if (running && result.outcome != ListOutcome::NoFolders) {
+        state.ResultCount = details.count;
+        state.ListEntries = std::move(details.entries);
+    }
+    return result;
+}
+
+ListResult MakeListFile(const ListServices& services, const ListRequest& request,
+                        const CancelToken& cancel, ListSessionOutcome* details)
 {
     ListResult result;
     IMessages& messages = services.messages;
@@ -62,10 +92,6 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
     QObject* const owner = request.messageParent;
     const bool html = request.kind == ListKind::Html;
     const QString extension = html ? u".html"_s : u".txt"_s;
-
-    // A second list started while one runs is ignored.
-    if (state.ListRunning)
-        return result;
 
     result.outcome = ListOutcome::NameRefused;
     if (request.name.isEmpty()) {
@@ -95,95 +121,38 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
             return result;
     }
 
-    const RunningMark running(state.ListRunning);
     progress.Starting();
-    state.CancelFlag = false;
-    state.ResultCount = 0;
+    ListSessionOutcome outcome = RunListSession(request, folder, services.drives, progress, cancel);
+    const auto handOut = qScopeGuard([&] {
+        if (details)
+            *details = std::move(outcome);
+    });
+    result.outcome = outcome.outcome;
+    result.path = outcome.path;
+    result.missingFolders = static_cast<int>(outcome.missingFolders.size());
 
-    if (request.folders.isEmpty()) {
+    switch (outcome.outcome) {
+    case ListOutcome::NoFolders:
         ShowNoFoldersMessage(messages, owner);
-        result.outcome = ListOutcome::NoFolders;
         return result;
-    }
-
-    progress.Begin(u"Searching...."_s);
-    state.ListEntries.clear();
-
-    // The folders (or every drive) are walked by the search's rules.
-    HtmlListFolders songFolders;
-    const FolderWalk walk = [&](const QString& folder, bool sameFileSystem) {
-        const WalkOptions options{request.subFolders, sameFileSystem};
-        if (html)
-            WalkHtmlList(folder, options, state, progress, songFolders);
-        else
-            WalkTextList(folder, options, state, progress);
-    };
-    if (request.wholeComputer)
-        WalkWholeComputer(state, services.drives, walk);
-    else
-        result.missingFolders =
-            WalkFolderElements(request.folders, state, messages, services.drives, walk, owner);
-    result.outcome = ListOutcome::Stopped;
-    if (state.CancelFlag) {
-        progress.End();
-        return result;
-    }
-
-    if (state.ResultCount == 0) {
+    case ListOutcome::NoSongs:
         messages.ShowMessage(kListTitle, u"Sorry - There was no songs found in the folders specified"_s,
                              MsgIcon::None, MsgButtons::Ok, owner);
         progress.End();
-        result.outcome = ListOutcome::NoSongs;
         return result;
-    }
-
-    progress.SetCaption(html ? u"Sorting Results...."_s : u"Sorting Results"_s);
-    progress.PumpNow();
-    if (html)
-        SortHtmlListEntries(state.ListEntries, songFolders);
-    else
-        SortStrings(state.ListEntries);
-    if (stoppedBetweenPhases(state, progress)) {
+    case ListOutcome::WriteFailed:
         progress.End();
-        return result;
-    }
-
-    // The entries are joined into the document (an HTML entry made its link
-    // line) as the file is written; a stop meanwhile abandons the file.
-    progress.SetCaption(html ? u"Preparing Results...."_s : u"Preparing Results"_s);
-    if (stoppedBetweenPhases(state, progress)) {
-        progress.End();
-        return result;
-    }
-    const QString foldersText =
-        request.wholeComputer ? ListFoldersText(QString(), true) : request.foldersText;
-    const auto writeDocument = [&](QIODevice& file) {
-        return html ? WriteHtmlList(file, state.ResultCount, foldersText, state.ListEntries,
-                                    songFolders, state.CancelFlag, progress)
-                    : WriteTextList(file, state.ResultCount, foldersText, state.ListEntries,
-                                    state.CancelFlag, progress);
-    };
-
-    QString error;
-    bool written = false;
-    if (folder.isEmpty()) {
-        error = u"No desktop folder was found."_s;
-    } else {
-        result.path = JoinFolder(folder, fileName);
-        written = WriteFileAtomically(result.path, writeDocument, &error);
-    }
-    progress.End();
-    if (!written && state.CancelFlag) {
-        result.path.clear();
-        return result; // Stopped
-    }
-    if (!written) {
         messages.ShowMessage(kListTitle,
                              u"The file '"_s + fileName + u"' could not be written to "_s
                                  + (folder.isEmpty() ? u"your desktop"_s : folder) + u"."_s + kCrLf
-                                 + error,
+                                 + outcome.error,
                              MsgIcon::Critical, MsgButtons::Ok, owner);
-        result.outcome = ListOutcome::WriteFailed;
+        return result;
+    case ListOutcome::Written:
+        progress.End();
+        break;
+    default: // Stopped
+        progress.End();
         return result;
     }
     if (request.announce) {

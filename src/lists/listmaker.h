@@ -4,6 +4,8 @@
 #include <QStringList>
 
 struct AppState;
+class CancelToken;
+struct ListSessionOutcome;
 class IDesktop;
 class IDrives;
 class IMessages;
@@ -79,3 +81,12 @@ struct ListServices {
  * NameRefused.
  */
 ListResult MakeList(AppState& state, const ListServices& services, const ListRequest& request);
+
+/**
+ * MakeList without the shared state (the command line, a run off the GUI
+ * thread): the same checks, question and messages, but each missing folder
+ * goes to services.progress.FolderMissing only, and cancel stops the run.
+ * Never Ignored. details, when given, gets what the session found.
+ */
+ListResult MakeListFile(const ListServices& services, const ListRequest& request,
+                        const CancelToken& cancel, ListSessionOutcome* details = nullptr);

@@ -21,6 +21,8 @@ public:
     virtual void Pump() {}
     /** Between the phases of a run: lets pending events run now. */
     virtual void PumpNow() {}
+    /** A folder list element is neither a folder nor a drive (trimmed text); the walk goes on. */
+    virtual void FolderMissing(const QString& /*folder*/) {}
     /** The progress window closes. */
     virtual void End() {}
 };

@@ -1,6 +1,7 @@
 #include "lists/listwalkers.h"
 
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/pathbytes.h"
 #include "core/utilities.h"
 #include "lists/listprogress.h"
@@ -132,8 +133,8 @@ qsizetype folderNumber(QStringView afterKey)
 /** Collects the songs of one walk as text or HTML entries. */
 class ListVisitor final : public WalkVisitor {
 public:
-    ListVisitor(AppState& state, ListProgress& progress, HtmlListFolders* folders)
-        : m_state(state), m_progress(progress), m_folders(folders)
+    ListVisitor(const ListCollector& collector, HtmlListFolders* folders)
+        : m_collector(collector), m_folders(folders)
     {
     }
 
@@ -145,7 +146,7 @@ public:
         const QStringView title = ListSongTitle(name);
         if (title.isEmpty())
             return;
-        ++m_state.ResultCount;
+        ++m_collector.count;
         QString line;
         if (!m_folders) {
             // One line per song: a line break in a name is shown as a symbol,
@@ -174,25 +175,40 @@ public:
                 line.append(bytes);
             }
         }
-        m_state.ListEntries.append(std::move(line));
+        m_collector.entries.append(std::move(line));
     }
 
-    void Pump() override { m_progress.Pump(); }
-    bool Cancelled() override { return m_state.CancelFlag; }
+    void Pump() override { m_collector.progress.Pump(); }
+    bool Cancelled() override { return m_collector.cancel.IsCancelled(); }
 
 private:
-    AppState& m_state;
-    ListProgress& m_progress;
+    const ListCollector& m_collector;
     HtmlListFolders* const m_folders;
 };
 
 } // namespace
 
+bool CollectTextList(const QString& folder, const WalkOptions& options,
+                     const ListCollector& collector)
+{
+    ListVisitor visitor(collector, nullptr);
+    return WalkFolder(folder, options, visitor);
+}
+
+bool CollectHtmlList(const QString& folder, const WalkOptions& options,
+                     const ListCollector& collector, HtmlListFolders& folders)
+{
+    ListVisitor visitor(collector, &folders);
+    return WalkFolder(folder, options, visitor);
+}
+
 bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& state,
                   ListProgress& progress)
 {
-    ListVisitor visitor(state, progress, nullptr);
-    return WalkFolder(folder, options, visitor);
+    CancelToken cancel;
+    StateListProgress bridge(state, progress, cancel);
+    return CollectTextList(folder, options,
+                           ListCollector{state.ListEntries, state.ResultCount, bridge, cancel});
 }
 
 qsizetype HtmlListFolders::Number(const QString& folder)
@@ -215,8 +231,68 @@ qsizetype HtmlListFolders::Number(const QString& folder)
 bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,
                   ListProgress& progress, HtmlListFolders& folders)
 {
-    ListVisitor visitor(state, progress, &folders);
-    return WalkFolder(folder, options, visitor);
+    CancelToken cancel;
+    StateListProgress bridge(state, progress, cancel);
+    return CollectHtmlList(folder, options,
+                           ListCollector{state.ListEntries, state.ResultCount, bridge, cancel},
+                           folders);
+}
+
+StateListProgress::StateListProgress(AppState& state, ListProgress& inner, CancelToken& cancel)
+    : m_state(state), m_inner(inner), m_cancel(cancel)
+{
+}
+
+void StateListProgress::Starting()
+{
+    m_inner.Starting();
+    if (onStarting)
+        onStarting();
+    sync();
+}
+
+void StateListProgress::Begin(const QString& caption)
+{
+    m_inner.Begin(caption);
+    sync();
+}
+
+void StateListProgress::SetCaption(const QString& caption)
+{
+    m_inner.SetCaption(caption);
+    sync();
+}
+
+void StateListProgress::Pump()
+{
+    m_inner.Pump();
+    sync();
+}
+
+void StateListProgress::PumpNow()
+{
+    m_inner.PumpNow();
+    sync();
+}
+
+void StateListProgress::End()
+{
+    m_inner.End();
+    sync();
+}
+
+void StateListProgress::FolderMissing(const QString& folder)
+{
+    if (onMissing)
+        onMissing(folder);
+    m_inner.FolderMissing(folder);
+    sync();
+}
+
+void StateListProgress::sync()
+{
+    if (m_state.CancelFlag)
+        m_cancel.Cancel();
 }
 
 QString ExtractSongName(const QString& entry, const HtmlListFolders& folders)

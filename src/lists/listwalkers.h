@@ -6,8 +6,48 @@
 #include <QString>
 #include <QStringList>
 
+#include "lists/listprogress.h"
+
+#include <functional>
+
 struct AppState;
-class ListProgress;
+class CancelToken;
+
+/** Where one list walk puts its songs, whom it tells, and what ends it. */
+struct ListCollector {
+    QStringList& entries;
+    qint64& count;
+    ListProgress& progress;
+    const CancelToken& cancel;
+};
+
+/**
+ * A ListProgress over the shared state: forwards every step to inner, and
+ * after each turns a set state.CancelFlag into a set cancel (the windows set
+ * the flag while events run). A missing folder also goes to onMissing.
+ * The flag is first looked at after Starting.
+ */
+class StateListProgress final : public ListProgress {
+public:
+    StateListProgress(AppState& state, ListProgress& inner, CancelToken& cancel);
+    void Starting() override;
+    void Begin(const QString& caption) override;
+    void SetCaption(const QString& caption) override;
+    void Pump() override;
+    void PumpNow() override;
+    void End() override;
+    void FolderMissing(const QString& folder) override;
+    /** Runs when the run is accepted, right after inner's Starting. */
+    std::function<void()> onStarting;
+    std::function<void(const QString&)> onMissing;
+
+private:
+    void sync();
+
+    AppState& m_state;
+    ListProgress& m_inner;
+    CancelToken& m_cancel;
+};
 
 // The two walkers that collect songs for the song lists. They follow the
 // walking rules of the search (WalkFolder: depth first, hidden folders and
@@ -18,9 +58,13 @@ class ListProgress;
 // state.ResultCount; the walk ends early when state.CancelFlag is set.
 
 /**
- * Adds a text entry per song under folder: the name less its last four
- * characters, then CR LF. Returns false when stopped by state.CancelFlag.
+ * Adds a text entry per song under folder to collector.entries: the name
+ * less its last four characters, then CR LF. Returns false when stopped.
  */
+bool CollectTextList(const QString& folder, const WalkOptions& options,
+                     const ListCollector& collector);
+
+/** CollectTextList into state.ListEntries, stopped by state.CancelFlag. */
 bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& state,
                   ListProgress& progress);
 
@@ -53,6 +97,10 @@ private:
  * of an entry even when the file name has one. ExtractSongName makes an
  * entry's link line. Returns false when stopped.
  */
+bool CollectHtmlList(const QString& folder, const WalkOptions& options,
+                     const ListCollector& collector, HtmlListFolders& folders);
+
+/** CollectHtmlList into state.ListEntries, stopped by state.CancelFlag. */
 bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,
                   ListProgress& progress, HtmlListFolders& folders);
 

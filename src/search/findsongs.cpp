@@ -1,7 +1,9 @@
 #include "search/findsongs.h"
 
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/pathbytes.h"
+#include "core/settingsflags.h"
 #include "search/folderwalker.h"
 #include "search/namematcher.h"
 
@@ -9,8 +11,10 @@ namespace {
 
 class SongVisitor final : public WalkVisitor {
 public:
-    SongVisitor(AppState& state, const SearchHooks& hooks)
-        : m_state(state), m_hooks(hooks), m_matcher(state.FirstTerm, state.SecondTerm)
+    SongVisitor(const SearchTerms& terms, SearchObserver& observer, const CancelToken& cancel,
+                SongMatches matches)
+        : m_observer(observer), m_cancel(cancel), m_matches(matches),
+          m_matcher(terms.FirstTerm, terms.SecondTerm)
     {
     }
 
@@ -23,44 +27,84 @@ public:
             return;
         const QString name =
             PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));
-        m_state.ResultPaths.append(JoinFolder(folder, name));
-        ++m_state.ResultCount;
-        if (m_hooks.progress)
-            m_hooks.progress->MatchCount(m_state.ResultCount);
+        m_matches.paths.append(JoinFolder(folder, name));
+        ++m_matches.count;
+        m_observer.MatchCount(m_matches.count);
     }
 
-    void Pump() override
-    {
-        if (m_hooks.pump)
-            m_hooks.pump();
-    }
+    void Pump() override { m_observer.Pump(); }
 
-    bool Cancelled() override { return m_state.CancelFlag; }
+    bool Cancelled() override { return m_cancel.IsCancelled(); }
 
 private:
-    /** Tells the progress about a folder change (cheap to call per entry). */
+    /** Tells the observer about a folder change (cheap to call per entry). */
     void showFolder(const QString& folder)
     {
-        if (!m_hooks.progress || folder.constData() == m_shown)
+        if (folder.constData() == m_shown)
             return;
         m_shown = folder.constData();
-        m_hooks.progress->ReadingFolder(folder);
+        m_observer.ReadingFolder(folder);
     }
 
-    AppState& m_state;
-    const SearchHooks& m_hooks;
+    SearchObserver& m_observer;
+    const CancelToken& m_cancel;
+    SongMatches m_matches;
     NameMatcher m_matcher;
     const QChar* m_shown = nullptr;
 };
 
 } // namespace
 
+void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFolders,
+                   bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
+                   SongMatches matches)
+{
+    SongVisitor visitor(terms, observer, cancel, matches);
+    WalkOptions options;
+    options.subFolders = subFolders;
+    options.sameFileSystem = sameFileSystem;
+    WalkFolder(folder, options, visitor);
+}
+
+HooksObserver::HooksObserver(AppState& state, const SearchHooks& hooks, CancelToken& cancel)
+    : m_state(state), m_hooks(hooks), m_cancel(cancel)
+{
+    Sync();
+}
+
+void HooksObserver::ReadingFolder(const QString& folder)
+{
+    if (m_hooks.progress)
+        m_hooks.progress->ReadingFolder(folder);
+    Sync();
+}
+
+void HooksObserver::MatchCount(qint64 count)
+{
+    if (m_hooks.progress)
+        m_hooks.progress->MatchCount(count);
+    Sync();
+}
+
+void HooksObserver::Pump()
+{
+    if (m_hooks.pump)
+        m_hooks.pump();
+    Sync();
+}
+
+void HooksObserver::Sync()
+{
+    if (m_state.CancelFlag)
+        m_cancel.Cancel();
+}
+
 void FindSongs(const QString& folder, AppState& state, const SearchHooks& hooks,
                bool sameFileSystem)
 {
-    SongVisitor visitor(state, hooks);
-    WalkOptions options;
-    options.subFolders = state.IncludeSubFolders == u"Yes";
-    options.sameFileSystem = sameFileSystem;
-    WalkFolder(folder, options, visitor);
+    CancelToken cancel;
+    HooksObserver observer(state, hooks, cancel);
+    FindSongsInto(folder, SearchTerms{state.FirstTerm, state.SecondTerm},
+                  WalksSubFolders(state.IncludeSubFolders), sameFileSystem, observer, cancel,
+                  SongMatches{state.ResultPaths, state.ResultCount});
 }

@@ -1,30 +1,12 @@
 #include "search/searchdriver.h"
 
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/seams.h"
+#include "core/settingsflags.h"
 #include "core/utilities.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isSkippedDrive(const QString& root)
-{
-#ifdef Q_OS_WIN
-    return root.startsWith(u"A:", Qt::CaseInsensitive); // the floppy drive
-#else
-    Q_UNUSED(root);
-    return false;
-#endif
-}
-
-/** A drive root as the walk takes it: "/" becomes "" (the root), "C:/" becomes "C:". */
-QString driveFolder(const QString& root)
-{
-    return StripTrailingBackslash(root);
-}
-
-} // namespace
 
 QString FolderDriveErrorText(const QString& folder)
 {
@@ -49,37 +31,27 @@ void ShowStopMessage(IMessages& messages, QObject* parent)
                          MsgButtons::Ok, parent);
 }
 
+void ShowFolderDriveError(IMessages& messages, const QString& folder, QObject* parent)
+{
+    messages.ShowMessage(QString::fromLatin1(kFolderDriveErrorTitle), FolderDriveErrorText(folder),
+                         MsgIcon::Warning, MsgButtons::Ok, parent);
+}
+
 int WalkFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
                        IDrives& drives, const FolderWalk& walk, QObject* messageParent)
 {
-    int missing = 0;
-    for (const QString& element : elements) {
-        QString CurrentFolder = element;
-        if (FolderExists(CurrentFolder)) {
-            walk(CurrentFolder, false);
-        } else if (DriveExists(CurrentFolder, drives)) {
-            walk(CurrentFolder, true);
-        } else {
-            ++missing;
-            messages.ShowMessage(QString::fromLatin1(kFolderDriveErrorTitle),
-                                 FolderDriveErrorText(CurrentFolder), MsgIcon::Warning,
-                                 MsgButtons::Ok, messageParent);
-        }
-        if (state.CancelFlag)
-            break;
-    }
-    return missing;
+    return static_cast<int>(WalkFolderList(
+                                elements, drives, walk,
+                                [&](const QString& folder) {
+                                    ShowFolderDriveError(messages, folder, messageParent);
+                                },
+                                [&state] { return state.CancelFlag; })
+                                .size());
 }
 
 void WalkWholeComputer(AppState& state, IDrives& drives, const FolderWalk& walk)
 {
-    for (const QString& root : drives.Drives()) {
-        if (isSkippedDrive(root))
-            continue;
-        walk(driveFolder(root), true);
-        if (state.CancelFlag)
-            return;
-    }
+    WalkDrives(drives, walk, [&state] { return state.CancelFlag; });
 }
 
 void SearchFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
@@ -116,9 +88,7 @@ SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
         return SearchEnd::NoFolders;
     }
     if (state.SearchText.isEmpty()) {
-        messages.ShowMessage(u"Songhound - Operation Cancelled"_s,
-                             u"No text was entered\r\nPlease enter text to search for."_s,
-                             MsgIcon::Information, MsgButtons::Ok, messageParent);
+        ShowNoTextMessage(messages, messageParent);
         return SearchEnd::NoText;
     }
     const SearchTerms terms = SplitSearchTerms(state.SearchText);
@@ -127,13 +97,43 @@ SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
     state.ResultPaths.clear();
     state.ResultCount = 0;
 
-    if (state.WholePCSearch != u"True")
-        SearchFolderElements(SplitList(state.FolderList, u'*'), state, messages, drives, hooks,
-                             messageParent);
-    else
-        SearchWholeComputer(state, drives, hooks);
+    // The hooks, and each missing element shown when met (Stop may come while it shows).
+    class MessagesObserver final : public HooksObserver {
+    public:
+        MessagesObserver(AppState& state, const SearchHooks& hooks, CancelToken& cancel,
+                         IMessages& messages, QObject* parent)
+            : HooksObserver(state, hooks, cancel), m_messages(messages), m_parent(parent)
+        {
+        }
+        void FolderMissing(const QString& folder) override
+        {
+            ShowFolderDriveError(m_messages, folder, m_parent);
+            Sync();
+        }
+
+    private:
+        IMessages& m_messages;
+        QObject* m_parent;
+    };
+    CancelToken cancel;
+    MessagesObserver observer(state, hooks, cancel, messages, messageParent);
+    SearchRequest request;
+    request.text = state.SearchText;
+    request.folders = SplitList(state.FolderList, u'*');
+    request.subFolders = WalksSubFolders(state.IncludeSubFolders);
+    request.wholeComputer = WalksWholeComputer(state.WholePCSearch);
+    SearchOutcome outcome = RunSearchSession(request, drives, observer, cancel);
+    state.ResultPaths = std::move(outcome.paths);
+    state.ResultCount = outcome.count;
 
     if (state.CancelFlag)
         return SearchEnd::Stopped;
     return state.ResultCount > 0 ? SearchEnd::Found : SearchEnd::NoMatch;
+}
+
+void ShowNoTextMessage(IMessages& messages, QObject* parent)
+{
+    messages.ShowMessage(u"Songhound - Operation Cancelled"_s,
+                         u"No text was entered\r\nPlease enter text to search for."_s,
+                         MsgIcon::Information, MsgButtons::Ok, parent);
 }

@@ -2,37 +2,25 @@
 
 #include "search/findsongs.h"
 #include "search/namematcher.h"
+#include "search/searchsession.h"
 
 #include <QStringList>
-
-#include <functional>
 
 class IDrives;
 class IMessages;
 class QObject;
 
-/** How one search attempt ended. */
-enum class SearchEnd {
-    NoFolders, // refused: the folder list is empty
-    NoText,    // refused: the search text is empty
-    Stopped,   // the user stopped it (CancelFlag)
-    NoMatch,
-    Found,
-};
-
 /**
  * The search itself, without windows: refuses an empty folder list or search
  * text with their messages, sets FirstTerm and SecondTerm from SearchText,
  * empties the result list and walks every element of FolderList (or, with
- * WholePCSearch "True", every drive). The caller has set SearchText, cleared
- * CancelFlag and ResultCount, and shows the outcome (Results window or the
- * no-match message).
+ * WholePCSearch "True", every drive): RunSearchSession with the shared
+ * state, each missing element shown as the Folder/Drive Error message when
+ * met. The caller has set SearchText, cleared CancelFlag and ResultCount, and
+ * shows the outcome (Results window or the no-match message).
  */
 SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
                     const SearchHooks& hooks, QObject* messageParent = nullptr);
-
-/** One walk of a search or a song list: folder ("" is the root), kept on its file system or not. */
-using FolderWalk = std::function<void(const QString& folder, bool sameFileSystem)>;
 
 /**
  * Walks each folder list element in order. An element is trimmed of blanks and
@@ -40,7 +28,7 @@ using FolderWalk = std::function<void(const QString& folder, bool sameFileSystem
  * (the empty text is the root; a drive stays on its file system); otherwise
  * the Folder/Drive Error message names the trimmed text and the next element
  * follows. Ends after the element during which CancelFlag was set. Returns how
- * many elements were reported missing.
+ * many elements were reported missing. (WalkFolderList with the message.)
  */
 int WalkFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
                        IDrives& drives, const FolderWalk& walk, QObject* messageParent = nullptr);
@@ -59,6 +47,12 @@ void SearchFolderElements(const QStringList& elements, AppState& state, IMessage
 
 /** WalkWholeComputer with FindSongs. */
 void SearchWholeComputer(AppState& state, IDrives& drives, const SearchHooks& hooks);
+
+/** "Songhound - Operation Cancelled": the search text is empty. */
+void ShowNoTextMessage(IMessages& messages, QObject* parent = nullptr);
+
+/** The Folder/Drive Error message for an element that is neither a folder nor a drive. */
+void ShowFolderDriveError(IMessages& messages, const QString& folder, QObject* parent = nullptr);
 
 /** "Songhound - Operation Cancelled": the folder list is empty (searches and lists). */
 void ShowNoFoldersMessage(IMessages& messages, QObject* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "core/playlistline.h"
 #include "core/savefile.h"
 #include "core/settings.h"
+#include "core/settingsflags.h"
 #include "core/startup.h"
 #include "core/utilities.h"
 #include "support/fakeseams.h"
@@ -53,6 +54,58 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private Q_SLOTS:
+    // --- typed settings flags ---
+    void settingsFlags_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("yes");      // WalksSubFolders
+        QTest::addColumn<bool>("whole");    // WalksWholeComputer
+        QTest::addColumn<bool>("option");   // OptionOn
+        QTest::addColumn<bool>("ticked");   // TrackInfoTicked
+        QTest::addColumn<bool>("plays");    // AutoPlaysResults
+        QTest::addColumn<bool>("shownOn");  // ShowsAutoPlayOn
+        QTest::newRow("empty") << QString() << false << false << false << true << false << false;
+        QTest::newRow("Yes") << u"Yes"_s << true << false << false << true << false << true;
+        QTest::newRow("yes") << u"yes"_s << false << false << false << true << false << true;
+        QTest::newRow("No") << u"No"_s << false << false << false << true << false << true;
+        QTest::newRow("True") << u"True"_s << false << true << false << true << true << true;
+        QTest::newRow("true") << u"true"_s << false << false << false << true << false << true;
+        QTest::newRow("False") << u"False"_s << false << false << false << true << false << false;
+        QTest::newRow("1") << u"1"_s << false << false << true << true << false << true;
+        QTest::newRow("0") << u"0"_s << false << false << false << false << false << true;
+        QTest::newRow("blank 1") << u" 1"_s << false << false << false << true << false << true;
+    }
+    void settingsFlags()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, yes);
+        QFETCH(bool, whole);
+        QFETCH(bool, option);
+        QFETCH(bool, ticked);
+        QFETCH(bool, plays);
+        QFETCH(bool, shownOn);
+        QCOMPARE(WalksSubFolders(text), yes);
+        QCOMPARE(WalksWholeComputer(text), whole);
+        QCOMPARE(OptionOn(text), option);
+        QCOMPARE(TrackInfoTicked(text), ticked);
+        QCOMPARE(AutoPlaysResults(text), plays);
+        QCOMPARE(ShowsAutoPlayOn(text), shownOn);
+
+        AppState state;
+        state.IncludeSubFolders = state.WholePCSearch = state.TrackInfoOption = text;
+        state.RandomFavOption = state.RememberLastOption = state.StretchBGOption = text;
+        state.AutoPlayAllFlag = text;
+        const SettingsFlags flags = ReadSettingsFlags(state);
+        QCOMPARE(flags.subFolders, yes);
+        QCOMPARE(flags.wholeComputer, whole);
+        QCOMPARE(flags.trackInfo, option);
+        QCOMPARE(flags.randomFav, option);
+        QCOMPARE(flags.rememberLast, option);
+        QCOMPARE(flags.stretchBG, option);
+        QCOMPARE(flags.autoPlayResults, plays);
+        QCOMPARE(flags.autoPlayShownOn, shownOn);
+    }
+
     // --- INI store ---
     void readGivesDefaultWhenMissing()
     {

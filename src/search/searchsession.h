@@ -1,0 +1,72 @@
+#pragma once
+
+#include "search/findsongs.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class CancelToken;
+class IDrives;
+
+/** How one search attempt ended. */
+enum class SearchEnd {
+    NoFolders, // refused: the folder list is empty
+    NoText,    // refused: the search text is empty
+    Stopped,   // the user stopped it (the cancel token)
+    NoMatch,
+    Found,
+};
+
+/** What one search is asked to do; nothing else is read. */
+struct SearchRequest {
+    /** The search text as typed (split at the first "+", lower-cased). */
+    QString text;
+    /** The folder list elements, in order ("" is the root). */
+    QStringList folders;
+    bool subFolders = true;
+    /** Walk every drive instead of the folders (the folders must still not be empty). */
+    bool wholeComputer = false;
+};
+
+/** What one search found. */
+struct SearchOutcome {
+    SearchEnd end = SearchEnd::NoMatch;
+    /** The matches, in walk order. */
+    QStringList paths;
+    qint64 count = 0;
+    /** The elements that were neither a folder nor a drive (trimmed), in order. */
+    QStringList missingFolders;
+};
+
+/**
+ * One search, without windows and safe to run off the GUI thread: refuses an
+ * empty folder list (NoFolders) or text (NoText), then walks every element of
+ * request.folders in order, or with wholeComputer every drive, collecting the
+ * matches. Each missing element goes to observer.FolderMissing when met and
+ * into the outcome. Ends after the element (drive) during which cancel was
+ * set, with Stopped.
+ */
+SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
+                               SearchObserver& observer, const CancelToken& cancel);
+
+/** One walk of a search or a song list: folder ("" is the root), kept on its file system or not. */
+using FolderWalk = std::function<void(const QString& folder, bool sameFileSystem)>;
+
+/**
+ * Walks each folder list element in order. An element is trimmed of blanks and
+ * of one final separator; it is walked when it is a folder, or a drive root
+ * (the empty text is the root; a drive stays on its file system); otherwise
+ * missing gets the trimmed text and the next element follows. Ends after the
+ * element during which cancelled() became true. Returns the missing elements.
+ */
+QStringList WalkFolderList(const QStringList& elements, IDrives& drives, const FolderWalk& walk,
+                           const std::function<void(const QString&)>& missing,
+                           const std::function<bool()>& cancelled);
+
+/**
+ * Walks every drive (mounted real file system; on Windows not A:), each
+ * without crossing into other mounts. Ends after the drive during which
+ * cancelled() became true.
+ */
+void WalkDrives(IDrives& drives, const FolderWalk& walk, const std::function<bool()>& cancelled);
