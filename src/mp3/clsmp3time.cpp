@@ -1,5 +1,6 @@
 #include "mp3/clsmp3time.h"
 
+#include "core/pathbytes.h"
 #include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
 
