@@ -8,17 +8,13 @@
 #include "core/utilities.h"
 #include "favorites/favoriteslayout.h"
 #include "results/resultrows.h"
-#include "ui/dialogsupport.h"
 #include "ui/favoriterows.h"
-#include "ui/frmbrowse.h"
 #include "ui/controls.h"
-#include "ui/frmmain.h"
-#include "ui/opentageditor.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,7 +78,7 @@ void FavoritesList::dropEvent(QDropEvent* event)
 
 // ---------------------------------------------------------------- the window
 
-frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
+frmFavorites::frmFavorites(UiHub& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -93,6 +89,9 @@ frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     m_context.favorites = this;
+    connect(&m_context, &UiHub::FavoriteAppended, this, &frmFavorites::AddFavoriteRow);
+    connect(&m_context, &UiHub::FavoritesCleared, this, &frmFavorites::ClearFavoriteRows);
+    connect(&m_context, &UiHub::FavoritesRestored, this, &frmFavorites::ReloadFavoriteRows);
     buildControls();
     buildMenu();
     const Twips::Rect at = Twips::OuterRect(this);
@@ -264,11 +263,12 @@ void frmFavorites::ApplyFavoritesScheme()
 
 void frmFavorites::placeUnderMain()
 {
-    if (!m_context.main)
+    QWidget* main = m_context.MainWindow();
+    if (!main)
         return;
     const TwipsRect placed =
         FavoritesOpenPlacement(Twips::OuterRect(this),
-                               Twips::OuterRect(m_context.main),
+                               Twips::OuterRect(main),
                                Twips::ScreenWidth(), Twips::ScreenHeight());
     Twips::MoveOuter(this, placed.left, placed.top);
 }
@@ -281,8 +281,8 @@ void frmFavorites::resizeEvent(QResizeEvent* event)
     m_inResize = true;
     const TwipsRect window = Twips::OuterRect(this);
     std::optional<TwipsRect> main;
-    if (m_context.main)
-        main = Twips::OuterRect(m_context.main);
+    if (QWidget* mainWindow = m_context.MainWindow())
+        main = Twips::OuterRect(mainWindow);
     const TwipsRect placed = FavoritesResizePlacement(window, main, Twips::ScreenHeight());
     if (placed.width != window.width)
         Twips::SetOuterRect(this, placed);
@@ -565,8 +565,7 @@ void frmFavorites::mnuEditTag_Click()
 {
     if (m_selectedIndex == 0)
         return;
-    m_context.state.TagFilePath = m_selectedSong;
-    OpenTagEditor(m_context);
+    m_context.OpenTagEditor(m_selectedSong);
 }
 
 // ---------------------------------------------------------------- boxes and buttons
@@ -603,7 +602,7 @@ void frmFavorites::picBrowse_Click()
     const QColor kept = picBrowse->BackColor(); // the scheme's colour
     picBrowse->ShowFlash();
     m_context.seams.pauses.Pause(200);
-    ShowSingle(m_context, m_context.browse);
+    m_context.ShowBrowse();
     picBrowse->SetBackColor(kept);
 }
 
@@ -612,8 +611,7 @@ void frmFavorites::picClose_Click()
     picClose->ShowFlash();
     m_context.seams.pauses.Pause(200);
     close();
-    if (m_context.main)
-        m_context.main->FocusSearchBox();
+    m_context.FocusSearchBox();
 }
 
 void frmFavorites::closeEvent(QCloseEvent* event)

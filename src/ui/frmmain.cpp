@@ -16,23 +16,14 @@
 #include "search/eventpump.h"
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
-#include "ui/dialogsupport.h"
 #include "ui/favoriterows.h"
-#include "ui/frmabout.h"
-#include "ui/frmfavorites.h"
-#include "ui/frmfolders.h"
-#include "ui/frmhelp.h"
-#include "ui/frmlist.h"
-#include "ui/frmoptions.h"
-#include "ui/frmresults.h"
-#include "ui/frmschemes.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include "buildinfo.h"
 
@@ -76,7 +67,7 @@ void setTextColor(QWidget* w, const QColor& color)
 /** Shows the progress of a search in frmWait; the labels follow at each round of events. */
 class WaitProgress final : public ISearchProgress {
 public:
-    explicit WaitProgress(UiContext& context) : m_context(context) {}
+    explicit WaitProgress(UiHub& context) : m_context(context) {}
     void ReadingFolder(const QString& folder) override { m_folder = folder; }
     void MatchCount(qint64 count) override { m_count = count; }
     void Flush()
@@ -95,7 +86,7 @@ public:
     }
 
 private:
-    UiContext& m_context;
+    UiHub& m_context;
     QString m_folder;
     QString m_shownFolder;
     qint64 m_count = 0;
@@ -104,7 +95,7 @@ private:
 
 } // namespace
 
-frmMain::frmMain(UiContext& context, QWidget* parent)
+frmMain::frmMain(UiHub& context, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_context(context), m_trayAvailable(QSystemTrayIcon::isSystemTrayAvailable()),
@@ -117,6 +108,10 @@ frmMain::frmMain(UiContext& context, QWidget* parent)
     m_context.main = this;
     buildControls();
     buildMenus();
+    connect(&m_context, &UiHub::FoldersLabelChanged, this, &frmMain::SetFoldersLabel);
+    connect(&m_context, &UiHub::UndoClearAvailableChanged, submnuUndoClearFav,
+            &QAction::setEnabled);
+    connect(&m_context, &UiHub::BusyChanged, this, &frmMain::showBusy);
     setFixedSize(m_client->width(), m_client->height() + menuBar()->sizeHint().height());
 }
 
@@ -360,7 +355,7 @@ void frmMain::buildMenus()
     traymnuExit = entry(mnuTray, u"traymnuExit"_s, u"Exit Songhound"_s);
 
     // File
-    connect(submnuList, &QAction::triggered, this, [this] { ShowListDialog(m_context); });
+    connect(submnuList, &QAction::triggered, this, [this] { m_context.ShowList(); });
     connect(submnuSearch, &QAction::triggered, this, &frmMain::Search);
     connect(mnuStartTray, &QAction::triggered, this, &frmMain::mnuStartTray_Click);
     connect(mnufileClose, &QAction::triggered, this, &frmMain::HideToTray);
@@ -414,10 +409,10 @@ void frmMain::StartUp()
     if (!FirstRunMarkerPresent(state)) {
         const MsgAnswer answer = m_context.seams.messages.ShowMessage(
             u"Songhound"_s, WelcomeText(), MsgIcon::Information, MsgButtons::YesNo, this);
-        if (m_shutDown)
+        if (shuttingDown())
             return; // the system ended the program while the question was open
         if (answer == MsgAnswer::Yes)
-            showFolders();
+            m_context.ShowFolders();
         SetFirstRunMarker(state);
     }
 
@@ -454,12 +449,12 @@ void frmMain::StartUp()
 
 void frmMain::ShutDown()
 {
-    if (m_shutDown)
+    if (shuttingDown())
         return;
-    m_shutDown = true;
+    m_context.SetBusy(UiHub::Busy::ShuttingDown);
     AppState& state = m_context.state;
     state.CancelFlag = true; // a running walk returns at its next entry
-    unloadOtherWindows();
+    m_context.CloseAll();
     m_unloading = true;
     DeleteIcon();
     hide();
@@ -473,22 +468,6 @@ void frmMain::unloadFromTray()
     m_unloading = true;
     DeleteIcon();
     ShutDown();
-}
-
-void frmMain::unloadOtherWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && w->objectName().startsWith(u"frm"))
-            windows.append(w);
-    }
-    for (const QPointer<QWidget>& w : windows) {
-        if (!w)
-            continue;
-        w->close();
-        if (w && !w->testAttribute(Qt::WA_DeleteOnClose))
-            w->hide();
-    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -647,9 +626,9 @@ void frmMain::FocusSearchBox()
 
 void frmMain::Search()
 {
-    if (m_searching || m_shutDown || m_context.state.ListRunning)
+    if (m_context.busy() != UiHub::Busy::Idle || m_context.state.ListRunning)
         return; // one search at a time, none while a list is made
-    m_searching = true;
+    m_context.SetBusy(UiHub::Busy::Searching);
     AppState& state = m_context.state;
     state.SearchText = txtSearch->text();
     state.CancelFlag = false;
@@ -667,23 +646,17 @@ void frmMain::Search()
     hooks.pump = [&pump] { pump.Pump(); };
     const SearchEnd end =
         RunSearch(state, m_context.seams.messages, m_context.seams.drives, hooks, this);
-    if (m_shutDown) {
-        m_searching = false;
+    if (shuttingDown())
         return; // the program ended during the walk
-    }
     if (end == SearchEnd::Found) {
-        // The window loads itself (rows, details, Auto-Play); events of other
-        // windows run meanwhile, so the program may have ended by then.
-        QPointer<frmResults> results = new frmResults(m_context);
-        if (results && !m_shutDown)
-            results->show();
+        m_context.ShowResults();
     } else if (end == SearchEnd::NoMatch) {
         picSearch->show();
         picStop->hide();
         ShowNoMatchMessage(m_context.seams.messages, state.SearchText, this);
     }
     FinishSearch();
-    m_searching = false;
+    m_context.SetBusy(UiHub::Busy::Idle);
 }
 
 void frmMain::FinishSearch()
@@ -702,7 +675,7 @@ void frmMain::FinishSearch()
 
 void frmMain::picStop_Click()
 {
-    if (!m_searching)
+    if (!IsSearching())
         return;
     ShowStopMessage(m_context.seams.messages, this);
     m_context.state.CancelFlag = true;
@@ -710,9 +683,29 @@ void frmMain::picStop_Click()
 
 void frmMain::unloadResults()
 {
-    if (frmResults* results = m_context.results) {
-        results->close();
-        delete results;
+    m_context.CloseResults();
+}
+
+bool frmMain::IsSearching() const
+{
+    return m_context.busy() == UiHub::Busy::Searching;
+}
+
+bool frmMain::shuttingDown() const
+{
+    return m_context.busy() == UiHub::Busy::ShuttingDown;
+}
+
+void frmMain::showBusy(UiHub::Busy busy)
+{
+    // Making a list: no search can start; afterwards the search buttons return.
+    if (busy == UiHub::Busy::MakingList) {
+        picSearch->hide();
+        cmdSearch->hide();
+    } else if (busy == UiHub::Busy::Idle) {
+        picStop->hide();
+        picSearch->show();
+        cmdSearch->show();
     }
 }
 
@@ -783,13 +776,7 @@ void frmMain::picEditFav_Click()
 
 void frmMain::showFavoritesWindow()
 {
-    if (frmFavorites* open = m_context.favorites) {
-        open->showNormal();
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    (new frmFavorites(m_context))->show();
+    m_context.ShowFavorites();
 }
 
 void frmMain::FavsubmnuPlayFav_Click()
@@ -857,39 +844,27 @@ void frmMain::submnuUndo_Click()
 
 void frmMain::submnuFolders_Click()
 {
-    showFolders();
-    if (frmFolders* folders = m_context.folders)
-        folders->txtFolders->setText(m_context.state.FolderList);
-}
-
-void frmMain::showFolders()
-{
-    frmFolders* folders = m_context.folders;
-    if (!folders)
-        folders = new frmFolders(m_context, this);
-    folders->show();
-    folders->raise();
-    folders->activateWindow();
+    m_context.ShowFolders(true);
 }
 
 void frmMain::submnuOptions_Click()
 {
-    ShowSingle(m_context, m_context.options);
+    m_context.ShowOptions();
 }
 
 void frmMain::submnuSchemes_Click()
 {
-    ShowSingle(m_context, m_context.schemes);
+    m_context.ShowSchemes();
 }
 
 void frmMain::submnuHelp_Click()
 {
-    ShowSingle(m_context, m_context.help);
+    m_context.ShowHelp();
 }
 
 void frmMain::submnuAbout_Click()
 {
-    frmAbout::ShowModal(m_context, this);
+    m_context.ShowAbout(this);
 }
 
 void frmMain::openAddress(const QString& address)

@@ -12,17 +12,13 @@
 #include "search/eventpump.h"
 #include "ui/controls.h"
 #include "ui/favoriterows.h"
-#include "ui/frmbrowse.h"
-#include "ui/frmfavorites.h"
-#include "ui/frmmain.h"
 #include "ui/frmwait.h"
-#include "ui/opentageditor.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/resultslist.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +46,7 @@ constexpr qint64 kCountRepaintMs = 15;
 
 } // namespace
 
-frmResults::frmResults(UiContext& context, QWidget* parent)
+frmResults::frmResults(UiHub& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -61,6 +57,8 @@ frmResults::frmResults(UiContext& context, QWidget* parent)
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     m_context.results = this;
+    // The row last clicked shows the new details, whichever window opened the editor.
+    connect(&m_context, &UiHub::TagSaved, this, &frmResults::RefreshSelectedRow);
     buildControls();
     buildMenu();
 
@@ -298,11 +296,12 @@ void frmResults::placeOnLoad()
     const RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
                                          state.ResultsHeight};
     TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
-    if (m_context.main)
-        main = Twips::OuterRect(m_context.main);
+    QWidget* mainWindow = m_context.MainWindow();
+    if (mainWindow)
+        main = Twips::OuterRect(mainWindow);
     TwipsRect rect =
         InitialResultsRect(state.ResultsShownOnce, remembered, main, state.ResultCount);
-    if (!m_context.main && !state.ResultsShownOnce)
+    if (!mainWindow && !state.ResultsShownOnce)
         rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
                          kDesignedHeight};
     Twips::SetOuterRect(this, rect);
@@ -363,9 +362,10 @@ void frmResults::applyResizeRules()
     input.window = Twips::OuterRect(this);
     input.clientWidth = Twips::ClientWidth(this);
     input.clientHeight = Twips::ClientHeight(this);
-    input.hasMain = !m_context.main.isNull();
+    QWidget* mainWindow = m_context.MainWindow();
+    input.hasMain = mainWindow != nullptr;
     if (input.hasMain)
-        input.main = Twips::OuterRect(m_context.main);
+        input.main = Twips::OuterRect(mainWindow);
     input.screenWidth = Twips::ScreenWidth();
     RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
                                    state.ResultsHeight};
@@ -622,24 +622,17 @@ void frmResults::picClose_Click()
 {
     picClose->ShowFlash();
     m_context.seams.pauses.Pause(200);
-    QPointer<frmMain> main = m_context.main;
+    UiHub& context = m_context; // this window may be gone after close()
     close();
-    if (main && main->isVisible()) {
-        main->activateWindow();
-        main->FocusSearchBox();
-    }
+    context.ReturnToMain();
 }
 
 void frmResults::picExit_Click()
 {
     picExit->ShowFlash();
     m_context.seams.pauses.Pause(200);
-    if (frmMain* main = m_context.main)
-        main->HideToTray(); // empties the search box unless RememberLast is "1"
-    if (m_context.browse)
-        m_context.browse->close();
-    if (m_context.favorites)
-        m_context.favorites->close();
+    m_context.HideToTray(); // empties the search box unless RememberLast is "1"
+    m_context.CloseSongWindows();
     close();
 }
 
@@ -681,10 +674,8 @@ void frmResults::mnuAllFavorites_Click()
     const QStringList paths = PlainFilesOf(rowPaths());
     QString error;
     const bool written = AppendFavorites(m_context.state, paths, &error);
-    if (!m_context.favorites.isNull()) {
-        for (const QString& path : paths)
-            AddFavoriteRow(m_context, path);
-    }
+    for (const QString& path : paths)
+        AddFavoriteRow(m_context, path);
     unloadWait(wait);
     if (!written)
         reportFavoritesFailure(error);
@@ -699,6 +690,5 @@ void frmResults::reportFavoritesFailure(const QString& reason)
 
 void frmResults::mnuTagInfo_Click()
 {
-    m_context.state.TagFilePath = m_context.state.SelectedSongPath;
-    OpenTagEditor(m_context);
+    m_context.OpenTagEditor(m_context.state.SelectedSongPath);
 }

@@ -15,7 +15,7 @@
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include "buildinfo.h"
 
