@@ -37,9 +37,8 @@ public:
     void Begin(const QString& caption) override
     {
         m_context.SetBusy(UiHub::Busy::MakingList); // the main window hides its search buttons
-        m_wait = new frmWait;
+        m_wait = m_context.NewWait(nullptr);
         m_wait->setAttribute(Qt::WA_DeleteOnClose);
-        m_context.wait = m_wait;
         m_wait->OfferStop();
         AppState* state = &m_context.state;
         QObject::connect(m_wait, &frmWait::StopClicked, m_wait, [state] { state->CancelFlag = true; });
@@ -171,20 +170,4 @@ void frmList::FinishList()
     m_context.SetBusy(UiHub::Busy::Idle); // the main window shows its search buttons again
     m_context.state.CancelFlag = false;
     close();
-}
-
-void ShowListDialog(UiHub& context)
-{
-    if (context.state.ListRunning)
-        return;
-    frmList* dialog = context.list.data();
-    if (!dialog) {
-        dialog = new frmList(context);
-        context.list = dialog;
-        Twips::CentreOnScreen(dialog);
-    }
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    dialog->txtFileName->setFocus();
 }

@@ -46,9 +46,3 @@ private:
 
     UiHub& m_context;
 };
-
-/**
- * Opens the Make List dialog, centred on the screen, or brings the open one
- * forward. Does nothing while a list is being made.
- */
-void ShowListDialog(UiHub& context);

@@ -15,6 +15,7 @@
 #include "ui/frmschemes.h"
 #include "ui/frmtag.h"
 #include "ui/frmwait.h"
+#include "ui/twips.h"
 
 #include <QLineEdit>
 
@@ -106,12 +107,30 @@ void UiHub::ShowBrowse()
 
 void UiHub::ShowList()
 {
-    ShowListDialog(*this);
+    if (state.ListRunning)
+        return;
+    frmList* dialog = list.data();
+    if (!dialog) {
+        dialog = new frmList(*this);
+        list = dialog;
+        Twips::CentreOnScreen(dialog);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->txtFileName->setFocus();
 }
 
 void UiHub::ShowAbout(QWidget* parent)
 {
     frmAbout::ShowModal(*this, parent);
+}
+
+frmWait* UiHub::NewWait(QWidget* parent)
+{
+    auto* window = new frmWait(parent);
+    wait = window;
+    return window;
 }
 
 void UiHub::ShowResults()

@@ -96,10 +96,12 @@ public:
     void ShowCustom();
     void ShowHelp();
     void ShowBrowse();
-    /** Make List (ignored while a list is made). */
+    /** Make List, centred on the screen, or the open one forward; nothing while a list is made. */
     void ShowList();
     /** About, waited for. */
     void ShowAbout(QWidget* parent);
+    /** A new progress window (not shown yet); it is the one the hub knows from now on. */
+    frmWait* NewWait(QWidget* parent);
     /** A new Results window for the search just made (not shown when the program ends meanwhile). */
     void ShowResults();
     /** Unloads the Results window when one is open. */
