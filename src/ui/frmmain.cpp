@@ -453,7 +453,7 @@ void frmMain::Search()
     state.SearchText = txtSearch->text();
     state.CancelFlag = false;
     state.ResultCount = 0;
-    unloadResults();
+    m_context.CloseResults();
     showWait();
     picSearch->hide();
     picStop->show();
@@ -499,11 +499,6 @@ void frmMain::picStop_Click()
         return;
     ShowStopMessage(m_context.seams.messages, this);
     m_context.state.CancelFlag = true;
-}
-
-void frmMain::unloadResults()
-{
-    m_context.CloseResults();
 }
 
 bool frmMain::IsSearching() const

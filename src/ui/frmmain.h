@@ -41,8 +41,6 @@ public:
     /** Tidies up after every search attempt and writes LastSearch. */
     void FinishSearch();
     bool IsSearching() const;
-    /** Unloads the Results window when one is open. */
-    void unloadResults();
 
     /** Adds and removes the tray icon (where the desktop has a tray). */
     void CreateIcon();

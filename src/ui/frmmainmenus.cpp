@@ -179,10 +179,7 @@ void frmMain::HideToTray()
 
 void frmMain::BringBack()
 {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    ShowFromSecondStart();
     if (m_context.state.RememberLastOption != u"1")
         txtSearch->clear();
     FocusSearchBox();
