@@ -5,7 +5,7 @@
 #include "core/datafolder.h"
 #include "ui/frmmain.h"
 #include "ui/pictures.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 #include "ui/uiseams.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     StandardDesktop desktop;
     MountedDrives drives;
     Seams seams{shell, messages, folderPicker, pauses, beep, desktop, drives};
-    UiContext context(state, seams);
+    UiHub context(state, seams);
 
     frmMain main(context);
     QObject::connect(&instance, &SingleInstance::showRequested, &main,

@@ -3,15 +3,15 @@
 #include <QPointer>
 #include <QWidget>
 
-struct UiContext;
+class UiHub;
 
 /**
  * Shows the one window of kind W without waiting for it: the open one when
  * there is one (brought to the front), else a new one that deletes itself
- * when closed. W's constructor is W(UiContext&) and records itself in slot.
+ * when closed. W's constructor is W(UiHub&) and records itself in slot.
  */
 template <class W>
-W* ShowSingle(UiContext& context, QPointer<W>& slot)
+W* ShowSingle(UiHub& context, QPointer<W>& slot)
 {
     if (!slot) {
         auto* window = new W(context);

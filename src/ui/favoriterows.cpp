@@ -3,37 +3,32 @@
 #include "core/savefile.h"
 #include "core/seams.h"
 #include "favorites/favorites.h"
-#include "ui/frmfavorites.h"
-#include "ui/frmmain.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
-void AddFavoriteRow(UiContext& context, const QString& path, int position)
+void AddFavoriteRow(UiHub& context, const QString& path, int position)
 {
-    if (frmFavorites* favorites = context.favorites)
-        favorites->AddFavoriteRow(path, position);
+    context.AnnounceFavoriteAppended(path, position);
 }
 
-void ClearFavoriteRows(UiContext& context)
+void ClearFavoriteRows(UiHub& context)
 {
-    if (frmFavorites* favorites = context.favorites)
-        favorites->ClearFavoriteRows();
+    context.AnnounceFavoritesCleared();
 }
 
 namespace {
 
-void showUndoEntry(UiContext& context)
+void showUndoEntry(UiHub& context)
 {
-    if (frmMain* main = context.main)
-        main->submnuUndoClearFav->setEnabled(context.favoritesUndo.CanUndo());
+    context.AnnounceUndoClearAvailable(context.favoritesUndo.CanUndo());
 }
 
 } // namespace
 
-bool ClearFavorites(UiContext& context, QWidget* parent)
+bool ClearFavorites(UiHub& context, QWidget* parent)
 {
     const QByteArray before = ReadWholeFile(FavoritesFilePath(context.state));
     QString error;
@@ -48,18 +43,17 @@ bool ClearFavorites(UiContext& context, QWidget* parent)
     return true;
 }
 
-void RememberClearedFavorites(UiContext& context, const QByteArray& before)
+void RememberClearedFavorites(UiHub& context, const QByteArray& before)
 {
     context.favoritesUndo.Remember(before);
     showUndoEntry(context);
 }
 
-bool UndoClearFavorites(UiContext& context, QWidget* parent)
+bool UndoClearFavorites(UiHub& context, QWidget* parent)
 {
     // The Favorites window writes its rows when it closes: they are the favourites now.
-    frmFavorites* favorites = context.favorites;
-    const QByteArray now = favorites ? FavoritesFileContent(favorites->Rows())
-                                     : ReadWholeFile(FavoritesFilePath(context.state));
+    const std::optional<QByteArray> shown = context.FavoritesShown();
+    const QByteArray now = shown ? *shown : ReadWholeFile(FavoritesFilePath(context.state));
     QString error;
     if (!context.favoritesUndo.Undo(context.state, now, &error)) {
         context.seams.messages.ShowMessage(
@@ -67,8 +61,7 @@ bool UndoClearFavorites(UiContext& context, QWidget* parent)
             MsgIcon::Warning, MsgButtons::Ok, parent);
         return false;
     }
-    if (favorites)
-        favorites->ReloadFavoriteRows();
+    context.AnnounceFavoritesRestored();
     showUndoEntry(context);
     return true;
 }

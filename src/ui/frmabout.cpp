@@ -6,7 +6,7 @@
 #include "ui/links.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-frmAbout::frmAbout(UiContext& context, QWidget* parent)
+frmAbout::frmAbout(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -101,9 +101,10 @@ frmAbout::frmAbout(UiContext& context, QWidget* parent)
     resize(std::max(width(), 420), height());
 }
 
-void frmAbout::ShowModal(UiContext& context, QWidget* parent)
+void frmAbout::ShowModal(UiHub& context, QWidget* parent)
 {
     frmAbout about(context, parent);
+    context.about = &about; // closed with the others when the program ends
     if (!parent)
         Twips::CentreOnScreen(&about);
     about.exec();

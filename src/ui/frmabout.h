@@ -5,13 +5,13 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-struct UiContext;
+class UiHub;
 
 /** The About window: maker, version, web and e-mail links. Shown modal. */
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(UiContext& context, QWidget* parent = nullptr);
+    explicit frmAbout(UiHub& context, QWidget* parent = nullptr);
 
     QLabel* Picture3; // a small picture, top left
     QLabel* Picture1; // the program's icon, top right
@@ -25,11 +25,11 @@ public:
     QPushButton* cmdAboutOK;
 
     /** Shows the window and waits until it is closed. */
-    static void ShowModal(UiContext& context, QWidget* parent);
+    static void ShowModal(UiHub& context, QWidget* parent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    UiContext& m_context;
+    UiHub& m_context;
 };

@@ -10,10 +10,9 @@
 #include "favorites/songbrowser.h"
 #include "search/folderwalker.h"
 #include "ui/favoriterows.h"
-#include "ui/frmfavorites.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -65,7 +64,7 @@ void BrowseFileList::startDrag(Qt::DropActions)
     Q_EMIT dragStarted();
 }
 
-frmBrowse::frmBrowse(UiContext& context, QWidget* parent)
+frmBrowse::frmBrowse(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -80,7 +79,7 @@ frmBrowse::frmBrowse(UiContext& context, QWidget* parent)
     setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
 
     // Opening: beside the Favorites window, on the remembered drive and folder.
-    if (const frmFavorites* favorites = m_context.favorites) {
+    if (const QWidget* favorites = m_context.FavoritesWindow()) {
         const TwipsRect placed = BrowserOpenPlacement(Twips::OuterRect(this),
                                                        Twips::OuterRect(favorites));
         Twips::MoveOuter(this, placed.left, placed.top);

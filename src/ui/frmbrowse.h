@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-struct UiContext;
+class UiHub;
 class QComboBox;
 class QLabel;
 class QMimeData;
@@ -31,7 +31,7 @@ protected:
 class frmBrowse : public QDialog {
     Q_OBJECT
 public:
-    explicit frmBrowse(UiContext& context, QWidget* parent = nullptr);
+    explicit frmBrowse(UiHub& context, QWidget* parent = nullptr);
     ~frmBrowse() override;
 
     /** The drive list's drive as it shows it ("/", "/media/usb", "C:\"). */
@@ -78,7 +78,7 @@ private:
     void cmdAdd_Click();
     void cmdCancel_Click();
 
-    UiContext& m_context;
+    UiHub& m_context;
     QString m_drive;  // the drive list's entry (a root as the drives seam gives it)
     QString m_folder; // the folder shown, native separators
     bool m_settingFolder = false;

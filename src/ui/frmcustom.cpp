@@ -2,11 +2,10 @@
 
 #include "appearance/customkeys.h"
 #include "appearance/customsettings.h"
-#include "ui/frmmain.h"
 #include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -41,7 +40,7 @@ QLabel* colourStrip(const QString& name, QWidget* parent, int width)
 
 } // namespace
 
-frmCustom::frmCustom(UiContext& context, QWidget* parent)
+frmCustom::frmCustom(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -200,14 +199,14 @@ void frmCustom::cmdLabelColor_Click()
 {
     if (!CustomSettings::StoreColor(m_context.state, CustomKeys::kLabelsColor, m_picker))
         ReportNotSaved(m_context, CustomIniFile(m_context.state), this);
-    SetMainLabelColor(m_context.main, m_picker);
+    SetMainLabelColor(m_context.MainWindow(), m_picker);
 }
 
 void frmCustom::cmdSetButtonText_Click()
 {
     if (!CustomSettings::StoreColor(m_context.state, CustomKeys::kButtonsColor, m_picker))
         ReportNotSaved(m_context, CustomIniFile(m_context.state), this);
-    SetMainButtonColor(m_context.main, m_picker, false);
+    SetMainButtonColor(m_context.MainWindow(), m_picker, false);
 }
 
 void frmCustom::SaveCustomSettings()

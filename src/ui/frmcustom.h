@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-struct UiContext;
+class UiHub;
 
 /**
  * The Customise dialog of the custom scheme: which items the main window
@@ -20,7 +20,7 @@ struct UiContext;
 class frmCustom : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCustom(UiContext& context, QWidget* parent = nullptr);
+    explicit frmCustom(UiHub& context, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QGroupBox* Frame3; // "Show / Hide Items"
@@ -57,6 +57,6 @@ private:
     void cmdSetButtonText_Click();
     void SaveCustomSettings();
 
-    UiContext& m_context;
+    UiHub& m_context;
     SchemeColor m_picker = 0;
 };

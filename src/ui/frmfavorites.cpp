@@ -8,17 +8,13 @@
 #include "core/utilities.h"
 #include "favorites/favoriteslayout.h"
 #include "results/resultrows.h"
-#include "ui/dialogsupport.h"
 #include "ui/favoriterows.h"
-#include "ui/frmbrowse.h"
 #include "ui/controls.h"
-#include "ui/frmmain.h"
-#include "ui/opentageditor.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,7 +78,7 @@ void FavoritesList::dropEvent(QDropEvent* event)
 
 // ---------------------------------------------------------------- the window
 
-frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
+frmFavorites::frmFavorites(UiHub& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -93,6 +89,9 @@ frmFavorites::frmFavorites(UiContext& context, QWidget* parent)
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     m_context.favorites = this;
+    connect(&m_context, &UiHub::FavoriteAppended, this, &frmFavorites::AddFavoriteRow);
+    connect(&m_context, &UiHub::FavoritesCleared, this, &frmFavorites::ClearFavoriteRows);
+    connect(&m_context, &UiHub::FavoritesRestored, this, &frmFavorites::ReloadFavoriteRows);
     buildControls();
     buildMenu();
     const Twips::Rect at = Twips::OuterRect(this);
@@ -215,39 +214,6 @@ void frmFavorites::buildControls()
     connect(picClose, &PictureButton::clicked, this, &frmFavorites::picClose_Click);
 }
 
-void frmFavorites::buildMenu()
-{
-    mnuFavorites = new QMenu(this);
-    mnuFavorites->setObjectName(u"mnuFavorites"_s);
-    auto entry = [this](const QString& name, const QString& text) {
-        QAction* a = mnuFavorites->addAction(text);
-        a->setObjectName(name);
-        return a;
-    };
-    mnuPlay = entry(u"mnuPlay"_s, u"Play Song"_s);
-    mnuDelete = entry(u"mnuDelete"_s, u"Remove Song (Del)"_s);
-    mnuMoveToTop = entry(u"mnuMoveToTop"_s, u"Move to Top"_s);
-    mnuMoveToLast = entry(u"mnuMoveToLast"_s, u"Move to Last"_s);
-    mnuFavorites->addSeparator();
-    mnuPlayAll = entry(u"mnuPlayAll"_s, u"Play All (in order)"_s);
-    mnuPlayAllRandom = entry(u"mnuPlayAllRandom"_s, u"Play All (random)"_s);
-    mnuFavorites->addSeparator();
-    mnuSortAZ = entry(u"mnuSortAZ"_s, u"Sort A-Z"_s);
-    mnuSortZA = entry(u"mnuSortZA"_s, u"Sort Z-A"_s);
-    mnuFavorites->addSeparator();
-    mnuEditTag = entry(u"mnuEditTag"_s, u"&Tag and File Info..."_s);
-
-    connect(mnuPlay, &QAction::triggered, this, &frmFavorites::PlaySelectedSong);
-    connect(mnuDelete, &QAction::triggered, this, &frmFavorites::mnuDelete_Click);
-    connect(mnuMoveToTop, &QAction::triggered, this, [this] { MoveToPos(1); });
-    connect(mnuMoveToLast, &QAction::triggered, this, &frmFavorites::mnuMoveToLast_Click);
-    connect(mnuPlayAll, &QAction::triggered, this, &frmFavorites::mnuPlayAll_Click);
-    connect(mnuPlayAllRandom, &QAction::triggered, this, &frmFavorites::mnuPlayAllRandom_Click);
-    connect(mnuSortAZ, &QAction::triggered, this, [this] { sortRows(false); });
-    connect(mnuSortZA, &QAction::triggered, this, [this] { sortRows(true); });
-    connect(mnuEditTag, &QAction::triggered, this, &frmFavorites::mnuEditTag_Click);
-}
-
 // ---------------------------------------------------------------- colours and placement
 
 void frmFavorites::ApplyFavoritesScheme()
@@ -264,11 +230,12 @@ void frmFavorites::ApplyFavoritesScheme()
 
 void frmFavorites::placeUnderMain()
 {
-    if (!m_context.main)
+    QWidget* main = m_context.MainWindow();
+    if (!main)
         return;
     const TwipsRect placed =
         FavoritesOpenPlacement(Twips::OuterRect(this),
-                               Twips::OuterRect(m_context.main),
+                               Twips::OuterRect(main),
                                Twips::ScreenWidth(), Twips::ScreenHeight());
     Twips::MoveOuter(this, placed.left, placed.top);
 }
@@ -281,8 +248,8 @@ void frmFavorites::resizeEvent(QResizeEvent* event)
     m_inResize = true;
     const TwipsRect window = Twips::OuterRect(this);
     std::optional<TwipsRect> main;
-    if (m_context.main)
-        main = Twips::OuterRect(m_context.main);
+    if (QWidget* mainWindow = m_context.MainWindow())
+        main = Twips::OuterRect(mainWindow);
     const TwipsRect placed = FavoritesResizePlacement(window, main, Twips::ScreenHeight());
     if (placed.width != window.width)
         Twips::SetOuterRect(this, placed);
@@ -529,46 +496,6 @@ void frmFavorites::reportAddFailure(const QString& text)
                                          MsgButtons::Ok, this);
 }
 
-// ---------------------------------------------------------------- menu
-
-void frmFavorites::mnuDelete_Click()
-{
-    RemoveFavoriteRow(m_selectedIndex);
-    ShowFavoritesCount();
-}
-
-void frmFavorites::mnuMoveToLast_Click()
-{
-    MoveToPos(0);
-}
-
-void frmFavorites::mnuPlayAll_Click()
-{
-    if (RefreshFavorites())
-        PlayFavorites(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
-}
-
-void frmFavorites::mnuPlayAllRandom_Click()
-{
-    if (RefreshFavorites())
-        PlayFavoritesRandom(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
-}
-
-void frmFavorites::sortRows(bool descending)
-{
-    setRows(SortFavoriteRows(Rows(), descending));
-    forget();
-    RefreshFavorites();
-}
-
-void frmFavorites::mnuEditTag_Click()
-{
-    if (m_selectedIndex == 0)
-        return;
-    m_context.state.TagFilePath = m_selectedSong;
-    OpenTagEditor(m_context);
-}
-
 // ---------------------------------------------------------------- boxes and buttons
 
 void frmFavorites::chkRandom_Click()
@@ -603,7 +530,7 @@ void frmFavorites::picBrowse_Click()
     const QColor kept = picBrowse->BackColor(); // the scheme's colour
     picBrowse->ShowFlash();
     m_context.seams.pauses.Pause(200);
-    ShowSingle(m_context, m_context.browse);
+    m_context.ShowBrowse();
     picBrowse->SetBackColor(kept);
 }
 
@@ -612,8 +539,7 @@ void frmFavorites::picClose_Click()
     picClose->ShowFlash();
     m_context.seams.pauses.Pause(200);
     close();
-    if (m_context.main)
-        m_context.main->FocusSearchBox();
+    m_context.FocusSearchBox();
 }
 
 void frmFavorites::closeEvent(QCloseEvent* event)

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-struct UiContext;
+class UiHub;
 class PictureButton;
 class QAction;
 class QCheckBox;
@@ -43,7 +43,7 @@ protected:
 class frmFavorites : public QWidget {
     Q_OBJECT
 public:
-    explicit frmFavorites(UiContext& context, QWidget* parent = nullptr);
+    explicit frmFavorites(UiHub& context, QWidget* parent = nullptr);
     ~frmFavorites() override;
 
     // The operations on the rows (positions are 1-based).
@@ -145,7 +145,7 @@ private:
     void picBrowse_Click();
     void picClose_Click();
 
-    UiContext& m_context;
+    UiHub& m_context;
     int m_selectedIndex = 0;
     QString m_selectedSong;
     bool m_inResize = false;

@@ -4,10 +4,9 @@
 #include "core/seams.h"
 #include "search/foldersettings.h"
 #include "ui/controls.h"
-#include "ui/frmmain.h"
 #include "ui/savefailure.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-frmFolders::frmFolders(UiContext& context, QWidget* parent)
+frmFolders::frmFolders(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -167,32 +166,27 @@ void frmFolders::chkWholePC_Click(bool ticked)
 void frmFolders::cmdOKfolders_Click()
 {
     AppState& state = m_context.state;
-    QPointer<frmMain> main = m_context.main;
+    UiHub& context = m_context; // this dialog is gone after close()
+    const QPointer<QWidget> main = context.MainWindow();
     if (chkWholePC->isChecked()) {
         state.WholePCSearch = u"True"_s;
         close();
-        if (main) {
-            main->SetFoldersLabel(QString::fromLatin1(kWholeComputerText));
-            main->FocusSearchBox();
-        }
+        context.SetFoldersLabel(QString::fromLatin1(kWholeComputerText));
+        context.FocusSearchBox();
         return;
     }
     txtFolders->setEnabled(true);
     const bool saved = SaveFolderSettings(state, txtFolders->text(), chkIncludeSubFolders->isChecked());
-    UiContext& context = m_context; // this dialog is gone after close()
     close();
     if (!saved)
         ReportNotSaved(context, state.SettingsFile(), main);
-    if (main) {
-        main->SetFoldersLabel(state.FolderList);
-        main->FocusSearchBox();
-    }
+    context.SetFoldersLabel(state.FolderList);
+    context.FocusSearchBox();
     if (state.FolderList.isEmpty()) {
         context.seams.messages.ShowMessage(u"Songhound - Folders"_s,
                                            u"You have not set any folders to search"_s,
                                            MsgIcon::Information, MsgButtons::Ok, main);
-        if (main)
-            main->SetFoldersLabel(QString::fromLatin1(kNoFolderPathText));
+        context.SetFoldersLabel(QString::fromLatin1(kNoFolderPathText));
     }
 }
 

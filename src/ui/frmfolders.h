@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-struct UiContext;
+class UiHub;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -17,7 +17,7 @@ class QPushButton;
 class frmFolders : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFolders(UiContext& context, QWidget* parent = nullptr);
+    explicit frmFolders(UiHub& context, QWidget* parent = nullptr);
 
     QLabel* lblInstr1;
     QLabel* lblTitle2;
@@ -44,5 +44,5 @@ private:
     void cmdOKfolders_Click();
     void cmdFolderCancel_Click();
 
-    UiContext& m_context;
+    UiHub& m_context;
 };

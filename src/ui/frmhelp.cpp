@@ -4,7 +4,7 @@
 #include "ui/helppages.h"
 #include "ui/links.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-frmHelp::frmHelp(UiContext& context, QWidget* parent)
+frmHelp::frmHelp(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       m_context(context)

@@ -5,14 +5,14 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-struct UiContext;
+class UiHub;
 enum class HelpTopic;
 
 /** The Help window: six short pages and the e-mail link. Not modal. */
 class frmHelp : public QDialog {
     Q_OBJECT
 public:
-    explicit frmHelp(UiContext& context, QWidget* parent = nullptr);
+    explicit frmHelp(UiHub& context, QWidget* parent = nullptr);
 
     QPlainTextEdit* txtHelp;
     QPushButton* cmdGeneral;
@@ -32,5 +32,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    UiContext& m_context;
+    UiHub& m_context;
 };

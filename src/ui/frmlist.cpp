@@ -6,11 +6,10 @@
 #include "lists/listprogress.h"
 #include "search/eventpump.h"
 #include "ui/controls.h"
-#include "ui/frmmain.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,26 +24,21 @@ namespace {
 /** A list run as the desktop shows it: the dialog, the main window and the progress window. */
 class ListWindows final : public ListProgress {
 public:
-    ListWindows(UiContext& context, frmList* dialog) : m_context(context), m_dialog(dialog) {}
+    ListWindows(UiHub& context, frmList* dialog) : m_context(context), m_dialog(dialog) {}
     ~ListWindows() override { End(); }
 
     void Starting() override
     {
         if (m_dialog)
             m_dialog->hide();
-        if (frmMain* main = m_context.main)
-            main->unloadResults();
+        m_context.CloseResults();
     }
 
     void Begin(const QString& caption) override
     {
-        if (frmMain* main = m_context.main) {
-            main->picSearch->hide();
-            main->cmdSearch->hide();
-        }
-        m_wait = new frmWait;
+        m_context.SetBusy(UiHub::Busy::MakingList); // the main window hides its search buttons
+        m_wait = m_context.NewWait(nullptr);
         m_wait->setAttribute(Qt::WA_DeleteOnClose);
-        m_context.wait = m_wait;
         m_wait->OfferStop();
         AppState* state = &m_context.state;
         QObject::connect(m_wait, &frmWait::StopClicked, m_wait, [state] { state->CancelFlag = true; });
@@ -71,7 +65,7 @@ public:
     }
 
 private:
-    UiContext& m_context;
+    UiHub& m_context;
     QPointer<frmList> m_dialog;
     QPointer<frmWait> m_wait;
     EventPump m_pump;
@@ -79,7 +73,7 @@ private:
 
 } // namespace
 
-frmList::frmList(UiContext& context, QWidget* parent)
+frmList::frmList(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -148,8 +142,8 @@ void frmList::reject()
 
 void frmList::MakeListRun(ListKind kind)
 {
-    UiContext& context = m_context;
-    if (context.main && context.main->IsSearching())
+    UiHub& context = m_context;
+    if (context.busy() == UiHub::Busy::Searching)
         return; // no list while a search runs
     const QPointer<frmList> self(this);
     ListWindows windows(context, this);
@@ -173,27 +167,7 @@ void frmList::MakeListRun(ListKind kind)
 
 void frmList::FinishList()
 {
-    if (frmMain* main = m_context.main) {
-        main->picStop->hide();
-        main->picSearch->show();
-        main->cmdSearch->show();
-    }
+    m_context.SetBusy(UiHub::Busy::Idle); // the main window shows its search buttons again
     m_context.state.CancelFlag = false;
     close();
-}
-
-void ShowListDialog(UiContext& context)
-{
-    if (context.state.ListRunning)
-        return;
-    frmList* dialog = context.list.data();
-    if (!dialog) {
-        dialog = new frmList(context);
-        context.list = dialog;
-        Twips::CentreOnScreen(dialog);
-    }
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-    dialog->txtFileName->setFocus();
 }

@@ -5,7 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct UiContext;
+class UiHub;
 enum class ListKind;
 
 /**
@@ -16,7 +16,7 @@ enum class ListKind;
 class frmList : public QDialog {
     Q_OBJECT
 public:
-    explicit frmList(UiContext& context, QWidget* parent = nullptr);
+    explicit frmList(UiHub& context, QWidget* parent = nullptr);
 
     QLabel* lblList1;
     QPushButton* cmdMakeList; // "Text List"
@@ -44,11 +44,5 @@ private:
     void cmdCancel_Click();
     void MakeListRun(ListKind kind);
 
-    UiContext& m_context;
+    UiHub& m_context;
 };
-
-/**
- * Opens the Make List dialog, centred on the screen, or brings the open one
- * forward. Does nothing while a list is being made.
- */
-void ShowListDialog(UiContext& context);

@@ -12,34 +12,19 @@
 #include "core/startup.h"
 #include "core/utilities.h"
 #include "core/version.h"
-#include "favorites/favorites.h"
 #include "search/eventpump.h"
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
-#include "ui/dialogsupport.h"
-#include "ui/favoriterows.h"
-#include "ui/frmabout.h"
-#include "ui/frmfavorites.h"
-#include "ui/frmfolders.h"
-#include "ui/frmhelp.h"
-#include "ui/frmlist.h"
-#include "ui/frmoptions.h"
-#include "ui/frmresults.h"
-#include "ui/frmschemes.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
-#include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
-
-#include "buildinfo.h"
+#include "ui/uihub.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
@@ -76,7 +61,7 @@ void setTextColor(QWidget* w, const QColor& color)
 /** Shows the progress of a search in frmWait; the labels follow at each round of events. */
 class WaitProgress final : public ISearchProgress {
 public:
-    explicit WaitProgress(UiContext& context) : m_context(context) {}
+    explicit WaitProgress(UiHub& context) : m_context(context) {}
     void ReadingFolder(const QString& folder) override { m_folder = folder; }
     void MatchCount(qint64 count) override { m_count = count; }
     void Flush()
@@ -95,7 +80,7 @@ public:
     }
 
 private:
-    UiContext& m_context;
+    UiHub& m_context;
     QString m_folder;
     QString m_shownFolder;
     qint64 m_count = 0;
@@ -104,7 +89,7 @@ private:
 
 } // namespace
 
-frmMain::frmMain(UiContext& context, QWidget* parent)
+frmMain::frmMain(UiHub& context, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_context(context), m_trayAvailable(QSystemTrayIcon::isSystemTrayAvailable()),
@@ -117,6 +102,10 @@ frmMain::frmMain(UiContext& context, QWidget* parent)
     m_context.main = this;
     buildControls();
     buildMenus();
+    connect(&m_context, &UiHub::FoldersLabelChanged, this, &frmMain::SetFoldersLabel);
+    connect(&m_context, &UiHub::UndoClearAvailableChanged, submnuUndoClearFav,
+            &QAction::setEnabled);
+    connect(&m_context, &UiHub::BusyChanged, this, &frmMain::showBusy);
     setFixedSize(m_client->width(), m_client->height() + menuBar()->sizeHint().height());
 }
 
@@ -288,120 +277,6 @@ void frmMain::buildControls()
     connect(picAutoPlayOn, &PictureButton::clicked, this, &frmMain::picAutoPlayOn_Click);
 }
 
-void frmMain::buildMenus()
-{
-    auto entry = [this](QWidget* menu, const QString& name, const QString& text) {
-        auto* a = new QAction(text, menu);
-        a->setObjectName(name);
-        menu->addAction(a);
-        return a;
-    };
-    auto separator = [](QMenu* menu, const QString& name) {
-        QAction* a = menu->addSeparator();
-        a->setObjectName(name);
-        return a;
-    };
-    auto menu = [this](const QString& name, const QString& text) {
-        QMenu* m = menuBar()->addMenu(text);
-        m->setObjectName(name);
-        m->menuAction()->setObjectName(name);
-        return m;
-    };
-
-    mnufile = menu(u"mnufile"_s, u"&File"_s);
-    submnuList = entry(mnufile, u"submnuList"_s, u"Make &List"_s);
-    submnuSearch = entry(mnufile, u"submnuSearch"_s, u"&Search"_s);
-    zzSep1 = separator(mnufile, u"zzSep1"_s);
-    mnuStartTray = entry(mnufile, u"mnuStartTray"_s, u"Start in Tray"_s);
-    mnuStartTray->setCheckable(true);
-    zzSep2 = separator(mnufile, u"zzSep2"_s);
-    mnufileClose = entry(mnufile, u"mnufileClose"_s, u"&Close"_s);
-    submnuExit = entry(mnufile, u"submnuExit"_s, u"&Exit"_s);
-
-    mnuEdit = menu(u"mnuEdit"_s, u"&Edit"_s);
-    submnuCopy = entry(mnuEdit, u"submnuCopy"_s, u"Copy        Ctrl+C"_s);
-    submnuPaste = entry(mnuEdit, u"submnuPaste"_s, u"Paste       Ctrl+V"_s);
-    submnuUndo = entry(mnuEdit, u"submnuUndo"_s, u"Undo       Ctrl+Z"_s);
-
-    mnuFav = menu(u"mnuFav"_s, u"Fa&vorites"_s);
-    submnuEditFav = entry(mnuFav, u"submnuEditFav"_s, u"&Edit Favorites"_s);
-    zzSep3 = separator(mnuFav, u"zzSep3"_s);
-    FavsubmnuPlayFav = entry(mnuFav, u"FavsubmnuPlayFav"_s, u"&Play Favorites"_s);
-    submnuRandom = entry(mnuFav, u"submnuRandom"_s, u"Set to Play &Random"_s);
-    submnuRandom->setCheckable(true);
-    zzSep4 = separator(mnuFav, u"zzSep4"_s);
-    submnuClearFav = entry(mnuFav, u"submnuClearFav"_s, u"&Clear Favorites"_s);
-    // A clear can be taken back for the rest of the run.
-    submnuUndoClearFav = entry(mnuFav, u"submnuUndoClearFav"_s, u"&Undo Clear Favorites"_s);
-    submnuUndoClearFav->setEnabled(false);
-
-    mnuOptions = menu(u"mnuOptions"_s, u"&Options"_s);
-    submnuFolders = entry(mnuOptions, u"submnuFolders"_s, u"Set &Folders"_s);
-    submnuOptions = entry(mnuOptions, u"submnuOptions"_s, u"&Options"_s);
-    submnuSchemes = entry(mnuOptions, u"submnuSchemes"_s, u"&Color Schemes (Skins)"_s);
-
-    mnuHelp = menu(u"mnuHelp"_s, u"&Help"_s);
-    submnuHelp = entry(mnuHelp, u"submnuHelp"_s, u"&Help"_s);
-    submnuAbout = entry(mnuHelp, u"submnuAbout"_s, u"&About Songhound"_s);
-    zzSep5 = separator(mnuHelp, u"zzSep5"_s);
-    submnuEmail = entry(mnuHelp, u"submnuEmail"_s, u"&Email Feedback"_s);
-    submnuHome = entry(mnuHelp, u"submnuHome"_s, u"Home &Site"_s);
-    submnuInternet = entry(mnuHelp, u"submnuInternet"_s, u"&Internet Search"_s);
-
-    mnuClose = entry(menuBar(), u"mnuClose"_s, u"&Close"_s);
-
-    mnuTray = new QMenu(this);
-    mnuTray->setObjectName(u"mnuTray"_s);
-    traymnuViewFav = entry(mnuTray, u"traymnuViewFav"_s, u"View Favorites"_s);
-    traymnuPlayFav = entry(mnuTray, u"traymnuPlayFav"_s, u"Play Favorites (in order)"_s);
-    traymnuPlayFavRand = entry(mnuTray, u"traymnuPlayFavRand"_s, u"Play Favorites (random)"_s);
-    zzSep7 = separator(mnuTray, u"zzSep7"_s);
-    traymnuOpen = entry(mnuTray, u"traymnuOpen"_s, u"Open Songhound"_s);
-    traymnuExit = entry(mnuTray, u"traymnuExit"_s, u"Exit Songhound"_s);
-
-    // File
-    connect(submnuList, &QAction::triggered, this, [this] { ShowListDialog(m_context); });
-    connect(submnuSearch, &QAction::triggered, this, &frmMain::Search);
-    connect(mnuStartTray, &QAction::triggered, this, &frmMain::mnuStartTray_Click);
-    connect(mnufileClose, &QAction::triggered, this, &frmMain::HideToTray);
-    connect(submnuExit, &QAction::triggered, this, &frmMain::ShutDown);
-    // Edit
-    connect(submnuCopy, &QAction::triggered, this, &frmMain::submnuCopy_Click);
-    connect(submnuPaste, &QAction::triggered, this, &frmMain::submnuPaste_Click);
-    connect(submnuUndo, &QAction::triggered, this, &frmMain::submnuUndo_Click);
-    // Favorites
-    connect(mnuFav, &QMenu::aboutToShow, this, &frmMain::mnuFav_Open);
-    connect(submnuEditFav, &QAction::triggered, this, &frmMain::showFavoritesWindow);
-    connect(FavsubmnuPlayFav, &QAction::triggered, this, &frmMain::FavsubmnuPlayFav_Click);
-    connect(submnuRandom, &QAction::triggered, this, &frmMain::submnuRandom_Click);
-    connect(submnuClearFav, &QAction::triggered, this, &frmMain::submnuClearFav_Click);
-    connect(submnuUndoClearFav, &QAction::triggered, this,
-            [this] { UndoClearFavorites(m_context, this); });
-    // Options
-    connect(submnuFolders, &QAction::triggered, this, &frmMain::submnuFolders_Click);
-    connect(submnuOptions, &QAction::triggered, this, &frmMain::submnuOptions_Click);
-    connect(submnuSchemes, &QAction::triggered, this, &frmMain::submnuSchemes_Click);
-    // Help
-    connect(submnuHelp, &QAction::triggered, this, &frmMain::submnuHelp_Click);
-    connect(submnuAbout, &QAction::triggered, this, &frmMain::submnuAbout_Click);
-    connect(submnuEmail, &QAction::triggered, this, [this] { openAddress(FeedbackMailto()); });
-    connect(submnuHome, &QAction::triggered, this,
-            [this] { openAddress(QString::fromUtf8(BuildInfo::kHomePage)); });
-    connect(submnuInternet, &QAction::triggered, this,
-            [this] { openAddress(QString::fromUtf8(BuildInfo::kSearchSite)); });
-    connect(mnuClose, &QAction::triggered, this, &frmMain::HideToTray);
-    // Tray
-    connect(traymnuViewFav, &QAction::triggered, this, &frmMain::showFavoritesWindow);
-    connect(traymnuPlayFav, &QAction::triggered, this, [this] {
-        PlayFavorites(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
-    });
-    connect(traymnuPlayFavRand, &QAction::triggered, this, [this] {
-        PlayFavoritesRandom(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
-    });
-    connect(traymnuOpen, &QAction::triggered, this, &frmMain::BringBack);
-    connect(traymnuExit, &QAction::triggered, this, &frmMain::unloadFromTray);
-}
-
 // ---------------------------------------------------------------- start-up and shut-down
 
 void frmMain::StartUp()
@@ -414,10 +289,10 @@ void frmMain::StartUp()
     if (!FirstRunMarkerPresent(state)) {
         const MsgAnswer answer = m_context.seams.messages.ShowMessage(
             u"Songhound"_s, WelcomeText(), MsgIcon::Information, MsgButtons::YesNo, this);
-        if (m_shutDown)
+        if (shuttingDown())
             return; // the system ended the program while the question was open
         if (answer == MsgAnswer::Yes)
-            showFolders();
+            m_context.ShowFolders();
         SetFirstRunMarker(state);
     }
 
@@ -454,12 +329,12 @@ void frmMain::StartUp()
 
 void frmMain::ShutDown()
 {
-    if (m_shutDown)
+    if (shuttingDown())
         return;
-    m_shutDown = true;
+    m_context.SetBusy(UiHub::Busy::ShuttingDown);
     AppState& state = m_context.state;
     state.CancelFlag = true; // a running walk returns at its next entry
-    unloadOtherWindows();
+    m_context.CloseAll();
     m_unloading = true;
     DeleteIcon();
     hide();
@@ -473,22 +348,6 @@ void frmMain::unloadFromTray()
     m_unloading = true;
     DeleteIcon();
     ShutDown();
-}
-
-void frmMain::unloadOtherWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && w->objectName().startsWith(u"frm"))
-            windows.append(w);
-    }
-    for (const QPointer<QWidget>& w : windows) {
-        if (!w)
-            continue;
-        w->close();
-        if (w && !w->testAttribute(Qt::WA_DeleteOnClose))
-            w->hide();
-    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -573,66 +432,6 @@ void frmMain::imgBG_DblClick()
     ToggleSearchBoxHeight(m_context);
 }
 
-// ---------------------------------------------------------------- tray
-
-void frmMain::CreateIcon()
-{
-    if (m_tray || !m_trayAvailable || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_tray = new QSystemTrayIcon(windowIcon(), this);
-    m_tray->setObjectName(u"trayIcon"_s);
-    m_tray->setToolTip(u"Songhound"_s);
-    m_tray->setContextMenu(mnuTray);
-    connect(m_tray, &QSystemTrayIcon::activated, this, &frmMain::TrayIcon_Activated);
-    m_tray->show();
-}
-
-void frmMain::DeleteIcon()
-{
-    if (!m_tray)
-        return;
-    m_tray->hide();
-    delete m_tray;
-    m_tray = nullptr;
-}
-
-void frmMain::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
-{
-    // The right button opens mnuTray (the icon's context menu); a double click
-    // does no more than its first press.
-    if (reason == QSystemTrayIcon::Trigger)
-        BringBack();
-}
-
-void frmMain::HideToTray()
-{
-    if (m_context.state.RememberLastOption != u"1")
-        txtSearch->clear();
-    if (m_trayAvailable)
-        hide();
-    else
-        showMinimized();
-}
-
-void frmMain::BringBack()
-{
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-    if (m_context.state.RememberLastOption != u"1")
-        txtSearch->clear();
-    FocusSearchBox();
-}
-
-void frmMain::ShowFromSecondStart()
-{
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-}
-
 void frmMain::SetFoldersLabel(const QString& text)
 {
     lblFoldersSet->setText(text);
@@ -647,14 +446,14 @@ void frmMain::FocusSearchBox()
 
 void frmMain::Search()
 {
-    if (m_searching || m_shutDown || m_context.state.ListRunning)
+    if (m_context.busy() != UiHub::Busy::Idle || m_context.state.ListRunning)
         return; // one search at a time, none while a list is made
-    m_searching = true;
+    m_context.SetBusy(UiHub::Busy::Searching);
     AppState& state = m_context.state;
     state.SearchText = txtSearch->text();
     state.CancelFlag = false;
     state.ResultCount = 0;
-    unloadResults();
+    m_context.CloseResults();
     showWait();
     picSearch->hide();
     picStop->show();
@@ -667,23 +466,17 @@ void frmMain::Search()
     hooks.pump = [&pump] { pump.Pump(); };
     const SearchEnd end =
         RunSearch(state, m_context.seams.messages, m_context.seams.drives, hooks, this);
-    if (m_shutDown) {
-        m_searching = false;
+    if (shuttingDown())
         return; // the program ended during the walk
-    }
     if (end == SearchEnd::Found) {
-        // The window loads itself (rows, details, Auto-Play); events of other
-        // windows run meanwhile, so the program may have ended by then.
-        QPointer<frmResults> results = new frmResults(m_context);
-        if (results && !m_shutDown)
-            results->show();
+        m_context.ShowResults();
     } else if (end == SearchEnd::NoMatch) {
         picSearch->show();
         picStop->hide();
         ShowNoMatchMessage(m_context.seams.messages, state.SearchText, this);
     }
     FinishSearch();
-    m_searching = false;
+    m_context.SetBusy(UiHub::Busy::Idle);
 }
 
 void frmMain::FinishSearch()
@@ -702,24 +495,38 @@ void frmMain::FinishSearch()
 
 void frmMain::picStop_Click()
 {
-    if (!m_searching)
+    if (!IsSearching())
         return;
     ShowStopMessage(m_context.seams.messages, this);
     m_context.state.CancelFlag = true;
 }
 
-void frmMain::unloadResults()
+bool frmMain::IsSearching() const
 {
-    if (frmResults* results = m_context.results) {
-        results->close();
-        delete results;
+    return m_context.busy() == UiHub::Busy::Searching;
+}
+
+bool frmMain::shuttingDown() const
+{
+    return m_context.busy() == UiHub::Busy::ShuttingDown;
+}
+
+void frmMain::showBusy(UiHub::Busy busy)
+{
+    // Making a list: no search can start; afterwards the search buttons return.
+    if (busy == UiHub::Busy::MakingList) {
+        picSearch->hide();
+        cmdSearch->hide();
+    } else if (busy == UiHub::Busy::Idle) {
+        picStop->hide();
+        picSearch->show();
+        cmdSearch->show();
     }
 }
 
 void frmMain::showWait()
 {
-    auto* wait = new frmWait(this);
-    m_context.wait = wait;
+    frmWait* wait = m_context.NewWait(this);
     // Over the folder frame, centred across the main window.
     const Twips::Rect main = Twips::OuterRect(this);
     const QPoint shape2 = Shape2->mapTo(this, QPoint(0, 0));
@@ -783,117 +590,5 @@ void frmMain::picEditFav_Click()
 
 void frmMain::showFavoritesWindow()
 {
-    if (frmFavorites* open = m_context.favorites) {
-        open->showNormal();
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    (new frmFavorites(m_context))->show();
-}
-
-void frmMain::FavsubmnuPlayFav_Click()
-{
-    const AppState& state = m_context.state;
-    if (state.RandomFavOption != u"1")
-        PlayFavorites(state, m_context.seams.shell, m_context.seams.messages, this);
-    else
-        PlayFavoritesRandom(state, m_context.seams.shell, m_context.seams.messages, this);
-}
-
-void frmMain::mnuFav_Open()
-{
-    submnuRandom->setChecked(m_context.state.RandomFavOption == u"1");
-}
-
-void frmMain::submnuRandom_Click()
-{
-    AppState& state = m_context.state;
-    if (state.RandomFavOption != u"1")
-        state.RandomFavOption = u"1"_s;
-    else
-        state.RandomFavOption = u"0"_s;
-    submnuRandom->setChecked(state.RandomFavOption == u"1");
-    m_context.seams.beep.Beep();
-}
-
-void frmMain::submnuClearFav_Click()
-{
-    ClearFavorites(m_context, this);
-}
-
-void frmMain::mnuStartTray_Click()
-{
-    // The entry has already changed its check mark.
-    if (!WriteStartTray(m_context.state, mnuStartTray->isChecked()))
-        ReportNotSaved(m_context, m_context.state.SettingsFile(), this);
-}
-
-void frmMain::submnuCopy_Click()
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(txtSearch->selectedText());
-}
-
-void frmMain::submnuPaste_Click()
-{
-    m_context.state.UndoText = txtSearch->text();
-    const QString text = QApplication::clipboard()->text();
-    FocusSearchBox();
-    txtSearch->insert(text);
-    m_undoReady = true;
-    submnuUndo->setEnabled(true);
-}
-
-void frmMain::submnuUndo_Click()
-{
-    if (!m_undoReady)
-        return; // nothing pasted yet
-    txtSearch->setText(m_context.state.UndoText);
-    m_undoReady = false;
-    submnuUndo->setEnabled(false);
-}
-
-void frmMain::submnuFolders_Click()
-{
-    showFolders();
-    if (frmFolders* folders = m_context.folders)
-        folders->txtFolders->setText(m_context.state.FolderList);
-}
-
-void frmMain::showFolders()
-{
-    frmFolders* folders = m_context.folders;
-    if (!folders)
-        folders = new frmFolders(m_context, this);
-    folders->show();
-    folders->raise();
-    folders->activateWindow();
-}
-
-void frmMain::submnuOptions_Click()
-{
-    ShowSingle(m_context, m_context.options);
-}
-
-void frmMain::submnuSchemes_Click()
-{
-    ShowSingle(m_context, m_context.schemes);
-}
-
-void frmMain::submnuHelp_Click()
-{
-    ShowSingle(m_context, m_context.help);
-}
-
-void frmMain::submnuAbout_Click()
-{
-    frmAbout::ShowModal(m_context, this);
-}
-
-void frmMain::openAddress(const QString& address)
-{
-    m_context.seams.beep.Beep();
-    m_context.seams.shell.ShellOpen(u"open"_s, address);
+    m_context.ShowFavorites();
 }

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-struct UiContext;
+#include "ui/uihub.h"
+
 class PictureButton;
 class QAction;
 class QFrame;
@@ -23,7 +24,7 @@ class QPushButton;
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(UiContext& context, QWidget* parent = nullptr);
+    explicit frmMain(UiHub& context, QWidget* parent = nullptr);
     ~frmMain() override;
 
     /** Start-up: data folder, welcome, settings, Custom.ini, Auto-Play, shown or tray. */
@@ -39,9 +40,7 @@ public:
     void Search();
     /** Tidies up after every search attempt and writes LastSearch. */
     void FinishSearch();
-    bool IsSearching() const { return m_searching; }
-    /** Unloads the Results window when one is open. */
-    void unloadResults();
+    bool IsSearching() const;
 
     /** Adds and removes the tray icon (where the desktop has a tray). */
     void CreateIcon();
@@ -157,7 +156,8 @@ private:
     void buildControls();
     void buildMenus();
     void showWait();
-    void unloadOtherWindows();
+    bool shuttingDown() const;
+    void showBusy(UiHub::Busy busy);
     void unloadFromTray();
     /** Flashes a picture button red for milliseconds (events are not handled meanwhile). */
     void flash(PictureButton* button, int milliseconds, const std::function<void()>& between);
@@ -177,7 +177,6 @@ private:
     void submnuClearFav_Click();
     void mnuStartTray_Click();
     void submnuFolders_Click();
-    void showFolders();
     void showFavoritesWindow();
     void openAddress(const QString& address);
     void submnuOptions_Click();
@@ -186,14 +185,12 @@ private:
     void submnuAbout_Click();
     void imgBG_DblClick();
 
-    UiContext& m_context;
+    UiHub& m_context;
     QWidget* m_client = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_trayAvailable;
     std::function<void()> m_processEnd;
     int m_pumpInterval = 15;
-    bool m_searching = false;
-    bool m_shutDown = false;
     bool m_unloading = false;
     bool m_undoReady = false; // a Paste has kept text that Undo can put back
 };

@@ -4,7 +4,7 @@
 #include "core/appstate.h"
 #include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-frmOptions::frmOptions(UiContext& context, QWidget* parent)
+frmOptions::frmOptions(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -66,7 +66,7 @@ void frmOptions::cmdOK_Click()
     checks.randFav = chkRandFav->isChecked();
     checks.backGrndStretch = chkBackGrndStretch->isChecked();
     const bool saved = Options::SaveChecks(m_context.state, checks);
-    UiContext& context = m_context; // this window is gone after close()
+    UiHub& context = m_context; // this window is gone after close()
     const QString file = context.state.SettingsFile();
     close();
     if (!saved)

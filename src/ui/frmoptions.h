@@ -4,13 +4,13 @@
 
 class QCheckBox;
 class QPushButton;
-struct UiContext;
+class UiHub;
 
 /** The Options dialog: four on/off settings, stored by OK. Not modal. */
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOptions(UiContext& context, QWidget* parent = nullptr);
+    explicit frmOptions(UiHub& context, QWidget* parent = nullptr);
 
     QCheckBox* chkTrackInfo;
     QCheckBox* chkLastSearch;
@@ -21,5 +21,5 @@ public:
 private:
     void cmdOK_Click();
 
-    UiContext& m_context;
+    UiHub& m_context;
 };

@@ -12,17 +12,13 @@
 #include "search/eventpump.h"
 #include "ui/controls.h"
 #include "ui/favoriterows.h"
-#include "ui/frmbrowse.h"
-#include "ui/frmfavorites.h"
-#include "ui/frmmain.h"
 #include "ui/frmwait.h"
-#include "ui/opentageditor.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/resultslist.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +46,7 @@ constexpr qint64 kCountRepaintMs = 15;
 
 } // namespace
 
-frmResults::frmResults(UiContext& context, QWidget* parent)
+frmResults::frmResults(UiHub& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -61,6 +57,8 @@ frmResults::frmResults(UiContext& context, QWidget* parent)
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     m_context.results = this;
+    // The row last clicked shows the new details, whichever window opened the editor.
+    connect(&m_context, &UiHub::TagSaved, this, &frmResults::RefreshSelectedRow);
     buildControls();
     buildMenu();
 
@@ -238,43 +236,6 @@ void frmResults::buildControls()
             &frmResults::ListView1_ColumnClick);
 }
 
-void frmResults::buildMenu()
-{
-    mnuResults = new QMenu(this);
-    mnuResults->setObjectName(u"mnuResults"_s);
-    auto entry = [this](const QString& name, const QString& text) {
-        QAction* a = mnuResults->addAction(text);
-        a->setObjectName(name);
-        return a;
-    };
-    auto separator = [this](const QString& name) {
-        QAction* a = mnuResults->addSeparator();
-        a->setObjectName(name);
-        return a;
-    };
-    mnuPlaySong = entry(u"mnuPlaySong"_s, u"Play Song"_s);
-    mnuRemoveSong = entry(u"mnuRemoveSong"_s, u"Remove Song  (Del)"_s);
-    zzmnuLine1 = separator(u"zzmnuLine1"_s);
-    mnuDetails = entry(u"mnuDetails"_s, u"Display Details"_s);
-    mnuAllDetails = entry(u"mnuAllDetails"_s, u"Display All Details"_s);
-    zzmnuLine2 = separator(u"zzmnuLine2"_s);
-    mnuFavorites = entry(u"mnuFavorites"_s, u"Add to Favorites"_s);
-    mnuAllFavorites = entry(u"mnuAllFavorites"_s, u"Add All to Favorites"_s);
-    zzmnuLine3 = separator(u"zzmnuLine3"_s);
-    mnuTagInfo = entry(u"mnuTagInfo"_s, u"&Tag and File Info..."_s);
-
-    connect(mnuPlaySong, &QAction::triggered, this, &frmResults::PlaySelectedResult);
-    connect(mnuRemoveSong, &QAction::triggered, this, [this] {
-        removeSelectedRow();
-        ShowRemaining();
-    });
-    connect(mnuDetails, &QAction::triggered, this, &frmResults::RefreshSelectedRow);
-    connect(mnuAllDetails, &QAction::triggered, this, &frmResults::GetAllDetails);
-    connect(mnuFavorites, &QAction::triggered, this, &frmResults::mnuFavorites_Click);
-    connect(mnuAllFavorites, &QAction::triggered, this, &frmResults::mnuAllFavorites_Click);
-    connect(mnuTagInfo, &QAction::triggered, this, &frmResults::mnuTagInfo_Click);
-}
-
 // ---------------------------------------------------------------- loading
 
 void frmResults::ApplyResultsScheme()
@@ -298,11 +259,12 @@ void frmResults::placeOnLoad()
     const RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
                                          state.ResultsHeight};
     TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
-    if (m_context.main)
-        main = Twips::OuterRect(m_context.main);
+    QWidget* mainWindow = m_context.MainWindow();
+    if (mainWindow)
+        main = Twips::OuterRect(mainWindow);
     TwipsRect rect =
         InitialResultsRect(state.ResultsShownOnce, remembered, main, state.ResultCount);
-    if (!m_context.main && !state.ResultsShownOnce)
+    if (!mainWindow && !state.ResultsShownOnce)
         rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
                          kDesignedHeight};
     Twips::SetOuterRect(this, rect);
@@ -363,9 +325,10 @@ void frmResults::applyResizeRules()
     input.window = Twips::OuterRect(this);
     input.clientWidth = Twips::ClientWidth(this);
     input.clientHeight = Twips::ClientHeight(this);
-    input.hasMain = !m_context.main.isNull();
+    QWidget* mainWindow = m_context.MainWindow();
+    input.hasMain = mainWindow != nullptr;
     if (input.hasMain)
-        input.main = Twips::OuterRect(m_context.main);
+        input.main = Twips::OuterRect(mainWindow);
     input.screenWidth = Twips::ScreenWidth();
     RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
                                    state.ResultsHeight};
@@ -588,10 +551,8 @@ void frmResults::GetAllDetails()
 frmWait* frmResults::showWait()
 {
     frmWait* wait = m_context.wait;
-    if (!wait) {
-        wait = new frmWait(this);
-        m_context.wait = wait;
-    }
+    if (!wait)
+        wait = m_context.NewWait(this);
     const Twips::Rect outer = Twips::OuterRect(this);
     const Twips::Rect waitOuter = Twips::OuterRect(wait);
     const TwipsRect at = WaitRectOver(outer, waitOuter.width, waitOuter.height);
@@ -614,91 +575,4 @@ void frmResults::unloadWait(frmWait* wait)
         return; // closed with the program's other windows
     wait->close();
     delete wait;
-}
-
-// ---------------------------------------------------------------- commands
-
-void frmResults::picClose_Click()
-{
-    picClose->ShowFlash();
-    m_context.seams.pauses.Pause(200);
-    QPointer<frmMain> main = m_context.main;
-    close();
-    if (main && main->isVisible()) {
-        main->activateWindow();
-        main->FocusSearchBox();
-    }
-}
-
-void frmResults::picExit_Click()
-{
-    picExit->ShowFlash();
-    m_context.seams.pauses.Pause(200);
-    if (frmMain* main = m_context.main)
-        main->HideToTray(); // empties the search box unless RememberLast is "1"
-    if (m_context.browse)
-        m_context.browse->close();
-    if (m_context.favorites)
-        m_context.favorites->close();
-    close();
-}
-
-void frmResults::chkClearFav_Click(bool checked)
-{
-    if (checked) {
-        repaint();
-        ClearFavorites(m_context, this);
-        m_context.seams.pauses.Pause(300);
-        repaint();
-    }
-    chkClearFav->setChecked(false);
-}
-
-void frmResults::chkAllFav_Click(bool checked)
-{
-    if (checked)
-        GetAllDetails();
-    chkAllFav->setChecked(false);
-}
-
-void frmResults::mnuFavorites_Click()
-{
-    const QString path = m_context.state.SelectedSongPath;
-    if (!IsPlainFile(path))
-        return; // no row clicked yet in this run, or a matching folder
-    QString error;
-    if (!AppendFavorite(m_context.state, path, &error))
-        reportFavoritesFailure(error);
-    AddFavoriteRow(m_context, path);
-}
-
-void frmResults::mnuAllFavorites_Click()
-{
-    const Busy busy(*this);
-    const QPointer<frmWait> wait = showWait();
-    wait->SetText(wait->lblCount, QString());
-    paintWithoutInput();
-    const QStringList paths = PlainFilesOf(rowPaths());
-    QString error;
-    const bool written = AppendFavorites(m_context.state, paths, &error);
-    if (!m_context.favorites.isNull()) {
-        for (const QString& path : paths)
-            AddFavoriteRow(m_context, path);
-    }
-    unloadWait(wait);
-    if (!written)
-        reportFavoritesFailure(error);
-}
-
-void frmResults::reportFavoritesFailure(const QString& reason)
-{
-    m_context.seams.messages.ShowMessage(
-        u"Favorites"_s, u"The songs could not be added to the Favorites list.\r\n\r\n"_s + reason,
-        MsgIcon::Warning, MsgButtons::Ok, this);
-}
-
-void frmResults::mnuTagInfo_Click()
-{
-    m_context.state.TagFilePath = m_context.state.SelectedSongPath;
-    OpenTagEditor(m_context);
 }

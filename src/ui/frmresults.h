@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-struct UiContext;
+class UiHub;
 class PictureButton;
 class QAction;
 class QCheckBox;
@@ -27,7 +27,7 @@ class frmResults : public QWidget {
     Q_OBJECT
 public:
     /** Loads the window: colours, placement, rows (and details or Auto-Play as set). */
-    explicit frmResults(UiContext& context, QWidget* parent = nullptr);
+    explicit frmResults(UiHub& context, QWidget* parent = nullptr);
     ~frmResults() override;
 
     /** Colours of the header, its labels and lines and the picture buttons (the first load step). */
@@ -139,7 +139,7 @@ private:
     void mnuAllFavorites_Click();
     void mnuTagInfo_Click();
 
-    UiContext& m_context;
+    UiHub& m_context;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click flips it to ascending
     bool m_inResize = false;
     int m_busy = 0;               // nested Busy scopes

@@ -2,12 +2,10 @@
 
 #include "appearance/schemes.h"
 #include "core/appstate.h"
-#include "ui/dialogsupport.h"
-#include "ui/frmcustom.h"
 #include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -18,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-frmSchemes::frmSchemes(UiContext& context, QWidget* parent)
+frmSchemes::frmSchemes(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_context(context)
@@ -91,6 +89,6 @@ void frmSchemes::cmdCustom_Click()
     if (!ModuleSchemes::StoreScheme(m_context.state, QString::number(ModuleSchemes::kCustom)))
         ReportNotSaved(m_context, m_context.state.SettingsFile(), this);
     ApplyScheme(m_context);
-    ShowSingle(m_context, m_context.custom);
+    m_context.ShowCustom();
     close();
 }

@@ -7,7 +7,7 @@ class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-struct UiContext;
+class UiHub;
 
 /**
  * The Color Schemes dialog: one option per scheme (the hidden options 0, 7, 8,
@@ -16,7 +16,7 @@ struct UiContext;
 class frmSchemes : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSchemes(UiContext& context, QWidget* parent = nullptr);
+    explicit frmSchemes(UiHub& context, QWidget* parent = nullptr);
 
     QGroupBox* Frame1;            // "Select Color Scheme (Skin)"
     QList<QRadioButton*> Option1; // index = scheme number; objectName "Option1_<index>"
@@ -31,6 +31,6 @@ private:
     void cmdOK_Click();
     void cmdCustom_Click();
 
-    UiContext& m_context;
+    UiHub& m_context;
     QButtonGroup* m_group;
 };

@@ -7,10 +7,9 @@
 #include "mp3/fileinfo.h"
 #include "mp3/moduletag.h"
 #include "mp3/tagedit.h"
-#include "ui/frmresults.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,7 +32,7 @@ const QColor kLabelBlue(0x00, 0x00, 0xc0);
 
 } // namespace
 
-frmTag::frmTag(UiContext& context, QWidget* parent)
+frmTag::frmTag(UiHub& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_context(context)
@@ -222,9 +221,8 @@ void frmTag::cmdSave_Click()
             MsgIcon::Warning, MsgButtons::Ok, this);
         return;
     }
-    UiContext& context = m_context;
+    UiHub& context = m_context;
     close();
     // The Results row last clicked shows the new details, whichever window opened the editor.
-    if (frmResults* results = context.results)
-        results->RefreshSelectedRow();
+    context.AnnounceTagSaved(m_path);
 }

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-struct UiContext;
+class UiHub;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -24,7 +24,7 @@ class QPushButton;
 class frmTag : public QDialog {
     Q_OBJECT
 public:
-    explicit frmTag(UiContext& context, QWidget* parent = nullptr);
+    explicit frmTag(UiHub& context, QWidget* parent = nullptr);
     ~frmTag() override;
 
     /** The song this editor shows (TagFilePath as it opened). */
@@ -60,7 +60,7 @@ private:
     void showTag();
     void cmdSave_Click();
 
-    UiContext& m_context;
+    UiHub& m_context;
     QString m_path;
     TagInfo m_tag;
     bool m_hadTag = false;

@@ -3,7 +3,7 @@
 #include "core/seams.h"
 #include "core/version.h"
 #include "ui/schemeapplier.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,7 +49,7 @@ bool IsLeftClick(const QWidget* widget, const QEvent* event)
     return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
 }
 
-void OpenFeedbackMail(UiContext& context)
+void OpenFeedbackMail(UiHub& context)
 {
     context.seams.beep.Beep();
     context.seams.shell.ShellOpen(u"open"_s, FeedbackMailto());

@@ -5,7 +5,7 @@
 class QEvent;
 class QLabel;
 class QWidget;
-struct UiContext;
+class UiHub;
 
 /** A label that looks like a link: blue, underlined, with the hand cursor. */
 QLabel* MakeLinkLabel(const QString& objectName, const QString& text, QWidget* parent);
@@ -22,4 +22,4 @@ bool IsLeftClick(const QWidget* widget, const QEvent* event);
  * The e-mail link: a beep, then a new message to the support address in the
  * user's mail program, subject "Songhound - Version  x.y.z".
  */
-void OpenFeedbackMail(UiContext& context);
+void OpenFeedbackMail(UiHub& context);

@@ -1,14 +1,14 @@
 #include "ui/savefailure.h"
 
 #include "core/seams.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QDir>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
-void ReportNotSaved(UiContext& context, const QString& file, QWidget* parent)
+void ReportNotSaved(UiHub& context, const QString& file, QWidget* parent)
 {
     context.seams.messages.ShowMessage(
         u"Songhound - Settings"_s,

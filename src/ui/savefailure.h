@@ -3,10 +3,10 @@
 #include <QString>
 
 class QWidget;
-struct UiContext;
+class UiHub;
 
 /**
  * Tells the user that a setting they changed could not be written to file
  * (a read-only data folder, a full disk). The change still holds for this run.
  */
-void ReportNotSaved(UiContext& context, const QString& file, QWidget* parent);
+void ReportNotSaved(UiHub& context, const QString& file, QWidget* parent);

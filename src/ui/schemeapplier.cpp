@@ -5,11 +5,10 @@
 #include "appearance/schemes.h"
 #include "core/appstate.h"
 #include "core/seams.h"
-#include "ui/frmmain.h"
 #include "ui/pictures.h"
 #include "ui/savefailure.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QDir>
 #include <QLabel>
@@ -164,13 +163,13 @@ void ApplyMainLook(QWidget* main, const MainLook& look, const QString& pictureCa
         SetMainButtonColor(main, *look.buttonColor, true);
 }
 
-void ApplyScheme(UiContext& context)
+void ApplyScheme(UiHub& context)
 {
     const MainLook look = ModuleSchemes::ApplyScheme(context.state);
-    ApplyMainLook(context.main, look, context.state.DataFolder);
+    ApplyMainLook(context.MainWindow(), look, context.state.DataFolder);
 }
 
-void ApplyFollowerScheme(const UiContext& context, QLabel* background,
+void ApplyFollowerScheme(const UiHub& context, QLabel* background,
                          const QList<QWidget*>& labelsAndFrames, const QList<QWidget*>& buttons)
 {
     const AppState& state = context.state;
@@ -179,7 +178,7 @@ void ApplyFollowerScheme(const UiContext& context, QLabel* background,
         bool numeric = false;
         const double scheme = state.CurrentScheme.trimmed().toDouble(&numeric);
         if (numeric && (scheme == 1 || scheme == 4 || scheme == 6)) {
-            if (const QLabel* mainBg = backgroundImage(context.main))
+            if (const QLabel* mainBg = backgroundImage(context.MainWindow()))
                 picture = mainBg->pixmap();
         }
         background->setScaledContents(true);
@@ -196,7 +195,7 @@ void ApplyFollowerScheme(const UiContext& context, QLabel* background,
     }
 }
 
-bool DropPictureOnMain(UiContext& context, const QMimeData* data)
+bool DropPictureOnMain(UiHub& context, const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return false;
@@ -211,7 +210,7 @@ bool DropPictureOnMain(UiContext& context, const QMimeData* data)
     if (path.isEmpty())
         return true;
 
-    QWidget* main = context.main;
+    QWidget* main = context.MainWindow();
     bool tooLarge = false;
     const auto loaded = LoadPictureFile(path, context.state.DataFolder, &tooLarge);
     if (!loaded) {
@@ -227,9 +226,9 @@ bool DropPictureOnMain(UiContext& context, const QMimeData* data)
     return true;
 }
 
-void ToggleSearchBoxHeight(UiContext& context)
+void ToggleSearchBoxHeight(UiHub& context)
 {
-    QWidget* main = context.main;
+    QWidget* main = context.MainWindow();
     QWidget* search = control(main, u"txtSearch"_s);
     if (!search)
         return;

@@ -27,7 +27,7 @@
 #include "ui/frmschemes.h"
 #include "ui/schemeapplier.h"
 #include "ui/frmresults.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -338,7 +338,7 @@ private Q_SLOTS:
     void clearFavoritesFromTheMenuFails()
     {
         FakeSeams fakes;
-        UiContext context{m_state, fakes.seams};
+        UiHub context{m_state, fakes.seams};
         frmMain main(context);
         startUp(main);
         const auto before = snapshot(m_dir->path());
@@ -384,7 +384,7 @@ private Q_SLOTS:
         writeBytes(m_state.DataFile(file), "/music/old playlist.mp3\r\n");
         setResults(5);
         FakeSeams fakes;
-        UiContext context{m_state, fakes.seams};
+        UiHub context{m_state, fakes.seams};
         frmResults results(context);
         results.show();
         QCOMPARE(results.RowCount(), 5);
@@ -414,7 +414,7 @@ private Q_SLOTS:
     {
         setResults(3);
         FakeSeams fakes;
-        UiContext context{m_state, fakes.seams};
+        UiHub context{m_state, fakes.seams};
         frmResults results(context);
         results.show();
         const auto before = snapshot(m_dir->path());
@@ -444,7 +444,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(qint64, afterBytes);
         FakeSeams fakes;
-        UiContext context{m_state, fakes.seams};
+        UiHub context{m_state, fakes.seams};
         auto* window = new frmFavorites(context);
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<frmFavorites> favorites = window;
@@ -491,7 +491,7 @@ private Q_SLOTS:
     void randomSettingOfTheFavoritesWindowFails()
     {
         FakeSeams fakes;
-        UiContext context{m_state, fakes.seams};
+        UiHub context{m_state, fakes.seams};
         frmFavorites favorites(context);
         favorites.show();
         const auto before = snapshot(m_dir->path());
@@ -513,7 +513,7 @@ private Q_SLOTS:
     void folderAndTrayChoicesFail()
     {
         FakeSeams fakes;
-        UiContext context{m_state, fakes.seams};
+        UiHub context{m_state, fakes.seams};
         frmMain main(context);
         startUp(main);
         const auto before = snapshot(m_dir->path());
@@ -556,7 +556,7 @@ private Q_SLOTS:
         QFETCH(qint64, afterBytes);
         const WriteFault failFirst{WriteFaultKind(kind), 1, afterBytes};
         FakeSeams fakes;
-        UiContext context{m_state, fakes.seams};
+        UiHub context{m_state, fakes.seams};
         frmMain main(context);
         startUp(main);
         const QString custom = CustomIniFile(m_state);

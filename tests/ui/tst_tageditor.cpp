@@ -6,7 +6,6 @@
 #include "support/testfiles.h"
 #include "ui/frmresults.h"
 #include "ui/frmtag.h"
-#include "ui/opentageditor.h"
 #include "uirun.h"
 #include "uitests.h"
 
@@ -64,8 +63,7 @@ class tst_frmTag : public QObject {
     frmTag* open(const QString& path)
     {
         ensureRun();
-        m_run->state.TagFilePath = path;
-        OpenTagEditor(m_run->context);
+        m_run->context.OpenTagEditor(path);
         return m_run->context.tag;
     }
     /** The tag block now at the end of the file. */

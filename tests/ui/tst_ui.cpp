@@ -8,6 +8,7 @@
 #include "support/testfiles.h"
 #include "uirun.h"
 #include "uitests.h"
+#include "ui/frmabout.h"
 #include "ui/frmfolders.h"
 #include "ui/frmlist.h"
 #include "ui/frmmain.h"
@@ -15,7 +16,7 @@
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/twips.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include "buildinfo.h"
 
@@ -335,6 +336,28 @@ private Q_SLOTS:
         QTest::mouseClick(second.picAutoPlayOn, Qt::LeftButton);
         second.ShutDown();
         QCOMPARE(again.ini(u"MusicSearch"_s, u"AutoPlayAll"_s), u"False"_s);
+    }
+
+    void exitClosesTheProgramsWindowsOnly()
+    {
+        auto run = welcomedRun();
+        frmMain& main = run->start();
+        // A window of something else, named like ours, is not the program's to close.
+        QWidget other;
+        other.setObjectName(u"frmOther"_s);
+        other.show();
+        // Exit while About waits for its OK: it closes with the program.
+        bool aboutWasOpen = false;
+        QTimer::singleShot(0, &main, [&] {
+            aboutWasOpen = run->context.about && run->context.about->isVisible();
+            run->action(u"submnuExit"_s)->trigger();
+        });
+        run->action(u"submnuAbout"_s)->trigger(); // returns when About is closed
+        QVERIFY(aboutWasOpen);
+        QVERIFY(!run->context.about);
+        QCOMPARE(run->processEnds, 1);
+        QVERIFY(!main.isVisible());
+        QVERIFY(other.isVisible());
     }
 
     // ------------------------------------------------------------ commands

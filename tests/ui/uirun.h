@@ -18,7 +18,7 @@
 #include "ui/frmschemes.h"
 #include "ui/frmtag.h"
 #include "ui/frmwait.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QAction>
 #include <QPointer>
@@ -68,7 +68,7 @@ struct Run {
 
     AppState state;
     FakeSeams fakes;
-    UiContext context{state, fakes.seams};
+    UiHub context{state, fakes.seams};
     std::unique_ptr<frmMain> main;
     int processEnds = 0;
 };

@@ -1,0 +1,290 @@
+// The main window's menus, their commands and the tray icon.
+
+#include "ui/frmmain.h"
+
+#include "core/appstate.h"
+#include "core/seams.h"
+#include "core/startup.h"
+#include "core/version.h"
+#include "favorites/favorites.h"
+#include "ui/favoriterows.h"
+#include "ui/savefailure.h"
+#include "ui/uihub.h"
+
+#include "buildinfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace Qt::StringLiterals;
+
+void frmMain::buildMenus()
+{
+    auto entry = [this](QWidget* menu, const QString& name, const QString& text) {
+        auto* a = new QAction(text, menu);
+        a->setObjectName(name);
+        menu->addAction(a);
+        return a;
+    };
+    auto separator = [](QMenu* menu, const QString& name) {
+        QAction* a = menu->addSeparator();
+        a->setObjectName(name);
+        return a;
+    };
+    auto menu = [this](const QString& name, const QString& text) {
+        QMenu* m = menuBar()->addMenu(text);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+
+    mnufile = menu(u"mnufile"_s, u"&File"_s);
+    submnuList = entry(mnufile, u"submnuList"_s, u"Make &List"_s);
+    submnuSearch = entry(mnufile, u"submnuSearch"_s, u"&Search"_s);
+    zzSep1 = separator(mnufile, u"zzSep1"_s);
+    mnuStartTray = entry(mnufile, u"mnuStartTray"_s, u"Start in Tray"_s);
+    mnuStartTray->setCheckable(true);
+    zzSep2 = separator(mnufile, u"zzSep2"_s);
+    mnufileClose = entry(mnufile, u"mnufileClose"_s, u"&Close"_s);
+    submnuExit = entry(mnufile, u"submnuExit"_s, u"&Exit"_s);
+
+    mnuEdit = menu(u"mnuEdit"_s, u"&Edit"_s);
+    submnuCopy = entry(mnuEdit, u"submnuCopy"_s, u"Copy        Ctrl+C"_s);
+    submnuPaste = entry(mnuEdit, u"submnuPaste"_s, u"Paste       Ctrl+V"_s);
+    submnuUndo = entry(mnuEdit, u"submnuUndo"_s, u"Undo       Ctrl+Z"_s);
+
+    mnuFav = menu(u"mnuFav"_s, u"Fa&vorites"_s);
+    submnuEditFav = entry(mnuFav, u"submnuEditFav"_s, u"&Edit Favorites"_s);
+    zzSep3 = separator(mnuFav, u"zzSep3"_s);
+    FavsubmnuPlayFav = entry(mnuFav, u"FavsubmnuPlayFav"_s, u"&Play Favorites"_s);
+    submnuRandom = entry(mnuFav, u"submnuRandom"_s, u"Set to Play &Random"_s);
+    submnuRandom->setCheckable(true);
+    zzSep4 = separator(mnuFav, u"zzSep4"_s);
+    submnuClearFav = entry(mnuFav, u"submnuClearFav"_s, u"&Clear Favorites"_s);
+    // A clear can be taken back for the rest of the run.
+    submnuUndoClearFav = entry(mnuFav, u"submnuUndoClearFav"_s, u"&Undo Clear Favorites"_s);
+    submnuUndoClearFav->setEnabled(false);
+
+    mnuOptions = menu(u"mnuOptions"_s, u"&Options"_s);
+    submnuFolders = entry(mnuOptions, u"submnuFolders"_s, u"Set &Folders"_s);
+    submnuOptions = entry(mnuOptions, u"submnuOptions"_s, u"&Options"_s);
+    submnuSchemes = entry(mnuOptions, u"submnuSchemes"_s, u"&Color Schemes (Skins)"_s);
+
+    mnuHelp = menu(u"mnuHelp"_s, u"&Help"_s);
+    submnuHelp = entry(mnuHelp, u"submnuHelp"_s, u"&Help"_s);
+    submnuAbout = entry(mnuHelp, u"submnuAbout"_s, u"&About Songhound"_s);
+    zzSep5 = separator(mnuHelp, u"zzSep5"_s);
+    submnuEmail = entry(mnuHelp, u"submnuEmail"_s, u"&Email Feedback"_s);
+    submnuHome = entry(mnuHelp, u"submnuHome"_s, u"Home &Site"_s);
+    submnuInternet = entry(mnuHelp, u"submnuInternet"_s, u"&Internet Search"_s);
+
+    mnuClose = entry(menuBar(), u"mnuClose"_s, u"&Close"_s);
+
+    mnuTray = new QMenu(this);
+    mnuTray->setObjectName(u"mnuTray"_s);
+    traymnuViewFav = entry(mnuTray, u"traymnuViewFav"_s, u"View Favorites"_s);
+    traymnuPlayFav = entry(mnuTray, u"traymnuPlayFav"_s, u"Play Favorites (in order)"_s);
+    traymnuPlayFavRand = entry(mnuTray, u"traymnuPlayFavRand"_s, u"Play Favorites (random)"_s);
+    zzSep7 = separator(mnuTray, u"zzSep7"_s);
+    traymnuOpen = entry(mnuTray, u"traymnuOpen"_s, u"Open Songhound"_s);
+    traymnuExit = entry(mnuTray, u"traymnuExit"_s, u"Exit Songhound"_s);
+
+    // File
+    connect(submnuList, &QAction::triggered, this, [this] { m_context.ShowList(); });
+    connect(submnuSearch, &QAction::triggered, this, &frmMain::Search);
+    connect(mnuStartTray, &QAction::triggered, this, &frmMain::mnuStartTray_Click);
+    connect(mnufileClose, &QAction::triggered, this, &frmMain::HideToTray);
+    connect(submnuExit, &QAction::triggered, this, &frmMain::ShutDown);
+    // Edit
+    connect(submnuCopy, &QAction::triggered, this, &frmMain::submnuCopy_Click);
+    connect(submnuPaste, &QAction::triggered, this, &frmMain::submnuPaste_Click);
+    connect(submnuUndo, &QAction::triggered, this, &frmMain::submnuUndo_Click);
+    // Favorites
+    connect(mnuFav, &QMenu::aboutToShow, this, &frmMain::mnuFav_Open);
+    connect(submnuEditFav, &QAction::triggered, this, &frmMain::showFavoritesWindow);
+    connect(FavsubmnuPlayFav, &QAction::triggered, this, &frmMain::FavsubmnuPlayFav_Click);
+    connect(submnuRandom, &QAction::triggered, this, &frmMain::submnuRandom_Click);
+    connect(submnuClearFav, &QAction::triggered, this, &frmMain::submnuClearFav_Click);
+    connect(submnuUndoClearFav, &QAction::triggered, this,
+            [this] { UndoClearFavorites(m_context, this); });
+    // Options
+    connect(submnuFolders, &QAction::triggered, this, &frmMain::submnuFolders_Click);
+    connect(submnuOptions, &QAction::triggered, this, &frmMain::submnuOptions_Click);
+    connect(submnuSchemes, &QAction::triggered, this, &frmMain::submnuSchemes_Click);
+    // Help
+    connect(submnuHelp, &QAction::triggered, this, &frmMain::submnuHelp_Click);
+    connect(submnuAbout, &QAction::triggered, this, &frmMain::submnuAbout_Click);
+    connect(submnuEmail, &QAction::triggered, this, [this] { openAddress(FeedbackMailto()); });
+    connect(submnuHome, &QAction::triggered, this,
+            [this] { openAddress(QString::fromUtf8(BuildInfo::kHomePage)); });
+    connect(submnuInternet, &QAction::triggered, this,
+            [this] { openAddress(QString::fromUtf8(BuildInfo::kSearchSite)); });
+    connect(mnuClose, &QAction::triggered, this, &frmMain::HideToTray);
+    // Tray
+    connect(traymnuViewFav, &QAction::triggered, this, &frmMain::showFavoritesWindow);
+    connect(traymnuPlayFav, &QAction::triggered, this, [this] {
+        PlayFavorites(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+    });
+    connect(traymnuPlayFavRand, &QAction::triggered, this, [this] {
+        PlayFavoritesRandom(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+    });
+    connect(traymnuOpen, &QAction::triggered, this, &frmMain::BringBack);
+    connect(traymnuExit, &QAction::triggered, this, &frmMain::unloadFromTray);
+}
+
+// ---------------------------------------------------------------- tray
+
+void frmMain::CreateIcon()
+{
+    if (m_tray || !m_trayAvailable || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setObjectName(u"trayIcon"_s);
+    m_tray->setToolTip(u"Songhound"_s);
+    m_tray->setContextMenu(mnuTray);
+    connect(m_tray, &QSystemTrayIcon::activated, this, &frmMain::TrayIcon_Activated);
+    m_tray->show();
+}
+
+void frmMain::DeleteIcon()
+{
+    if (!m_tray)
+        return;
+    m_tray->hide();
+    delete m_tray;
+    m_tray = nullptr;
+}
+
+void frmMain::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
+{
+    // The right button opens mnuTray (the icon's context menu); a double click
+    // does no more than its first press.
+    if (reason == QSystemTrayIcon::Trigger)
+        BringBack();
+}
+
+void frmMain::HideToTray()
+{
+    if (m_context.state.RememberLastOption != u"1")
+        txtSearch->clear();
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+}
+
+void frmMain::BringBack()
+{
+    ShowFromSecondStart();
+    if (m_context.state.RememberLastOption != u"1")
+        txtSearch->clear();
+    FocusSearchBox();
+}
+
+void frmMain::ShowFromSecondStart()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---------------------------------------------------------------- menu commands
+
+void frmMain::FavsubmnuPlayFav_Click()
+{
+    const AppState& state = m_context.state;
+    if (state.RandomFavOption != u"1")
+        PlayFavorites(state, m_context.seams.shell, m_context.seams.messages, this);
+    else
+        PlayFavoritesRandom(state, m_context.seams.shell, m_context.seams.messages, this);
+}
+
+void frmMain::mnuFav_Open()
+{
+    submnuRandom->setChecked(m_context.state.RandomFavOption == u"1");
+}
+
+void frmMain::submnuRandom_Click()
+{
+    AppState& state = m_context.state;
+    if (state.RandomFavOption != u"1")
+        state.RandomFavOption = u"1"_s;
+    else
+        state.RandomFavOption = u"0"_s;
+    submnuRandom->setChecked(state.RandomFavOption == u"1");
+    m_context.seams.beep.Beep();
+}
+
+void frmMain::submnuClearFav_Click()
+{
+    ClearFavorites(m_context, this);
+}
+
+void frmMain::mnuStartTray_Click()
+{
+    // The entry has already changed its check mark.
+    if (!WriteStartTray(m_context.state, mnuStartTray->isChecked()))
+        ReportNotSaved(m_context, m_context.state.SettingsFile(), this);
+}
+
+void frmMain::submnuCopy_Click()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(txtSearch->selectedText());
+}
+
+void frmMain::submnuPaste_Click()
+{
+    m_context.state.UndoText = txtSearch->text();
+    const QString text = QApplication::clipboard()->text();
+    FocusSearchBox();
+    txtSearch->insert(text);
+    m_undoReady = true;
+    submnuUndo->setEnabled(true);
+}
+
+void frmMain::submnuUndo_Click()
+{
+    if (!m_undoReady)
+        return; // nothing pasted yet
+    txtSearch->setText(m_context.state.UndoText);
+    m_undoReady = false;
+    submnuUndo->setEnabled(false);
+}
+
+void frmMain::submnuFolders_Click()
+{
+    m_context.ShowFolders(true);
+}
+
+void frmMain::submnuOptions_Click()
+{
+    m_context.ShowOptions();
+}
+
+void frmMain::submnuSchemes_Click()
+{
+    m_context.ShowSchemes();
+}
+
+void frmMain::submnuHelp_Click()
+{
+    m_context.ShowHelp();
+}
+
+void frmMain::submnuAbout_Click()
+{
+    m_context.ShowAbout(this);
+}
+
+void frmMain::openAddress(const QString& address)
+{
+    m_context.seams.beep.Beep();
+    m_context.seams.shell.ShellOpen(u"open"_s, address);
+}
