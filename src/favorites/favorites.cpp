@@ -21,14 +21,6 @@ namespace {
 
 const QString kFavoritesTitle = u"Favorites"_s;
 
-/** The non-empty lines of data, byte for byte. */
-QList<QByteArray> readLineBytes(const QByteArray& data)
-{
-    QList<QByteArray> lines = SplitLinesAnyEnd(data);
-    lines.removeAll(QByteArray());
-    return lines;
-}
-
 /** True when the file holds at least one song. */
 bool hasSongs(const QString& file)
 {
