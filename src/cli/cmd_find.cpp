@@ -42,14 +42,7 @@ int CmdFind(const QStringList& args, CliIo& io)
     }
     const int unreadable = ReportUnreadableFolders("find", positional, io.err);
     // Each missing folder is told when met, as the search goes on.
-    class Reporter final : public SearchObserver {
-    public:
-        explicit Reporter(IMessages& messages) : m_messages(messages) {}
-        void FolderMissing(const QString& folder) override { ShowFolderDriveError(m_messages, folder); }
-
-    private:
-        IMessages& m_messages;
-    } reporter(messages);
+    MissingFolderReporter<SearchObserver> reporter(messages);
     MountedDrives drives;
     const CancelToken cancel;
     const SearchOutcome outcome = RunSearchSession(request, drives, reporter, cancel);

@@ -69,14 +69,7 @@ int CmdList(const QStringList& args, CliIo& io)
     const int unreadable = ReportUnreadableFolders("list", request.folders, io.err);
     StderrMessages messages(io.err);
     // Each missing folder is told when met, as the list goes on.
-    class Reporter final : public ListProgress {
-    public:
-        explicit Reporter(IMessages& messages) : m_messages(messages) {}
-        void FolderMissing(const QString& folder) override { ShowFolderDriveError(m_messages, folder); }
-
-    private:
-        IMessages& m_messages;
-    } progress(messages);
+    MissingFolderReporter<ListProgress> progress(messages);
     MountedDrives drives;
     StandardDesktop desktop;
     const CancelToken cancel;

@@ -18,6 +18,7 @@
 #include "search/findsongs.h"
 #include "search/namematcher.h"
 #include "support/fakeseams.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, folder);
         QFETCH(QByteArray, name);
         QTemporaryDir tmp;
+        const auto removeRaw = qScopeGuard([&] { removeTreeByBytes(QFile::encodeName(tmp.path())); });
         const QByteArray root = QFile::encodeName(tmp.path()) + "/music";
         QVERIFY(makeFolder(root));
         QByteArray dir = root;

@@ -239,6 +239,7 @@ private Q_SLOTS:
         const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);
+        const auto removeRaw = qScopeGuard([&] { removeTreeByBytes(QFile::encodeName(tmp.path())); });
         AppState state;
         ListProgress progress;
         HtmlListFolders folders;

@@ -28,3 +28,19 @@ inline void writeBytes(const QString& path, const QByteArray& data)
     QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     QCOMPARE(f.write(data), data.size());
 }
+
+#ifdef Q_OS_UNIX
+#include <ftw.h>
+#include <cstdio>
+
+/**
+ * Removes a folder and everything in it by the names' bytes. QTemporaryDir
+ * removes by decoded names and leaves behind names that are not UTF-8.
+ */
+inline void removeTreeByBytes(const QByteArray& folder)
+{
+    ::nftw(folder.constData(),
+           [](const char* path, const struct stat*, int, struct FTW*) { std::remove(path); return 0; },
+           16, FTW_DEPTH | FTW_PHYS);
+}
+#endif

@@ -1,4 +1,4 @@
-// Runs every test class of tst_ui. Test function names on the command line
+// Runs every test class of a window test program. Test function names on the command line
 // run only the classes that have them (each class gets the names it has);
 // "Class::function" names one function of one class, "Class" a whole class.
 

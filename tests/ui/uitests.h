@@ -1,7 +1,8 @@
 #pragma once
 
-// tst_ui runs several test classes, one per window or group of windows, each
-// in its own source file. A class registers itself with SH_UI_TEST(Class).
+// Each window test program (tst_ui, tst_favoriteswindow, tst_browse, ...) is
+// its test classes' source files plus main.cpp, which runs every class that
+// registered itself with SH_UI_TEST(Class).
 
 #include <QObject>
 
