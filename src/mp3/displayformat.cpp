@@ -37,9 +37,16 @@ QString HhMmSsText(qint64 seconds)
     qint64 s = seconds % 86400;
     if (s < 0)
         s += 86400;
-    return u"%1:%2:%3"_s.arg(s / 3600, 2, 10, QChar(u'0'))
-        .arg(s / 60 % 60, 2, 10, QChar(u'0'))
-        .arg(s % 60, 2, 10, QChar(u'0'));
+    // Written digit by digit: this runs once per row of the details, and
+    // QString::arg costs more than the rest of the text's making.
+    const int parts[3] = {int(s / 3600), int(s / 60 % 60), int(s % 60)};
+    QString text(8, u':');
+    QChar* out = text.data();
+    for (int i = 0; i < 3; ++i) {
+        out[i * 3] = QChar(u'0' + parts[i] / 10);
+        out[i * 3 + 1] = QChar(u'0' + parts[i] % 10);
+    }
+    return text;
 }
 
 QString BoolText(bool value)

@@ -76,7 +76,10 @@ bool MpegHeader::isFreeFormat(quint32 raw)
 
 std::optional<MpegHeader> MpegHeader::decode(quint32 raw, int freeLength)
 {
-    if ((raw & 0xFFE00000u) != 0xFFE00000u)
+    // Sync, then the reserved version, layer, bit rate and sampling rate codes,
+    // before anything is filled in: most words a search tries fail here.
+    if ((raw & 0xFFE00000u) != 0xFFE00000u || ((raw >> 19) & 3) == 1 || ((raw >> 17) & 3) == 0
+        || ((raw >> 12) & 15) == 15 || ((raw >> 10) & 3) == 3)
         return std::nullopt;
     MpegHeader h;
     h.raw = raw;
