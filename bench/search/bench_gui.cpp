@@ -20,7 +20,7 @@
 #include "ui/frmresults.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
-#include "ui/uicontext.h"
+#include "ui/uihub.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,7 @@ struct Program {
     WatchedMessages messages;
     Seams seams{fakes.shell, messages, fakes.folderPicker, fakes.pauses,
                 fakes.beep,  fakes.desktop, fakes.drives};
-    UiContext context{state, seams};
+    UiHub context{state, seams};
     std::unique_ptr<frmMain> main;
 };
 
