@@ -633,33 +633,34 @@ WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
     WalkCount count;
     qint64 lostAt = -1;
     const auto block = std::make_unique_for_overwrite<uchar[]>(size_t(kWalkRead)); // one buffer for the walk
+    // Within one stream a frame's length depends only on its bit-rate index and
+    // padding bit: each of those 32 lengths is decoded once (0 = not yet).
+    std::array<int, 32> lengths{};
     while (pos + 4 <= end) {
         const qint64 got = r.readInto(pos, block.get(), std::min(kWalkRead, end - pos));
         if (got < 4)
             break;
-        // Every frame whose header lies in this block. A VBR stream uses a few
-        // dozen distinct headers: the last one decoded is reused while it repeats.
         const uchar* p = block.get();
         const int freeLength = current.freeLength();
-        quint32 lastRaw = 0;
-        int length = 0; // 0 until a header was decoded
-        int samples = 0;
-        size_t rate = 0;
+        const int samples = current.samplesPerFrame;
+        const size_t rate = size_t(current.version * 3 + current.sampleRateIndex);
         qint64 off = 0;
         bool lost = false;
         bool done = false;
         while (off + 4 <= got) {
             const quint32 raw = MpegHeader::bigEndian(p + off);
-            if (raw != lastRaw || length == 0) {
+            if (!current.sameStream(raw)) {
+                lost = true;
+                break;
+            }
+            int& length = lengths[((raw >> 12) & 15) << 1 | ((raw >> 9) & 1)];
+            if (length == 0) {
                 const std::optional<MpegHeader> h = MpegHeader::decode(raw, freeLength);
-                if (!h || !current.sameStream(raw)) {
+                if (!h || h->frameLength <= 0) {
                     lost = true;
                     break;
                 }
-                lastRaw = raw;
                 length = h->frameLength;
-                samples = h->samplesPerFrame;
-                rate = size_t(h->version * 3 + h->sampleRateIndex);
             }
             if (pos + off + length > end) {
                 done = true; // a cut-off last frame does not play
@@ -687,6 +688,7 @@ WalkCount WalkFrames(RangeReader& r, qint64 pos, qint64 end, MpegHeader current)
                 break;
             pos = again->pos;
             current = again->header;
+            lengths = {};
         }
     }
     return count;
