@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,7 +30,12 @@ bool liesOn(const QString& path, const QString& root)
 
 bool isReadableFolder(const QString& path)
 {
+#ifdef Q_OS_UNIX
+    // By the path's bytes: QFileInfo would miss a folder whose name is not UTF-8.
+    return IsFolder(path) && ::access(PathToBytes(path).constData(), R_OK) == 0;
+#else
     return IsFolder(path) && QFileInfo(path).isReadable();
+#endif
 }
 
 } // namespace
