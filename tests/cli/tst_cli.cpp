@@ -29,7 +29,8 @@ class tst_cli : public QObject {
      * Runs the program; asUser: as an ordinary user, for folders it may not
      * read (root reads every folder, so a run by root becomes "nobody").
      */
-    static Run run(const QStringList& args, bool asUser = false)
+    static Run run(const QStringList& args, bool asUser = false,
+                   const QString& program = QStringLiteral(SH_CLI_PATH))
     {
         QProcess p;
         if (asUser && ::geteuid() == 0) {
@@ -39,7 +40,7 @@ class tst_cli : public QObject {
                     ::_exit(kNoUserChange);
             });
         }
-        p.start(QStringLiteral(SH_CLI_PATH), args);
+        p.start(program, args);
         p.waitForFinished(60000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -145,7 +146,12 @@ private Q_SLOTS:
         QStringList full;
         for (const QString& a : args)
             full.append(expand(a));
-        const Run r = run(full, true);
+        // The ordinary user may not reach the build folder (a clone in a private
+        // temporary folder): it runs a copy of the program from the test's folder.
+        const QString program = root + u"/songhound-cli"_s;
+        QVERIFY(QFile::copy(QStringLiteral(SH_CLI_PATH), program));
+        QVERIFY(QFile::setPermissions(program, all & ~(QFile::WriteGroup | QFile::WriteOther)));
+        const Run r = run(full, true, program);
         QVERIFY(QFile::setPermissions(root + u"/locked"_s, all)); // to be removed again
         if (r.code == kNoUserChange)
             QSKIP("cannot run as an ordinary user here");
