@@ -80,22 +80,47 @@ void ShowNoFoldersMessage(IMessages& messages, QObject* parent)
                          MsgIcon::Information, MsgButtons::Ok, parent);
 }
 
-SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
-                    const SearchHooks& hooks, QObject* messageParent)
+bool PrepareSearch(AppState& state, IMessages& messages, QObject* messageParent,
+                   SearchRequest& request, SearchEnd& refused)
 {
     if (state.FolderList.isEmpty()) {
         ShowNoFoldersMessage(messages, messageParent);
-        return SearchEnd::NoFolders;
+        refused = SearchEnd::NoFolders;
+        return false;
     }
     if (state.SearchText.isEmpty()) {
         ShowNoTextMessage(messages, messageParent);
-        return SearchEnd::NoText;
+        refused = SearchEnd::NoText;
+        return false;
     }
     const SearchTerms terms = SplitSearchTerms(state.SearchText);
     state.FirstTerm = terms.FirstTerm;
     state.SecondTerm = terms.SecondTerm;
     state.ResultPaths.clear();
     state.ResultCount = 0;
+    request.text = state.SearchText;
+    request.folders = SplitList(state.FolderList, u'*');
+    request.subFolders = WalksSubFolders(state.IncludeSubFolders);
+    request.wholeComputer = WalksWholeComputer(state.WholePCSearch);
+    return true;
+}
+
+SearchEnd TakeSearchOutcome(AppState& state, SearchOutcome&& outcome, bool stopped)
+{
+    state.ResultPaths = std::move(outcome.paths);
+    state.ResultCount = outcome.count;
+    if (stopped || outcome.end == SearchEnd::Stopped)
+        return SearchEnd::Stopped;
+    return state.ResultCount > 0 ? SearchEnd::Found : SearchEnd::NoMatch;
+}
+
+SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
+                    const SearchHooks& hooks, QObject* messageParent)
+{
+    SearchRequest request;
+    SearchEnd refused = SearchEnd::NoMatch;
+    if (!PrepareSearch(state, messages, messageParent, request, refused))
+        return refused;
 
     // The hooks, and each missing element shown when met (Stop may come while it shows).
     class MessagesObserver final : public HooksObserver {
@@ -117,18 +142,8 @@ SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
     };
     CancelToken cancel;
     MessagesObserver observer(state, hooks, cancel, messages, messageParent);
-    SearchRequest request;
-    request.text = state.SearchText;
-    request.folders = SplitList(state.FolderList, u'*');
-    request.subFolders = WalksSubFolders(state.IncludeSubFolders);
-    request.wholeComputer = WalksWholeComputer(state.WholePCSearch);
-    SearchOutcome outcome = RunSearchSession(request, drives, observer, cancel);
-    state.ResultPaths = std::move(outcome.paths);
-    state.ResultCount = outcome.count;
-
-    if (state.CancelFlag)
-        return SearchEnd::Stopped;
-    return state.ResultCount > 0 ? SearchEnd::Found : SearchEnd::NoMatch;
+    return TakeSearchOutcome(state, RunSearchSession(request, drives, observer, cancel),
+                             state.CancelFlag);
 }
 
 void ShowNoTextMessage(IMessages& messages, QObject* parent)

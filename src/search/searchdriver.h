@@ -23,6 +23,18 @@ SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
                     const SearchHooks& hooks, QObject* messageParent = nullptr);
 
 /**
+ * The first half of RunSearch, on the GUI thread: refuses an empty folder list
+ * or search text with their messages (returns false, *refused says which),
+ * else sets FirstTerm and SecondTerm, empties the result list and fills
+ * request from the settings.
+ */
+bool PrepareSearch(AppState& state, IMessages& messages, QObject* messageParent,
+                   SearchRequest& request, SearchEnd& refused);
+
+/** The second half: the session's matches into the state, and how the search ended. */
+SearchEnd TakeSearchOutcome(AppState& state, SearchOutcome&& outcome, bool stopped);
+
+/**
  * Walks each folder list element in order. An element is trimmed of blanks and
  * of one final separator; it is walked when it is a folder, or a drive root
  * (the empty text is the root; a drive stays on its file system); otherwise

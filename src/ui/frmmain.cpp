@@ -12,9 +12,9 @@
 #include "core/startup.h"
 #include "core/utilities.h"
 #include "core/version.h"
-#include "search/eventpump.h"
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
+#include "ui/backgroundtask.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
@@ -32,7 +32,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMutex>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -59,31 +61,49 @@ void setTextColor(QWidget* w, const QColor& color)
 }
 
 /** Shows the progress of a search in frmWait; the labels follow at each round of events. */
-class WaitProgress final : public ISearchProgress {
+/**
+ * What the walk has reached, handed from the walk's thread to the progress
+ * window: the folder being read and the matches so far.
+ */
+class SharedSearchProgress final : public SearchObserver {
 public:
-    explicit WaitProgress(UiHub& context) : m_context(context) {}
-    void ReadingFolder(const QString& folder) override { m_folder = folder; }
-    void MatchCount(qint64 count) override { m_count = count; }
-    void Flush()
+    void ReadingFolder(const QString& folder) override
     {
-        frmWait* wait = m_context.wait;
+        const QMutexLocker lock(&m_mutex);
+        m_folder = folder;
+    }
+    void MatchCount(qint64 count) override
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_count = count;
+    }
+    /** Shows what changed since the last call (GUI thread). */
+    void Flush(frmWait* wait)
+    {
         if (!wait)
             return;
-        if (m_folder != m_shownFolder) {
-            m_shownFolder = m_folder;
-            wait->Label2->setText(ShownPath(m_folder));
+        QString folder;
+        qint64 count = 0;
+        {
+            const QMutexLocker lock(&m_mutex);
+            folder = m_folder;
+            count = m_count;
         }
-        if (m_count != m_shownCount) {
-            m_shownCount = m_count;
-            wait->SetText(wait->lblCount, QString::number(m_count));
+        if (folder != m_shownFolder) {
+            m_shownFolder = folder;
+            wait->Label2->setText(ShownPath(folder));
+        }
+        if (count != m_shownCount) {
+            m_shownCount = count;
+            wait->SetText(wait->lblCount, QString::number(count));
         }
     }
 
 private:
-    UiHub& m_context;
+    QMutex m_mutex;
     QString m_folder;
-    QString m_shownFolder;
     qint64 m_count = 0;
+    QString m_shownFolder; // GUI thread only
     qint64 m_shownCount = 0;
 };
 
@@ -106,11 +126,17 @@ frmMain::frmMain(UiHub& context, QWidget* parent)
     connect(&m_context, &UiHub::UndoClearAvailableChanged, submnuUndoClearFav,
             &QAction::setEnabled);
     connect(&m_context, &UiHub::BusyChanged, this, &frmMain::showBusy);
+    m_walk = new BackgroundTask(this);
+    connect(m_walk, &BackgroundTask::Finished, this, &frmMain::walkEnded);
+    m_walkTimer = new QTimer(this);
+    connect(m_walkTimer, &QTimer::timeout, this,
+            [this] { if (m_walkProgress) m_walkProgress(m_context.wait); });
     setFixedSize(m_client->width(), m_client->height() + menuBar()->sizeHint().height());
 }
 
 frmMain::~frmMain()
 {
+    delete m_walk; // a walk still running stops before the window goes
     DeleteIcon();
 }
 
@@ -333,7 +359,8 @@ void frmMain::ShutDown()
         return;
     m_context.SetBusy(UiHub::Busy::ShuttingDown);
     AppState& state = m_context.state;
-    state.CancelFlag = true; // a running walk returns at its next entry
+    state.CancelFlag = true;
+    m_walk->Cancel(); // a running walk returns at its next entry
     m_context.CloseAll();
     m_unloading = true;
     DeleteIcon();
@@ -459,21 +486,85 @@ void frmMain::Search()
     picStop->show();
     picStop->repaint();
 
-    WaitProgress progress(m_context);
-    EventPump pump(m_pumpInterval, [&progress] { progress.Flush(); });
-    SearchHooks hooks;
-    hooks.progress = &progress;
-    hooks.pump = [&pump] { pump.Pump(); };
-    const SearchEnd end =
-        RunSearch(state, m_context.seams.messages, m_context.seams.drives, hooks, this);
-    if (shuttingDown())
+    SearchRequest request;
+    SearchEnd refused = SearchEnd::NoMatch;
+    if (!PrepareSearch(state, m_context.seams.messages, this, request, refused)) {
+        endSearch(refused);
+        return;
+    }
+    startWalk(request);
+}
+
+void frmMain::startWalk(const SearchRequest& request)
+{
+    // The walk runs on its own thread; this window shows its progress and
+    // each missing folder (the walk waits for the message), and takes its
+    // outcome when it ends (walkEnded).
+    auto progress = std::make_shared<SharedSearchProgress>();
+    auto outcome = std::make_shared<SearchOutcome>();
+    m_walkProgress = [progress](frmWait* wait) { progress->Flush(wait); };
+    m_walkOutcome = outcome;
+    BackgroundTask* task = m_walk;
+    IDrives* drives = &m_context.seams.drives;
+    IMessages* messages = &m_context.seams.messages;
+    task->Start([=, this](const CancelToken& cancel) {
+        class Observer final : public SearchObserver {
+        public:
+            Observer(SharedSearchProgress& progress, BackgroundTask& task, IMessages& messages,
+                     frmMain* window)
+                : m_progress(progress), m_task(task), m_messages(messages), m_window(window)
+            {
+            }
+            void ReadingFolder(const QString& folder) override { m_progress.ReadingFolder(folder); }
+            void MatchCount(qint64 count) override { m_progress.MatchCount(count); }
+            void FolderMissing(const QString& folder) override
+            {
+                IMessages* messages = &m_messages;
+                QWidget* window = m_window;
+                m_task.Ask([messages, folder, window] {
+                    ShowFolderDriveError(*messages, folder, window);
+                });
+            }
+
+        private:
+            SharedSearchProgress& m_progress;
+            BackgroundTask& m_task;
+            IMessages& m_messages;
+            frmMain* m_window;
+        };
+        Observer observer(*progress, *task, *messages, this);
+        *outcome = RunSearchSession(request, *drives, observer, cancel);
+    });
+    m_walkTimer->start(m_pumpInterval);
+}
+
+void frmMain::walkEnded()
+{
+    m_walkTimer->stop();
+    if (m_walkProgress)
+        m_walkProgress(m_context.wait);
+    m_walkProgress = nullptr;
+    const std::shared_ptr<SearchOutcome> outcome = std::move(m_walkOutcome);
+    if (shuttingDown() || !outcome)
         return; // the program ended during the walk
+    AppState& state = m_context.state;
+    endSearch(TakeSearchOutcome(state, std::move(*outcome),
+                                m_walk->Cancelled() || state.CancelFlag));
+}
+
+void frmMain::endSearch(SearchEnd end)
+{
+    if (shuttingDown())
+        return; // the program ended while a message was shown
+    AppState& state = m_context.state;
     if (end == SearchEnd::Found) {
         m_context.ShowResults();
     } else if (end == SearchEnd::NoMatch) {
         picSearch->show();
         picStop->hide();
         ShowNoMatchMessage(m_context.seams.messages, state.SearchText, this);
+        if (shuttingDown())
+            return;
     }
     FinishSearch();
     m_context.SetBusy(UiHub::Busy::Idle);
@@ -497,8 +588,10 @@ void frmMain::picStop_Click()
 {
     if (!IsSearching())
         return;
-    ShowStopMessage(m_context.seams.messages, this);
+    // The walk stops at once; the message follows.
+    m_walk->Cancel();
     m_context.state.CancelFlag = true;
+    ShowStopMessage(m_context.seams.messages, this);
 }
 
 bool frmMain::IsSearching() const

@@ -5,9 +5,15 @@
 
 #include <functional>
 
+#include "search/searchsession.h"
 #include "ui/uihub.h"
 
+#include <memory>
+
+class BackgroundTask;
 class PictureButton;
+class QTimer;
+class frmWait;
 class QAction;
 class QFrame;
 class QLabel;
@@ -64,7 +70,7 @@ public:
     bool TrayAvailable() const { return m_trayAvailable; }
     /** What ends the program after ShutDown (default: leave the event loops). */
     void SetProcessEnd(std::function<void()> end) { m_processEnd = std::move(end); }
-    /** Least time between two rounds of event handling during a search (ms). */
+    /** Least time between two updates of the progress window during a search (ms). */
     void SetPumpInterval(int milliseconds) { m_pumpInterval = milliseconds; }
 
     // Controls.
@@ -156,6 +162,9 @@ private:
     void buildControls();
     void buildMenus();
     void showWait();
+    void startWalk(const SearchRequest& request);
+    void walkEnded();
+    void endSearch(SearchEnd end);
     bool shuttingDown() const;
     void showBusy(UiHub::Busy busy);
     void unloadFromTray();
@@ -191,6 +200,10 @@ private:
     bool m_trayAvailable;
     std::function<void()> m_processEnd;
     int m_pumpInterval = 15;
+    BackgroundTask* m_walk = nullptr;  // the search's walk
+    QTimer* m_walkTimer = nullptr;     // shows the walk's progress
+    std::function<void(frmWait*)> m_walkProgress;
+    std::shared_ptr<SearchOutcome> m_walkOutcome;
     bool m_unloading = false;
     bool m_undoReady = false; // a Paste has kept text that Undo can put back
 };

@@ -455,6 +455,7 @@ private Q_SLOTS:
         frmMain& main = run->start();
         QTest::keyClicks(main.txtSearch, u"qu+bo"_s);
         QTest::keyClick(main.txtSearch, Qt::Key_Return);
+        QVERIFY(run->idle());
         QVERIFY(run->fakes.messages.shown.isEmpty());
         QPointer<frmResults> results = run->context.results;
         QVERIFY(results);
@@ -478,6 +479,7 @@ private Q_SLOTS:
         // The next search, even a refused one, closes this Results window first.
         main.txtSearch->clear();
         QTest::keyClick(main.txtSearch, Qt::Key_Return);
+        QVERIFY(run->idle());
         QVERIFY(!results);
         QCOMPARE(run->fakes.messages.shown.size(), 1);
     }
@@ -501,6 +503,7 @@ private Q_SLOTS:
         frmMain& main = run->start();
         main.txtSearch->setText(text);
         QTest::mouseClick(main.picSearch, Qt::LeftButton);
+        QVERIFY(run->idle());
         QCOMPARE(run->fakes.messages.shown.size(), 1);
         QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Operation Cancelled"_s);
         QCOMPARE(run->fakes.messages.shown[0].text, message);
@@ -521,6 +524,7 @@ private Q_SLOTS:
         frmMain& main = run->start();
         main.txtSearch->setText(u"a"_s);
         run->action(u"submnuSearch"_s)->trigger();
+        QVERIFY(run->idle());
         QCOMPARE(run->fakes.messages.shown.size(), 1);
         QCOMPARE(run->fakes.messages.shown[0].title, u"Folder/Drive Error"_s);
         QCOMPARE(run->fakes.messages.shown[0].icon, MsgIcon::Warning);
@@ -536,6 +540,7 @@ private Q_SLOTS:
         frmMain& main = run->start();
         main.txtSearch->setText(u"zz top"_s);
         QTest::keyClick(main.txtSearch, Qt::Key_Enter);
+        QVERIFY(run->idle());
         QCOMPARE(run->fakes.messages.shown.size(), 1);
         QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Search"_s);
         QCOMPARE(run->fakes.messages.shown[0].text,
@@ -574,6 +579,7 @@ private Q_SLOTS:
             checked = true;
         });
         main.Search();
+        QVERIFY(run->idle());
         QVERIFY(checked);
         QCOMPARE(run->fakes.messages.shown.size(), 1);
         QCOMPARE(run->fakes.messages.shown[0].title, u"Songhound - Cancelled Search"_s);
@@ -587,6 +593,7 @@ private Q_SLOTS:
         // The next search starts clean and finds everything.
         main.txtSearch->setText(u"mp3"_s);
         main.Search();
+        QVERIFY(run->idle());
         QVERIFY(run->context.results);
         QCOMPARE(run->state.ResultCount, 54);
     }
@@ -600,6 +607,7 @@ private Q_SLOTS:
         run->state.WholePCSearch = u"True"_s;
         main.txtSearch->setText(u"abba"_s);
         main.Search();
+        QVERIFY(run->idle());
         QVERIFY(run->fakes.messages.shown.isEmpty());
         QCOMPARE(run->state.ResultPaths, QStringList{m_music->path() + u"/Other/Abba.mp3"_s});
     }
@@ -639,6 +647,7 @@ private:
     {
         run.main->txtSearch->setText(text);
         run.main->Search();
+        run.idle();
         return run.context.results;
     }
     static QTreeWidget* listOf(frmResults* r) { return r->findChild<QTreeWidget*>(u"ListView1"_s); }
@@ -1718,6 +1727,7 @@ private Q_SLOTS:
         // A Results window from an earlier search is unloaded when the list starts.
         main.txtSearch->setText(u"qu+bo"_s);
         main.Search();
+        QVERIFY(run->idle());
         QPointer<frmResults> results = run->context.results;
         QVERIFY(results);
         run->fakes.messages.shown.clear();

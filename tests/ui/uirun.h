@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/inifile.h"
 #include "support/fakeseams.h"
+#include "ui/backgroundtask.h"
 #include "ui/frmbrowse.h"
 #include "ui/frmcustom.h"
 #include "ui/frmfavorites.h"
@@ -65,6 +66,20 @@ struct Run {
         return w;
     }
     QAction* action(const QString& name) const { return find<QAction>(name); }
+    /**
+     * Waits until no search, list or details run is going: each runs on a
+     * thread of its own and ends in a later round of events.
+     */
+    bool idle()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return context.busy() != UiHub::Busy::Searching
+                       && context.busy() != UiHub::Busy::MakingList
+                       && BackgroundTask::Running() == 0;
+            },
+            30000);
+    }
 
     AppState state;
     FakeSeams fakes;
