@@ -6,7 +6,7 @@
 namespace {
 
 int g_running = 0; // touched on the GUI thread only
-std::function<void()> g_gate;
+std::function<void(const QString&)> g_gate;
 
 } // namespace
 
@@ -37,9 +37,10 @@ void BackgroundTask::Start(std::function<void(const CancelToken&)> work)
     m_token = std::make_shared<CancelToken>();
     m_running = true;
     ++g_running;
-    m_thread = QThread::create([work = std::move(work), token = m_token, gate = g_gate] {
+    m_thread = QThread::create([work = std::move(work), token = m_token, gate = g_gate,
+                                 name = objectName()] {
         if (gate)
-            gate();
+            gate(name);
         work(*token);
     });
     // The thread's end reaches this object on its own thread (a queued call).
@@ -92,7 +93,7 @@ int BackgroundTask::Running()
     return g_running;
 }
 
-void BackgroundTask::SetWorkerGate(std::function<void()> gate)
+void BackgroundTask::SetWorkerGate(std::function<void(const QString&)> gate)
 {
     g_gate = std::move(gate);
 }

@@ -43,8 +43,11 @@ public:
 
     /** Runs started and not yet finished, in the whole program (for tests). */
     static int Running();
-    /** Tests only: runs on the worker before every work (e.g. to hold it back). */
-    static void SetWorkerGate(std::function<void()> gate);
+    /**
+     * Tests only: runs on the worker before every work, with the task's
+     * objectName (e.g. to hold one kind of work back).
+     */
+    static void SetWorkerGate(std::function<void(const QString& task)> gate);
 
 signals:
     void Finished();

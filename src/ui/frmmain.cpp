@@ -127,6 +127,7 @@ frmMain::frmMain(UiHub& context, QWidget* parent)
             &QAction::setEnabled);
     connect(&m_context, &UiHub::BusyChanged, this, &frmMain::showBusy);
     m_walk = new BackgroundTask(this);
+    m_walk->setObjectName(u"searchWalk"_s);
     connect(m_walk, &BackgroundTask::Finished, this, &frmMain::walkEnded);
     m_walkTimer = new QTimer(this);
     connect(m_walkTimer, &QTimer::timeout, this,

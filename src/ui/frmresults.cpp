@@ -7,9 +7,10 @@
 #include "favorites/favorites.h"
 #include "results/resultplaylists.h"
 #include "results/resultrows.h"
+#include "results/detailssession.h"
 #include "results/resultsplacement.h"
 #include "results/songdetails.h"
-#include "search/eventpump.h"
+#include "ui/backgroundtask.h"
 #include "ui/controls.h"
 #include "ui/favoriterows.h"
 #include "ui/frmwait.h"
@@ -24,14 +25,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMutex>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +61,11 @@ frmResults::frmResults(UiHub& context, QWidget* parent)
     m_context.results = this;
     // The row last clicked shows the new details, whichever window opened the editor.
     connect(&m_context, &UiHub::TagSaved, this, &frmResults::RefreshSelectedRow);
+    m_details = new BackgroundTask(this);
+    m_details->setObjectName(u"detailsRead"_s);
+    connect(m_details, &BackgroundTask::Finished, this, &frmResults::detailsEnded);
+    m_detailsTimer = new QTimer(this);
+    connect(m_detailsTimer, &QTimer::timeout, this, &frmResults::showReadDetails);
     buildControls();
     buildMenu();
 
@@ -79,7 +86,14 @@ frmResults::frmResults(UiHub& context, QWidget* parent)
     }
 }
 
-frmResults::~frmResults() = default;
+frmResults::~frmResults()
+{
+    if (m_details->IsRunning()) {
+        delete m_details; // stops the reading before the rows go
+        m_details = nullptr;
+        unloadWait(m_context.wait);
+    }
+}
 
 frmResults::Busy::Busy(frmResults& window) : m_window(window)
 {
@@ -279,31 +293,25 @@ void frmResults::RefreshResultsForm()
     lblMatches->setText(FoundMatchesText(state.ResultCount));
     lblsearch->setText(state.SearchText);
 
-    // Rows are made from the paths alone; other windows' events run meanwhile.
+    // Rows are made from the paths alone (at most 3001: a few milliseconds).
     const QStringList paths = ResultRowPaths(state.ResultPaths);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(paths.size());
-    EventPump pump;
-    for (const QString& path : paths) {
+    for (const QString& path : paths)
         rows.append(new ResultRowItem(path));
-        pump.Pump();
-        if (m_closed)
-            break;
-    }
-    if (m_closed) {
-        qDeleteAll(rows);
-        return;
-    }
     ListView1->clear();
     ListView1->addTopLevelItems(rows);
     update();
 
+    // Details first (as set), then Auto-Play, once they are read.
+    const auto autoPlay = [this] {
+        if (!m_closed && m_context.state.AutoPlayAllFlag == u"True")
+            PlayAll();
+    };
     if (state.TrackInfoOption == u"1")
-        GetAllDetails();
-    if (m_closed)
-        return;
-    if (state.AutoPlayAllFlag == u"True")
-        PlayAll();
+        readAllDetails(autoPlay);
+    else
+        autoPlay();
     state.ResultsShownOnce = true;
 }
 
@@ -353,6 +361,7 @@ void frmResults::applyResizeRules()
 void frmResults::closeEvent(QCloseEvent* event)
 {
     m_closed = true;
+    m_details->Cancel(); // details being read stop at the next row
     if (!isMinimized() && !isMaximized()) {
         const Twips::Rect outer = Twips::OuterRect(this);
         RememberTwips(m_context.state.ResultsTop, outer.top);
@@ -467,10 +476,8 @@ void frmResults::PlayAll()
         return;
     }
     markAllPlayed();
-    const Busy busy(*this);
-    QCoreApplication::processEvents();
     if (m_closed)
-        return; // closed meanwhile (or the program ends): no player is started
+        return; // closed (or the program ends): no player is started
     m_context.seams.shell.ShellOpen(u"Open"_s, file);
 }
 
@@ -484,10 +491,8 @@ void frmResults::PlayRandom()
         return;
     }
     markAllPlayed();
-    const Busy busy(*this);
-    QCoreApplication::processEvents();
     if (m_closed)
-        return; // closed meanwhile (or the program ends): no player is started
+        return; // closed (or the program ends): no player is started
     m_context.seams.shell.ShellOpen(u"Open"_s, file);
 }
 
@@ -513,46 +518,106 @@ void frmResults::RefreshSelectedRow()
 
 void frmResults::GetAllDetails()
 {
-    const Busy busy(*this);
+    readAllDetails({});
+}
+
+void frmResults::readAllDetails(std::function<void()> then)
+{
+    if (m_details->IsRunning())
+        return;
     const int n = RowCount();
     if (DetailsNeedConfirmation(n)) {
+        const Busy asking(*this); // the program may end while the question is shown
         const MsgAnswer answer = m_context.seams.messages.ShowMessage(
             QString::fromLatin1(kConfirmDetailsTitle), ConfirmDetailsText(n), MsgIcon::Question,
             MsgButtons::OkCancel, this);
-        if (answer != MsgAnswer::Ok || m_closed)
+        if (m_closed)
             return;
-    }
-    const QPointer<frmWait> wait = showWait();
-    wait->SetText(wait->Label1, u"Getting Details..."_s);
-    // The whole loop runs in this event and cannot be interrupted; the count
-    // is shown as often as the eye can follow (and for the first and the last row).
-    QElapsedTimer sinceShown;
-    sinceShown.start();
-    for (int i = 1; i <= n; ++i) {
-        if (i == 1 || i == n || sinceShown.elapsed() >= kCountRepaintMs) {
-            if (wait)
-                wait->SetText(wait->lblCount, QString::number(n - i));
-            paintWithoutInput();
-            sinceShown.restart();
-            if (m_closed)
-                break; // the window was closed, or the program ends
+        if (answer != MsgAnswer::Ok) {
+            if (then)
+                then();
+            return;
         }
-        auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(i - 1));
-        if (!item)
-            break; // rows cannot go while this runs; this only guards the loop
-        const SongDetailTexts texts = SongDetails(item->Path());
+    }
+    // The rows are read on a thread of their own, in row order; the cells are
+    // filled and the count shown as often as the eye can follow. The progress
+    // window holds back the user's input to the other windows meanwhile, so
+    // the rows stay as they are.
+    frmWait* wait = showWait(true);
+    wait->SetText(wait->Label1, u"Getting Details..."_s);
+    wait->SetText(wait->lblCount, QString::number(std::max(0, n - 1)));
+    const QStringList paths = rowPaths();
+    auto read = std::make_shared<ReadDetails>();
+    m_detailsRead = read;
+    m_detailsPaths = paths;
+    m_detailsShown = 0;
+    m_afterDetails = std::move(then);
+    m_details->Start([paths, read](const CancelToken& cancel) {
+        class Observer final : public DetailsObserver {
+        public:
+            explicit Observer(ReadDetails& read) : m_read(read) {}
+            void Read(int /*row*/, const SongDetailTexts& texts) override
+            {
+                const QMutexLocker lock(&m_read.mutex);
+                m_read.rows.append(texts);
+            }
+
+        private:
+            ReadDetails& m_read;
+        };
+        Observer observer(*read);
+        RunDetailsSession(paths, observer, cancel);
+    });
+    m_detailsTimer->start(kCountRepaintMs);
+}
+
+void frmResults::showReadDetails()
+{
+    if (!m_detailsRead)
+        return;
+    QList<SongDetailTexts> rows;
+    {
+        const QMutexLocker lock(&m_detailsRead->mutex);
+        rows = m_detailsRead->rows.mid(m_detailsShown);
+    }
+    for (const SongDetailTexts& texts : rows) {
+        const int row = m_detailsShown++;
+        auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(row));
+        if (!item || item->Path() != m_detailsPaths.value(row))
+            continue; // the rows changed meanwhile
         item->setText(ResultColumns::Length, texts.length);
         item->setText(ResultColumns::Size, texts.size);
         item->setText(ResultColumns::Genre, texts.genre);
     }
-    unloadWait(wait);
+    if (frmWait* wait = m_context.wait)
+        wait->SetText(wait->lblCount,
+                      QString::number(std::max<qsizetype>(0, m_detailsPaths.size() - m_detailsShown - 1)));
 }
 
-frmWait* frmResults::showWait()
+void frmResults::detailsEnded()
+{
+    m_detailsTimer->stop();
+    if (!m_closed)
+        showReadDetails();
+    m_detailsRead.reset();
+    m_detailsPaths.clear();
+    if (frmWait* wait = m_context.wait) {
+        wait->SetText(wait->lblCount, u"0"_s);
+        unloadWait(wait);
+    }
+    const std::function<void()> then = std::move(m_afterDetails);
+    m_afterDetails = nullptr;
+    if (then && !m_closed)
+        then();
+}
+
+frmWait* frmResults::showWait(bool holdInput)
 {
     frmWait* wait = m_context.wait;
     if (!wait)
         wait = m_context.NewWait(this);
+    if (!wait->isVisible())
+        wait->setWindowModality(holdInput ? Qt::ApplicationModal : Qt::NonModal);
     const Twips::Rect outer = Twips::OuterRect(this);
     const Twips::Rect waitOuter = Twips::OuterRect(wait);
     const TwipsRect at = WaitRectOver(outer, waitOuter.width, waitOuter.height);
@@ -560,13 +625,6 @@ frmWait* frmResults::showWait()
     wait->show();
     wait->RepaintNow();
     return wait;
-}
-
-void frmResults::paintWithoutInput()
-{
-    // A window just shown is painted once the window system has exposed it,
-    // which takes a round of events; the user's input waits until the work is done.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmResults::unloadWait(frmWait* wait)

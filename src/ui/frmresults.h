@@ -1,7 +1,16 @@
 #pragma once
 
+#include "results/songdetails.h"
+
+#include <QMutex>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class BackgroundTask;
+class QTimer;
 class UiHub;
 class PictureButton;
 class QAction;
@@ -116,11 +125,17 @@ private:
     void buildMenu();
     void placeOnLoad();
     void applyResizeRules();
-    /** The progress window over this window (the one already shown is reused). */
-    frmWait* showWait();
+    /**
+     * The progress window over this window (the one already shown is reused);
+     * with holdInput it holds back the user's input to the other windows.
+     */
+    frmWait* showWait(bool holdInput = false);
     void unloadWait(frmWait* wait);
-    /** Lets the progress window be painted; the user's input is held back meanwhile. */
-    static void paintWithoutInput();
+    /** GetAllDetails, then (unless closed meanwhile or the question declined to stop) then. */
+    void readAllDetails(std::function<void()> then);
+    /** Fills the cells read since the last call and shows the count left. */
+    void showReadDetails();
+    void detailsEnded();
     QStringList rowPaths() const;
     void markAllPlayed();
     void setCell(int rowNumber, int column, const QString& text);
@@ -139,7 +154,19 @@ private:
     void mnuAllFavorites_Click();
     void mnuTagInfo_Click();
 
+    /** The cells read so far by the details thread, in row order. */
+    struct ReadDetails {
+        QMutex mutex;
+        QList<SongDetailTexts> rows;
+    };
+
     UiHub& m_context;
+    BackgroundTask* m_details = nullptr; // reads the details of every row
+    QTimer* m_detailsTimer = nullptr;    // shows what it has read
+    std::shared_ptr<ReadDetails> m_detailsRead;
+    QStringList m_detailsPaths;
+    qsizetype m_detailsShown = 0;
+    std::function<void()> m_afterDetails;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click flips it to ascending
     bool m_inResize = false;
     int m_busy = 0;               // nested Busy scopes

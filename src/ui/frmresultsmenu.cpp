@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -106,10 +107,8 @@ void frmResults::mnuFavorites_Click()
 
 void frmResults::mnuAllFavorites_Click()
 {
-    const Busy busy(*this);
     const QPointer<frmWait> wait = showWait();
     wait->SetText(wait->lblCount, QString());
-    paintWithoutInput();
     const QStringList paths = PlainFilesOf(rowPaths());
     QString error;
     const bool written = AppendFavorites(m_context.state, paths, &error);

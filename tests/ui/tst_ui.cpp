@@ -703,6 +703,8 @@ private:
         ~WaitWatcher() override { qApp->removeEventFilter(this); }
         bool eventFilter(QObject* o, QEvent* e) override
         {
+            if (e->type() == QEvent::Show && qobject_cast<frmWait*>(o))
+                frames << static_cast<QWidget*>(o)->frameGeometry();
             if (e->type() != QEvent::Paint)
                 return false;
             if (auto* wait = qobject_cast<frmWait*>(o)) {
@@ -728,8 +730,15 @@ private:
         Run& run;
         bool atQuestion;
         bool posted = false;
+        // The details thread waits until the end is posted, so that the
+        // program surely ends while the details are read.
+        std::shared_ptr<QSemaphore> go = std::make_shared<QSemaphore>();
         EndWhileDetails(Run& r, bool question) : run(r), atQuestion(question)
         {
+            BackgroundTask::SetWorkerGate([go = go](const QString& task) {
+                if (task == u"detailsRead")
+                    go->acquire();
+            });
             if (atQuestion) {
                 run.fakes.messages.whileShown = [this](const ShownMessage&) {
                     QEventLoop box;
@@ -741,7 +750,12 @@ private:
                 qApp->installEventFilter(this);
             }
         }
-        ~EndWhileDetails() override { qApp->removeEventFilter(this); }
+        ~EndWhileDetails() override
+        {
+            qApp->removeEventFilter(this);
+            BackgroundTask::SetWorkerGate({});
+            go->release(1000);
+        }
         void post()
         {
             if (posted)
@@ -750,6 +764,7 @@ private:
             QTimer::singleShot(0, run.main.get(), [this] {
                 run.state.AutoPlayAllFlag = u"True"_s; // what shut-down must store
                 run.main->ShutDown();
+                go->release(1000);
             });
         }
         bool eventFilter(QObject* o, QEvent* e) override
@@ -1086,6 +1101,7 @@ private Q_SLOTS:
         frmResults* r = searchFor(*run, u"song"_s);
         QVERIFY(r);
         QTest::mouseClick(control<QCheckBox>(r, u"chkAllFav"_s), Qt::LeftButton); // Show Details
+        QVERIFY(run->idle());
         clickHeader(r, 3);
         const QLocale locale;
         QStringList expected;
@@ -1320,6 +1336,7 @@ private Q_SLOTS:
         QVERIFY(r);
         run->fakes.messages.answers.enqueue(answer);
         control<QAction>(r, u"mnuAllDetails"_s)->trigger();
+        QVERIFY(run->idle());
         QCOMPARE(run->fakes.messages.shown.size(), asked ? 1 : 0);
         if (asked) {
             const ShownMessage& m = run->fakes.messages.shown[0];
@@ -1365,6 +1382,7 @@ private Q_SLOTS:
         QCheckBox* box = control<QCheckBox>(r, u"chkAllFav"_s);
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(!box->isChecked());
+        QVERIFY(run->idle());
         const QList<QStringList> expected = {
             {u"rock"_s, u"00:00:05"_s, u"11 KB"_s, u"Rock"_s},
             {u"nogenre"_s, u"00:00:05"_s, u"5 KB"_s, QString()},
@@ -1445,7 +1463,9 @@ private Q_SLOTS:
                 end = std::make_unique<EndWhileDetails>(*run, atQuestion);
                 control<QAction>(r, u"mnuAllDetails"_s)->trigger();
             }
-            QVERIFY(end->posted);
+            QTRY_VERIFY(end->posted);
+            QTRY_COMPARE(run->processEnds, 1);
+            QVERIFY(run->idle());
         }
         // The program ended as from Exit: the settings stored, every window gone,
         // no player started (the Auto-Play switch was on when it ended).

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <memory>
