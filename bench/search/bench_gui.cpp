@@ -12,9 +12,9 @@
 #include "core/appstate.h"
 #include "core/inifile.h"
 #include "results/songdetails.h"
-#include "search/eventpump.h"
 #include "search/searchdriver.h"
 #include "support/fakeseams.h"
+#include "ui/backgroundtask.h"
 #include "ui/frmmain.h"
 #include "ui/frmfolders.h"
 #include "ui/frmresults.h"
@@ -86,6 +86,14 @@ struct Program {
     std::unique_ptr<frmMain> main;
 };
 
+/** Runs events until no search, list or details run is going (they run on threads of their own). */
+void runUntilIdle(Program& program)
+{
+    while (program.context.busy() == UiHub::Busy::Searching || BackgroundTask::Running() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -103,7 +111,7 @@ int timeSearches(const QString& tree, const QString& text, int runs)
         QElapsedTimer clock;
         clock.start();
         program.main->Search();
-        QApplication::processEvents(); // the Results window paints
+        runUntilIdle(program); // the walk ends, the Results window paints
         times.push_back(clock.nsecsElapsed() / 1e6);
         count = program.state.ResultPaths.size();
     }
@@ -137,8 +145,10 @@ int timeStops(const QString& tree, int runs)
                                           Qt::NoModifier));
         });
         program.main->Search();
+        while (program.context.busy() == UiHub::Busy::Searching)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ended = clock.nsecsElapsed() / 1e6;
-        QApplication::processEvents();
+        runUntilIdle(program);
         if (program.messages.firstShownMs < 0) {
             std::printf("run %d: the walk ended before Stop (%.1f ms); use a larger tree\n", i, ended);
             continue;
@@ -191,10 +201,7 @@ int timeFill(const QString& tree, const QString& text, int runs)
         state.SearchText = text;
         state.CancelFlag = false;
         state.ResultCount = 0;
-        EventPump pump;
-        SearchHooks hooks;
-        hooks.pump = [&pump] { pump.Pump(); };
-        RunSearch(state, program.messages, program.fakes.drives, hooks);
+        RunSearch(state, program.messages, program.fakes.drives, SearchHooks{});
     });
     const qint64 matches = state.ResultCount;
     // From the end of the walk to the filled, shown window.
@@ -204,7 +211,7 @@ int timeFill(const QString& tree, const QString& text, int runs)
     const double search = medianMs(runs, [&] {
         program.main->txtSearch->setText(text);
         program.main->Search();
-        QApplication::processEvents();
+        runUntilIdle(program);
     });
     std::printf("walk_ms_median %.1f\nfill_ms_median %.1f\nsearch_ms_median %.1f\nmatches %lld\nrows %d\n",
                 walk, fill, search, static_cast<long long>(matches), rows);
@@ -233,7 +240,10 @@ int timeDetails(const QString& songs, int runs)
         }
     });
     // OK to the question above 200 rows is the scripted answer.
-    const double window = medianMs(runs, [&] { results->GetAllDetails(); });
+    const double window = medianMs(runs, [&] {
+        results->GetAllDetails();
+        runUntilIdle(program);
+    });
     const qint64 asked = program.messages.scripted.shown.size();
     std::printf("headless_ms_median %.1f\nwindow_ms_median %.1f\nrows %d\nquestions %lld\nsink %lld\n",
                 headless, window, results->RowCount(), static_cast<long long>(asked),
@@ -252,7 +262,7 @@ int screenshot(const QString& prefix)
     program.main->show();
     program.main->txtSearch->setText(u"a"_s);
     program.main->Search();
-    QApplication::processEvents();
+    runUntilIdle(program);
     bool ok = program.context.results && program.context.results->grab().save(prefix + u"-results.png"_s);
     program.main->txtSearch->clear();
     program.main->findChild<QAction*>(u"submnuFolders"_s)->trigger();

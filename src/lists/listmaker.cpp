@@ -14,7 +14,6 @@
 #include "search/searchdriver.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <optional>
 
@@ -83,31 +82,24 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
     return result;
 }
 
-ListResult MakeListFile(const ListServices& services, const ListRequest& request,
-                        const CancelToken& cancel, ListSessionOutcome* details)
+bool CheckListName(IMessages& messages, IDesktop& desktop, const ListRequest& request,
+                   QString& folder)
 {
-    ListResult result;
-    IMessages& messages = services.messages;
-    ListProgress& progress = services.progress;
     QObject* const owner = request.messageParent;
-    const bool html = request.kind == ListKind::Html;
-    const QString extension = html ? u".html"_s : u".txt"_s;
-
-    result.outcome = ListOutcome::NameRefused;
+    const QString extension = request.kind == ListKind::Html ? u".html"_s : u".txt"_s;
     if (request.name.isEmpty()) {
         messages.ShowMessage(u"Name required"_s, u"Please enter a file name"_s, MsgIcon::None,
                              MsgButtons::Ok, owner);
-        return result;
+        return false;
     }
     if (const QString problem = ListNameProblem(request.name, extension); !problem.isEmpty()) {
         messages.ShowMessage(kListTitle,
                              u"The list name '"_s + request.name + u"' cannot be used."_s + kCrLf
                                  + problem,
                              MsgIcon::Warning, MsgButtons::Ok, owner);
-        return result;
+        return false;
     }
-    const QString folder = request.outFolder.isEmpty() ? services.desktop.DesktopFolder()
-                                                       : request.outFolder;
+    folder = request.outFolder.isEmpty() ? desktop.DesktopFolder() : request.outFolder;
     const QString fileName = request.name + extension;
     // A file the user keeps is never replaced without a question.
     if (request.askBeforeReplacing && !folder.isEmpty()
@@ -118,15 +110,19 @@ ListResult MakeListFile(const ListServices& services, const ListRequest& request
                 + u"Do you want to replace it?"_s,
             MsgIcon::Question, MsgButtons::YesNo, owner);
         if (answer != MsgAnswer::Yes)
-            return result;
+            return false;
     }
+    return true;
+}
 
-    progress.Starting();
-    ListSessionOutcome outcome = RunListSession(request, folder, services.drives, progress, cancel);
-    const auto handOut = qScopeGuard([&] {
-        if (details)
-            *details = std::move(outcome);
-    });
+ListResult ReportListOutcome(IMessages& messages, ListProgress& progress,
+                             const ListRequest& request, const QString& folder,
+                             const ListSessionOutcome& outcome)
+{
+    ListResult result;
+    QObject* const owner = request.messageParent;
+    const QString fileName =
+        request.name + (request.kind == ListKind::Html ? u".html"_s : u".txt"_s);
     result.outcome = outcome.outcome;
     result.path = outcome.path;
     result.missingFolders = static_cast<int>(outcome.missingFolders.size());
@@ -162,5 +158,21 @@ ListResult MakeListFile(const ListServices& services, const ListRequest& request
                              MsgIcon::None, MsgButtons::Ok, owner);
     }
     result.outcome = ListOutcome::Written;
+    return result;
+}
+
+ListResult MakeListFile(const ListServices& services, const ListRequest& request,
+                        const CancelToken& cancel, ListSessionOutcome* details)
+{
+    QString folder;
+    if (!CheckListName(services.messages, services.desktop, request, folder))
+        return ListResult{ListOutcome::NameRefused, {}, 0};
+    services.progress.Starting();
+    ListSessionOutcome outcome =
+        RunListSession(request, folder, services.drives, services.progress, cancel);
+    const ListResult result =
+        ReportListOutcome(services.messages, services.progress, request, folder, outcome);
+    if (details)
+        *details = std::move(outcome);
     return result;
 }

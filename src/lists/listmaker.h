@@ -90,3 +90,20 @@ ListResult MakeList(AppState& state, const ListServices& services, const ListReq
  */
 ListResult MakeListFile(const ListServices& services, const ListRequest& request,
                         const CancelToken& cancel, ListSessionOutcome* details = nullptr);
+
+/**
+ * The first part of MakeListFile, before anything is walked: refuses an empty
+ * or unusable name, and (with request.askBeforeReplacing) a file of the
+ * list's name the user keeps, each with its message (false: NameRefused).
+ * Otherwise folder is where the list goes.
+ */
+bool CheckListName(IMessages& messages, IDesktop& desktop, const ListRequest& request,
+                   QString& folder);
+
+/**
+ * The last part of MakeListFile, once the session has ended: closes the
+ * progress (progress.End) and shows the outcome's message.
+ */
+ListResult ReportListOutcome(IMessages& messages, ListProgress& progress,
+                             const ListRequest& request, const QString& folder,
+                             const ListSessionOutcome& outcome);

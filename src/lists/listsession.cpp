@@ -33,7 +33,7 @@ ListSessionOutcome RunListSession(const ListRequest& request, const QString& fol
         return result;
     }
 
-    progress.Begin(u"Searching...."_s);
+    progress.Begin(QString::fromUtf16(kListWalkCaption));
 
     // The folders (or every drive) are walked by the search's rules.
     HtmlListFolders songFolders;

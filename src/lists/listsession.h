@@ -8,6 +8,9 @@ class CancelToken;
 class IDrives;
 class ListProgress;
 
+/** The progress window's first line while a list's folders are walked. */
+inline constexpr char16_t kListWalkCaption[] = u"Searching....";
+
 /** What one list session did. */
 struct ListSessionOutcome {
     /** NoFolders, Stopped, NoSongs, Written or WriteFailed. */

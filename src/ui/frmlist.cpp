@@ -4,7 +4,9 @@
 #include "core/seams.h"
 #include "lists/listmaker.h"
 #include "lists/listprogress.h"
-#include "search/eventpump.h"
+#include "lists/listsession.h"
+#include "search/searchdriver.h"
+#include "ui/backgroundtask.h"
 #include "ui/controls.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
@@ -24,7 +26,10 @@ namespace {
 /** A list run as the desktop shows it: the dialog, the main window and the progress window. */
 class ListWindows final : public ListProgress {
 public:
-    ListWindows(UiHub& context, frmList* dialog) : m_context(context), m_dialog(dialog) {}
+    ListWindows(UiHub& context, frmList* dialog, std::function<void()> stop)
+        : m_context(context), m_dialog(dialog), m_stop(std::move(stop))
+    {
+    }
     ~ListWindows() override { End(); }
 
     void Starting() override
@@ -40,12 +45,10 @@ public:
         m_wait = m_context.NewWait(nullptr);
         m_wait->setAttribute(Qt::WA_DeleteOnClose);
         m_wait->OfferStop();
-        AppState* state = &m_context.state;
-        QObject::connect(m_wait, &frmWait::StopClicked, m_wait, [state] { state->CancelFlag = true; });
+        QObject::connect(m_wait, &frmWait::StopClicked, m_wait, m_stop);
         Twips::CentreOnScreen(m_wait);
         m_wait->show();
         m_wait->SetText(m_wait->Label1, caption);
-        m_pump.PumpNow();
     }
 
     void SetCaption(const QString& caption) override
@@ -53,9 +56,6 @@ public:
         if (m_wait)
             m_wait->SetText(m_wait->Label1, caption);
     }
-
-    void Pump() override { m_pump.Pump(); }
-    void PumpNow() override { m_pump.PumpNow(); }
 
     void End() override
     {
@@ -67,8 +67,39 @@ public:
 private:
     UiHub& m_context;
     QPointer<frmList> m_dialog;
+    std::function<void()> m_stop;
     QPointer<frmWait> m_wait;
-    EventPump m_pump;
+};
+
+/**
+ * The list's progress as its thread reports it: captions go to the windows,
+ * each missing folder is shown (the walk waits for the message).
+ */
+class ListThreadProgress final : public ListProgress {
+public:
+    ListThreadProgress(BackgroundTask& task, ListProgress& windows, IMessages& messages,
+                       QObject* messageParent)
+        : m_task(task), m_windows(windows), m_messages(messages), m_parent(messageParent)
+    {
+    }
+    void Begin(const QString& caption) override { SetCaption(caption); }
+    void SetCaption(const QString& caption) override
+    {
+        ListProgress* windows = &m_windows;
+        m_task.Post([windows, caption] { windows->SetCaption(caption); });
+    }
+    void FolderMissing(const QString& folder) override
+    {
+        IMessages* messages = &m_messages;
+        QObject* parent = m_parent;
+        m_task.Ask([messages, folder, parent] { ShowFolderDriveError(*messages, folder, parent); });
+    }
+
+private:
+    BackgroundTask& m_task;
+    ListProgress& m_windows;
+    IMessages& m_messages;
+    QObject* m_parent;
 };
 
 } // namespace
@@ -117,6 +148,20 @@ frmList::frmList(UiHub& context, QWidget* parent)
     connect(cmdMakeList, &QPushButton::clicked, this, &frmList::cmdMakeList_Click);
     connect(cmdHTML, &QPushButton::clicked, this, &frmList::cmdHTML_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmList::cmdCancel_Click);
+
+    m_walk = new BackgroundTask(this);
+    m_walk->setObjectName(u"listWalk"_s);
+    connect(m_walk, &BackgroundTask::Finished, this, &frmList::listWalkEnded);
+    m_windows = std::make_unique<ListWindows>(m_context, this, [this] {
+        m_context.state.CancelFlag = true;
+        m_walk->Cancel();
+    });
+}
+
+frmList::~frmList()
+{
+    delete m_walk; // a run still going stops before the dialog goes
+    m_context.state.ListRunning = false;
 }
 
 void frmList::cmdMakeList_Click()
@@ -143,25 +188,54 @@ void frmList::reject()
 void frmList::MakeListRun(ListKind kind)
 {
     UiHub& context = m_context;
-    if (context.busy() == UiHub::Busy::Searching)
-        return; // no list while a search runs
-    const QPointer<frmList> self(this);
-    ListWindows windows(context, this);
-    const ListResult result =
-        MakeList(context.state,
-                 ListServices{context.seams.messages, context.seams.drives, context.seams.desktop,
-                              windows},
-                 ListRequestFromSettings(context.state, kind, txtFileName->text()));
-    if (!self)
-        return;
-    if (result.outcome == ListOutcome::Ignored)
-        return;
-    if (result.outcome == ListOutcome::NameRefused) {
+    AppState& state = context.state;
+    if (context.busy() == UiHub::Busy::Searching || state.ListRunning || m_walk->IsRunning())
+        return; // no list while a search or another list runs
+    const ListRequest request = ListRequestFromSettings(state, kind, txtFileName->text());
+    QString folder;
+    if (!CheckListName(context.seams.messages, context.seams.desktop, request, folder)) {
         txtFileName->setFocus();
         txtFileName->selectAll();
         return;
     }
-    windows.End();
+    // The run is marked from here to its last message; the folders are walked,
+    // sorted and written on the walk's own thread.
+    state.ListRunning = true;
+    state.CancelFlag = false;
+    state.ResultCount = 0;
+    m_request = request;
+    m_folder = folder;
+    m_windows->Starting();
+    if (!request.folders.isEmpty())
+        m_windows->Begin(QString::fromUtf16(kListWalkCaption));
+    auto outcome = std::make_shared<ListSessionOutcome>();
+    m_outcome = outcome;
+    BackgroundTask* task = m_walk;
+    ListProgress* windows = m_windows.get();
+    IDrives* drives = &context.seams.drives;
+    IMessages* messages = &context.seams.messages;
+    task->Start([=](const CancelToken& cancel) {
+        ListThreadProgress progress(*task, *windows, *messages, request.messageParent);
+        *outcome = RunListSession(request, folder, *drives, progress, cancel);
+    });
+}
+
+void frmList::listWalkEnded()
+{
+    AppState& state = m_context.state;
+    const std::shared_ptr<ListSessionOutcome> outcome = std::move(m_outcome);
+    state.ListRunning = false;
+    if (!outcome || m_context.busy() == UiHub::Busy::ShuttingDown)
+        return;
+    if (outcome->outcome != ListOutcome::NoFolders) {
+        state.ResultCount = outcome->count;
+        state.ListEntries = outcome->entries;
+    }
+    const QPointer<frmList> self(this);
+    ReportListOutcome(m_context.seams.messages, *m_windows, m_request, m_folder, *outcome);
+    if (!self || m_context.busy() == UiHub::Busy::ShuttingDown)
+        return; // the program ended while the message was shown
+    m_windows->End();
     FinishList();
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "lists/listmaker.h"
+
 #include <QDialog>
 
+#include <memory>
+
+class BackgroundTask;
+class ListProgress;
 class QLabel;
+struct ListSessionOutcome;
 class QLineEdit;
 class QPushButton;
 class UiHub;
-enum class ListKind;
 
 /**
  * The Make List dialog: writes a text or HTML list of every song under the
@@ -17,6 +23,7 @@ class frmList : public QDialog {
     Q_OBJECT
 public:
     explicit frmList(UiHub& context, QWidget* parent = nullptr);
+    ~frmList() override;
 
     QLabel* lblList1;
     QPushButton* cmdMakeList; // "Text List"
@@ -43,6 +50,13 @@ private:
     void cmdHTML_Click();
     void cmdCancel_Click();
     void MakeListRun(ListKind kind);
+    /** The run's walk has ended: its outcome is shown and the dialog unloaded. */
+    void listWalkEnded();
 
     UiHub& m_context;
+    BackgroundTask* m_walk = nullptr; // the list's walk, sorting and writing
+    std::unique_ptr<ListProgress> m_windows;
+    ListRequest m_request;
+    QString m_folder;
+    std::shared_ptr<ListSessionOutcome> m_outcome;
 };

@@ -1767,6 +1767,7 @@ private Q_SLOTS:
                         && !results;
         });
         QTest::mouseClick(dialog->cmdMakeList, Qt::LeftButton);
+        QVERIFY(run->idle());
 
         QVERIFY(duringRun);
         const QStringList lines =
@@ -1795,6 +1796,7 @@ private Q_SLOTS:
         QTemporaryDir desktop;
         auto run = listRun(desktop);
         QTest::mouseClick(openList(*run)->cmdHTML, Qt::LeftButton);
+        QVERIFY(run->idle());
         const QStringList lines = QString::fromUtf8(ReadWholeFile(desktop.filePath(u"MP3 List.html"_s)))
                                       .split(u"\r\n"_s);
         QCOMPARE(lines.size(), 9); // 8 lines and the empty text after the last CR LF
@@ -1830,6 +1832,7 @@ private Q_SLOTS:
         frmList* dialog = openList(*run);
         run->fakes.messages.answers.enqueue(answer);
         QTest::mouseClick(html ? dialog->cmdHTML : dialog->cmdMakeList, Qt::LeftButton);
+        QVERIFY(run->idle());
         QVERIFY(!run->fakes.messages.shown.isEmpty());
         const ShownMessage& question = run->fakes.messages.shown.first();
         QCOMPARE(question.title, u"Songhound - List"_s);
@@ -1870,6 +1873,7 @@ private Q_SLOTS:
         frmList* dialog = openList(*run);
         dialog->txtFileName->setText(name);
         QTest::mouseClick(dialog->cmdHTML, Qt::LeftButton);
+        QVERIFY(run->idle());
         QCOMPARE(run->fakes.messages.shown.size(), 1);
         QCOMPARE(run->fakes.messages.shown[0].title, title);
         QVERIFY(dialog->isVisible()); // stays open for another name
@@ -1899,6 +1903,7 @@ private Q_SLOTS:
             QTest::mouseClick(run->context.wait->cmdStop, Qt::LeftButton);
         };
         QTest::mouseClick(dialog->cmdMakeList, Qt::LeftButton);
+        QVERIFY(run->idle());
         QCOMPARE(run->fakes.messages.shown.size(), 1); // the error only: a stopped run says nothing more
         QVERIFY(secondRunsIgnored);
         QVERIFY(filesIn(desktop).isEmpty());
