@@ -8,7 +8,7 @@
 #include "search/searchdriver.h"
 #include "ui/backgroundtask.h"
 #include "ui/controls.h"
-#include "ui/frmwait.h"
+#include "ui/progress.h"
 #include "ui/picturebutton.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
@@ -42,19 +42,20 @@ public:
     void Begin(const QString& caption) override
     {
         m_context.SetBusy(UiHub::Busy::MakingList); // the main window hides its search buttons
-        m_wait = m_context.NewWait(nullptr);
+        Progress* progress = m_context.NewProgress(nullptr);
+        m_wait = progress->Window();
+        m_progress = progress;
         m_wait->setAttribute(Qt::WA_DeleteOnClose);
-        m_wait->OfferStop();
-        QObject::connect(m_wait, &frmWait::StopClicked, m_wait, m_stop);
+        progress->OfferStop(m_stop);
         Twips::CentreOnScreen(m_wait);
         m_wait->show();
-        m_wait->SetText(m_wait->Label1, caption);
+        progress->SetCaption(caption);
     }
 
     void SetCaption(const QString& caption) override
     {
         if (m_wait)
-            m_wait->SetText(m_wait->Label1, caption);
+            m_progress->SetCaption(caption);
     }
 
     void End() override
@@ -68,7 +69,8 @@ private:
     UiHub& m_context;
     QPointer<frmList> m_dialog;
     std::function<void()> m_stop;
-    QPointer<frmWait> m_wait;
+    QPointer<QWidget> m_wait;
+    Progress* m_progress = nullptr; // the same window, valid while m_wait is set
 };
 
 /**

@@ -15,7 +15,7 @@
 #include "search/foldersettings.h"
 #include "search/searchdriver.h"
 #include "ui/backgroundtask.h"
-#include "ui/frmwait.h"
+#include "ui/progress.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/schemeapplier.h"
@@ -60,52 +60,6 @@ void setTextColor(QWidget* w, const QColor& color)
     w->setPalette(pal);
 }
 
-/** Shows the progress of a search in frmWait; the labels follow at each round of events. */
-/**
- * What the walk has reached, handed from the walk's thread to the progress
- * window: the folder being read and the matches so far.
- */
-class SharedSearchProgress final : public SearchObserver {
-public:
-    void ReadingFolder(const QString& folder) override
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_folder = folder;
-    }
-    void MatchCount(qint64 count) override
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_count = count;
-    }
-    /** Shows what changed since the last call (GUI thread). */
-    void Flush(frmWait* wait)
-    {
-        if (!wait)
-            return;
-        QString folder;
-        qint64 count = 0;
-        {
-            const QMutexLocker lock(&m_mutex);
-            folder = m_folder;
-            count = m_count;
-        }
-        if (folder != m_shownFolder) {
-            m_shownFolder = folder;
-            wait->Label2->setText(ShownPath(folder));
-        }
-        if (count != m_shownCount) {
-            m_shownCount = count;
-            wait->SetText(wait->lblCount, QString::number(count));
-        }
-    }
-
-private:
-    QMutex m_mutex;
-    QString m_folder;
-    qint64 m_count = 0;
-    QString m_shownFolder; // GUI thread only
-    qint64 m_shownCount = 0;
-};
 
 } // namespace
 
@@ -131,7 +85,7 @@ frmMain::frmMain(UiHub& context, QWidget* parent)
     connect(m_walk, &BackgroundTask::Finished, this, &frmMain::walkEnded);
     m_walkTimer = new QTimer(this);
     connect(m_walkTimer, &QTimer::timeout, this,
-            [this] { if (m_walkProgress) m_walkProgress(m_context.wait); });
+            [this] { if (m_walkProgress) m_walkProgress(m_context.CurrentProgress()); });
     setFixedSize(m_client->width(), m_client->height() + menuBar()->sizeHint().height());
 }
 
@@ -468,170 +422,6 @@ void frmMain::SetFoldersLabel(const QString& text)
 void frmMain::FocusSearchBox()
 {
     txtSearch->setFocus(Qt::OtherFocusReason);
-}
-
-// ---------------------------------------------------------------- search
-
-void frmMain::Search()
-{
-    if (m_context.busy() != UiHub::Busy::Idle || m_context.state.ListRunning)
-        return; // one search at a time, none while a list is made
-    m_context.SetBusy(UiHub::Busy::Searching);
-    AppState& state = m_context.state;
-    state.SearchText = txtSearch->text();
-    state.CancelFlag = false;
-    state.ResultCount = 0;
-    m_context.CloseResults();
-    showWait();
-    picSearch->hide();
-    picStop->show();
-    picStop->repaint();
-
-    SearchRequest request;
-    SearchEnd refused = SearchEnd::NoMatch;
-    if (!PrepareSearch(state, m_context.seams.messages, this, request, refused)) {
-        endSearch(refused);
-        return;
-    }
-    startWalk(request);
-}
-
-void frmMain::startWalk(const SearchRequest& request)
-{
-    // The walk runs on its own thread; this window shows its progress and
-    // each missing folder (the walk waits for the message), and takes its
-    // outcome when it ends (walkEnded).
-    auto progress = std::make_shared<SharedSearchProgress>();
-    auto outcome = std::make_shared<SearchOutcome>();
-    m_walkProgress = [progress](frmWait* wait) { progress->Flush(wait); };
-    m_walkOutcome = outcome;
-    BackgroundTask* task = m_walk;
-    IDrives* drives = &m_context.seams.drives;
-    IMessages* messages = &m_context.seams.messages;
-    task->Start([=, this](const CancelToken& cancel) {
-        class Observer final : public SearchObserver {
-        public:
-            Observer(SharedSearchProgress& progress, BackgroundTask& task, IMessages& messages,
-                     frmMain* window)
-                : m_progress(progress), m_task(task), m_messages(messages), m_window(window)
-            {
-            }
-            void ReadingFolder(const QString& folder) override { m_progress.ReadingFolder(folder); }
-            void MatchCount(qint64 count) override { m_progress.MatchCount(count); }
-            void FolderMissing(const QString& folder) override
-            {
-                IMessages* messages = &m_messages;
-                QWidget* window = m_window;
-                m_task.Ask([messages, folder, window] {
-                    ShowFolderDriveError(*messages, folder, window);
-                });
-            }
-
-        private:
-            SharedSearchProgress& m_progress;
-            BackgroundTask& m_task;
-            IMessages& m_messages;
-            frmMain* m_window;
-        };
-        Observer observer(*progress, *task, *messages, this);
-        *outcome = RunSearchSession(request, *drives, observer, cancel);
-    });
-    m_walkTimer->start(m_pumpInterval);
-}
-
-void frmMain::walkEnded()
-{
-    m_walkTimer->stop();
-    if (m_walkProgress)
-        m_walkProgress(m_context.wait);
-    m_walkProgress = nullptr;
-    const std::shared_ptr<SearchOutcome> outcome = std::move(m_walkOutcome);
-    if (shuttingDown() || !outcome)
-        return; // the program ended during the walk
-    AppState& state = m_context.state;
-    endSearch(TakeSearchOutcome(state, std::move(*outcome),
-                                m_walk->Cancelled() || state.CancelFlag));
-}
-
-void frmMain::endSearch(SearchEnd end)
-{
-    if (shuttingDown())
-        return; // the program ended while a message was shown
-    AppState& state = m_context.state;
-    if (end == SearchEnd::Found) {
-        m_context.ShowResults();
-    } else if (end == SearchEnd::NoMatch) {
-        picSearch->show();
-        picStop->hide();
-        ShowNoMatchMessage(m_context.seams.messages, state.SearchText, this);
-        if (shuttingDown())
-            return;
-    }
-    FinishSearch();
-    m_context.SetBusy(UiHub::Busy::Idle);
-}
-
-void frmMain::FinishSearch()
-{
-    if (frmWait* wait = m_context.wait) {
-        wait->close();
-        delete wait;
-    }
-    picStop->hide();
-    picSearch->show();
-    AppState& state = m_context.state;
-    state.CancelFlag = false;
-    state.SearchText.clear();
-    WriteLastSearch(state, txtSearch->text());
-}
-
-void frmMain::picStop_Click()
-{
-    if (!IsSearching())
-        return;
-    // The walk stops at once; the message follows.
-    m_walk->Cancel();
-    m_context.state.CancelFlag = true;
-    ShowStopMessage(m_context.seams.messages, this);
-}
-
-bool frmMain::IsSearching() const
-{
-    return m_context.busy() == UiHub::Busy::Searching;
-}
-
-bool frmMain::shuttingDown() const
-{
-    return m_context.busy() == UiHub::Busy::ShuttingDown;
-}
-
-void frmMain::showBusy(UiHub::Busy busy)
-{
-    // Making a list: no search can start; afterwards the search buttons return.
-    if (busy == UiHub::Busy::MakingList) {
-        picSearch->hide();
-        cmdSearch->hide();
-    } else if (busy == UiHub::Busy::Idle) {
-        picStop->hide();
-        picSearch->show();
-        cmdSearch->show();
-    }
-}
-
-void frmMain::showWait()
-{
-    frmWait* wait = m_context.NewWait(this);
-    // Over the folder frame, centred across the main window.
-    const Twips::Rect main = Twips::OuterRect(this);
-    const QPoint shape2 = Shape2->mapTo(this, QPoint(0, 0));
-    const double top =
-        main.top + Twips::NonClientHeight(this) + Twips::FromPixelsY(shape2.y()) + 20;
-    const double left = main.left + main.width / 2 - Twips::FromPixelsX(wait->width()) / 2;
-    Twips::MoveOuter(wait, left, top);
-    wait->show();
-    wait->RepaintNow();
-    wait->SetText(wait->Label1, u"Searching...         Results"_s);
-    wait->SetText(wait->Label2, QString());
 }
 
 // ---------------------------------------------------------------- commands

@@ -13,7 +13,7 @@
 class BackgroundTask;
 class PictureButton;
 class QTimer;
-class frmWait;
+class Progress;
 class QAction;
 class QFrame;
 class QLabel;
@@ -202,7 +202,7 @@ private:
     int m_pumpInterval = 15;
     BackgroundTask* m_walk = nullptr;  // the search's walk
     QTimer* m_walkTimer = nullptr;     // shows the walk's progress
-    std::function<void(frmWait*)> m_walkProgress;
+    std::function<void(Progress*)> m_walkProgress;
     std::shared_ptr<SearchOutcome> m_walkOutcome;
     bool m_unloading = false;
     bool m_undoReady = false; // a Paste has kept text that Undo can put back

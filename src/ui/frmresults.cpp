@@ -13,7 +13,7 @@
 #include "ui/backgroundtask.h"
 #include "ui/controls.h"
 #include "ui/favoriterows.h"
-#include "ui/frmwait.h"
+#include "ui/progress.h"
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/resultslist.h"
@@ -42,9 +42,6 @@ using namespace ResultsGeometry;
 namespace {
 
 const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, lines and buttons as designed
-
-/** The progress window's count is repainted at most this often while details are read. */
-constexpr qint64 kCountRepaintMs = 15;
 
 } // namespace
 
@@ -91,7 +88,7 @@ frmResults::~frmResults()
     if (m_details->IsRunning()) {
         delete m_details; // stops the reading before the rows go
         m_details = nullptr;
-        unloadWait(m_context.wait);
+        m_context.CloseProgress();
     }
 }
 
@@ -501,136 +498,4 @@ void frmResults::reportPlaylistFailure(const QString& file, const QString& reaso
     m_context.seams.messages.ShowMessage(QString::fromLatin1(kPlaylistErrorTitle),
                                          PlaylistErrorText(file, reason), MsgIcon::Warning,
                                          MsgButtons::Ok, this);
-}
-
-// ---------------------------------------------------------------- details
-
-void frmResults::RefreshSelectedRow()
-{
-    const AppState& state = m_context.state;
-    if (!EndsInMp3(state.SelectedSongPath))
-        return; // no row clicked yet in this run
-    const SongDetailTexts texts = SongDetails(state.SelectedSongPath);
-    setCell(state.SelectedRowIndex, ResultColumns::Length, texts.length);
-    setCell(state.SelectedRowIndex, ResultColumns::Size, texts.size);
-    setCell(state.SelectedRowIndex, ResultColumns::Genre, texts.genre);
-}
-
-void frmResults::GetAllDetails()
-{
-    readAllDetails({});
-}
-
-void frmResults::readAllDetails(std::function<void()> then)
-{
-    if (m_details->IsRunning())
-        return;
-    const int n = RowCount();
-    if (DetailsNeedConfirmation(n)) {
-        const Busy asking(*this); // the program may end while the question is shown
-        const MsgAnswer answer = m_context.seams.messages.ShowMessage(
-            QString::fromLatin1(kConfirmDetailsTitle), ConfirmDetailsText(n), MsgIcon::Question,
-            MsgButtons::OkCancel, this);
-        if (m_closed)
-            return;
-        if (answer != MsgAnswer::Ok) {
-            if (then)
-                then();
-            return;
-        }
-    }
-    // The rows are read on a thread of their own, in row order; the cells are
-    // filled and the count shown as often as the eye can follow. The progress
-    // window holds back the user's input to the other windows meanwhile, so
-    // the rows stay as they are.
-    frmWait* wait = showWait(true);
-    wait->SetText(wait->Label1, u"Getting Details..."_s);
-    wait->SetText(wait->lblCount, QString::number(std::max(0, n - 1)));
-    const QStringList paths = rowPaths();
-    auto read = std::make_shared<ReadDetails>();
-    m_detailsRead = read;
-    m_detailsPaths = paths;
-    m_detailsShown = 0;
-    m_afterDetails = std::move(then);
-    m_details->Start([paths, read](const CancelToken& cancel) {
-        class Observer final : public DetailsObserver {
-        public:
-            explicit Observer(ReadDetails& read) : m_read(read) {}
-            void Read(int /*row*/, const SongDetailTexts& texts) override
-            {
-                const QMutexLocker lock(&m_read.mutex);
-                m_read.rows.append(texts);
-            }
-
-        private:
-            ReadDetails& m_read;
-        };
-        Observer observer(*read);
-        RunDetailsSession(paths, observer, cancel);
-    });
-    m_detailsTimer->start(kCountRepaintMs);
-}
-
-void frmResults::showReadDetails()
-{
-    if (!m_detailsRead)
-        return;
-    QList<SongDetailTexts> rows;
-    {
-        const QMutexLocker lock(&m_detailsRead->mutex);
-        rows = m_detailsRead->rows.mid(m_detailsShown);
-    }
-    for (const SongDetailTexts& texts : rows) {
-        const int row = m_detailsShown++;
-        auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(row));
-        if (!item || item->Path() != m_detailsPaths.value(row))
-            continue; // the rows changed meanwhile
-        item->setText(ResultColumns::Length, texts.length);
-        item->setText(ResultColumns::Size, texts.size);
-        item->setText(ResultColumns::Genre, texts.genre);
-    }
-    if (frmWait* wait = m_context.wait)
-        wait->SetText(wait->lblCount,
-                      QString::number(std::max<qsizetype>(0, m_detailsPaths.size() - m_detailsShown - 1)));
-}
-
-void frmResults::detailsEnded()
-{
-    m_detailsTimer->stop();
-    if (!m_closed)
-        showReadDetails();
-    m_detailsRead.reset();
-    m_detailsPaths.clear();
-    if (frmWait* wait = m_context.wait) {
-        wait->SetText(wait->lblCount, u"0"_s);
-        unloadWait(wait);
-    }
-    const std::function<void()> then = std::move(m_afterDetails);
-    m_afterDetails = nullptr;
-    if (then && !m_closed)
-        then();
-}
-
-frmWait* frmResults::showWait(bool holdInput)
-{
-    frmWait* wait = m_context.wait;
-    if (!wait)
-        wait = m_context.NewWait(this);
-    if (!wait->isVisible())
-        wait->setWindowModality(holdInput ? Qt::ApplicationModal : Qt::NonModal);
-    const Twips::Rect outer = Twips::OuterRect(this);
-    const Twips::Rect waitOuter = Twips::OuterRect(wait);
-    const TwipsRect at = WaitRectOver(outer, waitOuter.width, waitOuter.height);
-    Twips::MoveOuter(wait, at.left, at.top);
-    wait->show();
-    wait->RepaintNow();
-    return wait;
-}
-
-void frmResults::unloadWait(frmWait* wait)
-{
-    if (!wait)
-        return; // closed with the program's other windows
-    wait->close();
-    delete wait;
 }

@@ -22,7 +22,7 @@ class QMimeData;
 class QPushButton;
 class QTreeWidgetItem;
 class ResultsListView;
-class frmWait;
+class Progress;
 
 /**
  * The Results window: the matches of the last search, one row per song (at
@@ -129,8 +129,7 @@ private:
      * The progress window over this window (the one already shown is reused);
      * with holdInput it holds back the user's input to the other windows.
      */
-    frmWait* showWait(bool holdInput = false);
-    void unloadWait(frmWait* wait);
+    Progress* showWait(bool holdInput = false);
     /** GetAllDetails, then (unless closed meanwhile or the question declined to stop) then. */
     void readAllDetails(std::function<void()> then);
     /** Fills the cells read since the last call and shows the count left. */

@@ -8,7 +8,7 @@
 #include "core/seams.h"
 #include "favorites/favorites.h"
 #include "ui/favoriterows.h"
-#include "ui/frmwait.h"
+#include "ui/progress.h"
 #include "ui/picturebutton.h"
 #include "ui/uihub.h"
 
@@ -107,14 +107,13 @@ void frmResults::mnuFavorites_Click()
 
 void frmResults::mnuAllFavorites_Click()
 {
-    const QPointer<frmWait> wait = showWait();
-    wait->SetText(wait->lblCount, QString());
+    showWait()->SetCount(QString());
     const QStringList paths = PlainFilesOf(rowPaths());
     QString error;
     const bool written = AppendFavorites(m_context.state, paths, &error);
     for (const QString& path : paths)
         AddFavoriteRow(m_context, path);
-    unloadWait(wait);
+    m_context.CloseProgress();
     if (!written)
         reportFavoritesFailure(error);
 }

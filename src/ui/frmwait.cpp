@@ -100,3 +100,20 @@ void frmWait::OfferStop()
     cmdStop->show();
     setFixedSize(width() + cmdStop->sizeHint().width() + 8, height());
 }
+
+void frmWait::OfferStop(std::function<void()> onStop)
+{
+    OfferStop();
+    connect(this, &frmWait::StopClicked, this, std::move(onStop));
+}
+
+void frmWait::SetDetail(const QString& text)
+{
+    Label2->setText(text);
+}
+
+void frmWait::ShowNow()
+{
+    show();
+    RepaintNow();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/progress.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -10,7 +12,7 @@ class QPushButton;
  * a counter in the gap of the first line, the product icon at its right end.
  * Placed by its user over the window whose work it reports.
  */
-class frmWait : public QWidget {
+class frmWait : public QWidget, public Progress {
     Q_OBJECT
 public:
     explicit frmWait(QWidget* parent = nullptr);
@@ -26,6 +28,14 @@ public:
     void RepaintNow();
     /** Shows the Stop button (the window grows to hold it); a click emits StopClicked. */
     void OfferStop();
+
+    // Progress.
+    QWidget* Window() override { return this; }
+    void SetCaption(const QString& text) override { SetText(Label1, text); }
+    void SetDetail(const QString& text) override;
+    void SetCount(const QString& text) override { SetText(lblCount, text); }
+    void OfferStop(std::function<void()> onStop) override;
+    void ShowNow() override;
 
 Q_SIGNALS:
     void StopClicked();

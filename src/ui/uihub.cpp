@@ -126,11 +126,24 @@ void UiHub::ShowAbout(QWidget* parent)
     frmAbout::ShowModal(*this, parent);
 }
 
-frmWait* UiHub::NewWait(QWidget* parent)
+Progress* UiHub::NewProgress(QWidget* parent)
 {
     auto* window = new frmWait(parent);
     wait = window;
     return window;
+}
+
+Progress* UiHub::CurrentProgress() const
+{
+    return wait.data();
+}
+
+void UiHub::CloseProgress()
+{
+    if (frmWait* window = wait) {
+        window->close();
+        delete window;
+    }
 }
 
 void UiHub::ShowResults()

@@ -17,6 +17,7 @@ class frmFavorites;
 class frmBrowse;
 class frmTag;
 class frmWait;
+class Progress;
 class frmFolders;
 class frmList;
 class frmSchemes;
@@ -101,7 +102,11 @@ public:
     /** About, waited for. */
     void ShowAbout(QWidget* parent);
     /** A new progress window (not shown yet); it is the one the hub knows from now on. */
-    frmWait* NewWait(QWidget* parent);
+    Progress* NewProgress(QWidget* parent);
+    /** The progress window now open, or null. */
+    Progress* CurrentProgress() const;
+    /** Closes and deletes the progress window now open (if any). */
+    void CloseProgress();
     /** A new Results window for the search just made (not shown when the program ends meanwhile). */
     void ShowResults();
     /** Unloads the Results window when one is open. */

@@ -1,0 +1,153 @@
+// The Results window's details: one row at once, or every row on a thread
+// of its own, and the progress window over the window.
+
+#include "ui/frmresults.h"
+
+#include "core/appstate.h"
+#include "core/seams.h"
+#include "results/detailssession.h"
+#include "results/resultrows.h"
+#include "results/resultsplacement.h"
+#include "results/songdetails.h"
+#include "ui/backgroundtask.h"
+#include "ui/progress.h"
+#include "ui/resultslist.h"
+#include "ui/twips.h"
+#include "ui/uihub.h"
+
+#include <QMutex>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace ResultsGeometry;
+
+namespace {
+
+/** The progress window's count is repainted at most this often while details are read. */
+constexpr int kCountRepaintMs = 15;
+
+} // namespace
+
+// ---------------------------------------------------------------- details
+
+void frmResults::RefreshSelectedRow()
+{
+    const AppState& state = m_context.state;
+    if (!EndsInMp3(state.SelectedSongPath))
+        return; // no row clicked yet in this run
+    const SongDetailTexts texts = SongDetails(state.SelectedSongPath);
+    setCell(state.SelectedRowIndex, ResultColumns::Length, texts.length);
+    setCell(state.SelectedRowIndex, ResultColumns::Size, texts.size);
+    setCell(state.SelectedRowIndex, ResultColumns::Genre, texts.genre);
+}
+
+void frmResults::GetAllDetails()
+{
+    readAllDetails({});
+}
+
+void frmResults::readAllDetails(std::function<void()> then)
+{
+    if (m_details->IsRunning())
+        return;
+    const int n = RowCount();
+    if (DetailsNeedConfirmation(n)) {
+        const Busy asking(*this); // the program may end while the question is shown
+        const MsgAnswer answer = m_context.seams.messages.ShowMessage(
+            QString::fromLatin1(kConfirmDetailsTitle), ConfirmDetailsText(n), MsgIcon::Question,
+            MsgButtons::OkCancel, this);
+        if (m_closed)
+            return;
+        if (answer != MsgAnswer::Ok) {
+            if (then)
+                then();
+            return;
+        }
+    }
+    // The rows are read on a thread of their own, in row order; the cells are
+    // filled and the count shown as often as the eye can follow. The progress
+    // window holds back the user's input to the other windows meanwhile, so
+    // the rows stay as they are.
+    Progress* wait = showWait(true);
+    wait->SetCaption(u"Getting Details..."_s);
+    wait->SetCount(QString::number(std::max(0, n - 1)));
+    const QStringList paths = rowPaths();
+    auto read = std::make_shared<ReadDetails>();
+    m_detailsRead = read;
+    m_detailsPaths = paths;
+    m_detailsShown = 0;
+    m_afterDetails = std::move(then);
+    m_details->Start([paths, read](const CancelToken& cancel) {
+        class Observer final : public DetailsObserver {
+        public:
+            explicit Observer(ReadDetails& read) : m_read(read) {}
+            void Read(int /*row*/, const SongDetailTexts& texts) override
+            {
+                const QMutexLocker lock(&m_read.mutex);
+                m_read.rows.append(texts);
+            }
+
+        private:
+            ReadDetails& m_read;
+        };
+        Observer observer(*read);
+        RunDetailsSession(paths, observer, cancel);
+    });
+    m_detailsTimer->start(kCountRepaintMs);
+}
+
+void frmResults::showReadDetails()
+{
+    if (!m_detailsRead)
+        return;
+    QList<SongDetailTexts> rows;
+    {
+        const QMutexLocker lock(&m_detailsRead->mutex);
+        rows = m_detailsRead->rows.mid(m_detailsShown);
+    }
+    for (const SongDetailTexts& texts : rows) {
+        const int row = m_detailsShown++;
+        auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(row));
+        if (!item || item->Path() != m_detailsPaths.value(row))
+            continue; // the rows changed meanwhile
+        item->setText(ResultColumns::Length, texts.length);
+        item->setText(ResultColumns::Size, texts.size);
+        item->setText(ResultColumns::Genre, texts.genre);
+    }
+    if (Progress* wait = m_context.CurrentProgress())
+        wait->SetCount(
+            QString::number(std::max<qsizetype>(0, m_detailsPaths.size() - m_detailsShown - 1)));
+}
+
+void frmResults::detailsEnded()
+{
+    m_detailsTimer->stop();
+    if (!m_closed)
+        showReadDetails();
+    m_detailsRead.reset();
+    m_detailsPaths.clear();
+    if (Progress* wait = m_context.CurrentProgress()) {
+        wait->SetCount(u"0"_s);
+        m_context.CloseProgress();
+    }
+    const std::function<void()> then = std::move(m_afterDetails);
+    m_afterDetails = nullptr;
+    if (then && !m_closed)
+        then();
+}
+
+Progress* frmResults::showWait(bool holdInput)
+{
+    Progress* progress = m_context.CurrentProgress();
+    if (!progress)
+        progress = m_context.NewProgress(this);
+    QWidget* wait = progress->Window();
+    if (!wait->isVisible())
+        wait->setWindowModality(holdInput ? Qt::ApplicationModal : Qt::NonModal);
+    const Twips::Rect outer = Twips::OuterRect(this);
+    const Twips::Rect waitOuter = Twips::OuterRect(wait);
+    const TwipsRect at = WaitRectOver(outer, waitOuter.width, waitOuter.height);
+    Twips::MoveOuter(wait, at.left, at.top);
+    progress->ShowNow();
+    return progress;
+}
