@@ -45,3 +45,8 @@ SettingsFlags ReadSettingsFlags(const AppState& state)
     flags.autoPlayShownOn = ShowsAutoPlayOn(state.AutoPlayAllFlag);
     return flags;
 }
+
+bool WholeComputerTickedOnCancel(const QString& wholePCSearch)
+{
+    return wholePCSearch != u"False";
+}

@@ -13,6 +13,8 @@ struct AppState;
 bool WalksSubFolders(const QString& includeSubFolders);
 /** WholePCSearch: every drive is walked only when it is exactly "True". */
 bool WalksWholeComputer(const QString& wholePCSearch);
+/** WholePCSearch as Set Folders' Cancel puts its box back: ticked unless exactly "False". */
+bool WholeComputerTickedOnCancel(const QString& wholePCSearch);
 /** A "1"/"0" option is on only when it is exactly "1" (RememberLast, RandomFav, StretchBG; TrackInfo for the Results window). */
 bool OptionOn(const QString& option);
 /** TrackInfo as the Options window ticks it: anything but "0" (an empty setting too). */

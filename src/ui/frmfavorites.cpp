@@ -1,5 +1,6 @@
 #include "ui/frmfavorites.h"
 
+#include "core/settingsflags.h"
 #include "core/appstate.h"
 #include "core/pathbytes.h"
 #include "core/playlistline.h"
@@ -101,7 +102,7 @@ frmFavorites::frmFavorites(UiHub& context, QWidget* parent)
     ApplyFavoritesScheme();
     if (!FileExists(FavoritesFilePath(m_context.state)))
         createPlaylist();
-    if (m_context.state.RandomFavOption == u"1") {
+    if (OptionOn(m_context.state.RandomFavOption)) {
         chkRandom->setChecked(true);
         // Written back as a tick by hand would be; the user did not ask for
         // this write, so a failure of it is not reported.

@@ -1,5 +1,6 @@
 #include "ui/frmfolders.h"
 
+#include "core/settingsflags.h"
 #include "core/appstate.h"
 #include "core/seams.h"
 #include "search/foldersettings.h"
@@ -121,8 +122,8 @@ frmFolders::frmFolders(UiHub& context, QWidget* parent)
     // Load.
     AppState& state = m_context.state;
     txtFolders->setText(state.FolderList);
-    chkIncludeSubFolders->setChecked(ReloadIncludeSubFolders(state) == u"Yes");
-    if (state.WholePCSearch == u"True") {
+    chkIncludeSubFolders->setChecked(WalksSubFolders(ReloadIncludeSubFolders(state)));
+    if (WalksWholeComputer(state.WholePCSearch)) {
         chkWholePC->setChecked(true);
         txtFolders->setEnabled(false);
     }
@@ -193,8 +194,8 @@ void frmFolders::cmdOKfolders_Click()
 void frmFolders::cmdFolderCancel_Click()
 {
     const AppState& state = m_context.state;
-    chkIncludeSubFolders->setChecked(state.IncludeSubFolders == u"Yes");
-    if (state.WholePCSearch != u"False") {
+    chkIncludeSubFolders->setChecked(WalksSubFolders(state.IncludeSubFolders));
+    if (WholeComputerTickedOnCancel(state.WholePCSearch)) {
         chkWholePC->setChecked(true);
     } else {
         chkWholePC->setChecked(false);

@@ -4,6 +4,7 @@
 #include "appearance/customini.h"
 #include "appearance/customkeys.h"
 #include "appearance/schemes.h"
+#include "core/settingsflags.h"
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/pathbytes.h"
@@ -280,7 +281,7 @@ void frmMain::StartUp()
     state.WholePCSearch = u"False"_s;
     const LoadedSettings loaded = LoadSettingsAtStartUp(state);
     if (loaded.fileExisted) {
-        if (state.RememberLastOption == u"1")
+        if (OptionOn(state.RememberLastOption))
             txtSearch->setText(loaded.searchBoxText);
         SetFoldersLabel(state.FolderList);
     }
@@ -293,7 +294,7 @@ void frmMain::StartUp()
     ApplyScheme(m_context); // also shows the Auto-Play button the setting asks for
 
     state.ResultsShownOnce = false;
-    if (ReadStartTray(state) != u"1") {
+    if (!OptionOn(ReadStartTray(state))) {
         show();
         mnuStartTray->setChecked(false);
     } else {
@@ -462,7 +463,7 @@ void frmMain::picPlayFav_MouseDown()
 
 void frmMain::picPlayFav_MouseMove()
 {
-    picPlayFav->setToolTip(m_context.state.RandomFavOption != u"1"
+    picPlayFav->setToolTip(!OptionOn(m_context.state.RandomFavOption)
                                ? u"Play Favorites - In order"_s
                                : u"Play Favorites - Random"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/frmmain.h"
 
+#include "core/settingsflags.h"
 #include "core/appstate.h"
 #include "core/seams.h"
 #include "core/startup.h"
@@ -169,7 +170,7 @@ void frmMain::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
 
 void frmMain::HideToTray()
 {
-    if (m_context.state.RememberLastOption != u"1")
+    if (!OptionOn(m_context.state.RememberLastOption))
         txtSearch->clear();
     if (m_trayAvailable)
         hide();
@@ -180,7 +181,7 @@ void frmMain::HideToTray()
 void frmMain::BringBack()
 {
     ShowFromSecondStart();
-    if (m_context.state.RememberLastOption != u"1")
+    if (!OptionOn(m_context.state.RememberLastOption))
         txtSearch->clear();
     FocusSearchBox();
 }
@@ -198,7 +199,7 @@ void frmMain::ShowFromSecondStart()
 void frmMain::FavsubmnuPlayFav_Click()
 {
     const AppState& state = m_context.state;
-    if (state.RandomFavOption != u"1")
+    if (!OptionOn(state.RandomFavOption))
         PlayFavorites(state, m_context.seams.shell, m_context.seams.messages, this);
     else
         PlayFavoritesRandom(state, m_context.seams.shell, m_context.seams.messages, this);
@@ -206,17 +207,17 @@ void frmMain::FavsubmnuPlayFav_Click()
 
 void frmMain::mnuFav_Open()
 {
-    submnuRandom->setChecked(m_context.state.RandomFavOption == u"1");
+    submnuRandom->setChecked(OptionOn(m_context.state.RandomFavOption));
 }
 
 void frmMain::submnuRandom_Click()
 {
     AppState& state = m_context.state;
-    if (state.RandomFavOption != u"1")
+    if (!OptionOn(state.RandomFavOption))
         state.RandomFavOption = u"1"_s;
     else
         state.RandomFavOption = u"0"_s;
-    submnuRandom->setChecked(state.RandomFavOption == u"1");
+    submnuRandom->setChecked(OptionOn(state.RandomFavOption));
     m_context.seams.beep.Beep();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/frmresults.h"
 
+#include "core/settingsflags.h"
 #include "core/appstate.h"
 #include "core/pathbytes.h"
 #include "core/playlistline.h"
@@ -302,10 +303,10 @@ void frmResults::RefreshResultsForm()
 
     // Details first (as set), then Auto-Play, once they are read.
     const auto autoPlay = [this] {
-        if (!m_closed && m_context.state.AutoPlayAllFlag == u"True")
+        if (!m_closed && AutoPlaysResults(m_context.state.AutoPlayAllFlag))
             PlayAll();
     };
-    if (state.TrackInfoOption == u"1")
+    if (OptionOn(state.TrackInfoOption))
         readAllDetails(autoPlay);
     else
         autoPlay();

@@ -64,16 +64,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ticked");   // TrackInfoTicked
         QTest::addColumn<bool>("plays");    // AutoPlaysResults
         QTest::addColumn<bool>("shownOn");  // ShowsAutoPlayOn
-        QTest::newRow("empty") << QString() << false << false << false << true << false << false;
-        QTest::newRow("Yes") << u"Yes"_s << true << false << false << true << false << true;
-        QTest::newRow("yes") << u"yes"_s << false << false << false << true << false << true;
-        QTest::newRow("No") << u"No"_s << false << false << false << true << false << true;
-        QTest::newRow("True") << u"True"_s << false << true << false << true << true << true;
-        QTest::newRow("true") << u"true"_s << false << false << false << true << false << true;
-        QTest::newRow("False") << u"False"_s << false << false << false << true << false << false;
-        QTest::newRow("1") << u"1"_s << false << false << true << true << false << true;
-        QTest::newRow("0") << u"0"_s << false << false << false << false << false << true;
-        QTest::newRow("blank 1") << u" 1"_s << false << false << false << true << false << true;
+        QTest::addColumn<bool>("cancelTicked"); // WholeComputerTickedOnCancel
+        QTest::newRow("empty") << QString() << false << false << false << true << false << false << true;
+        QTest::newRow("Yes") << u"Yes"_s << true << false << false << true << false << true << true;
+        QTest::newRow("yes") << u"yes"_s << false << false << false << true << false << true << true;
+        QTest::newRow("No") << u"No"_s << false << false << false << true << false << true << true;
+        QTest::newRow("True") << u"True"_s << false << true << false << true << true << true << true;
+        QTest::newRow("true") << u"true"_s << false << false << false << true << false << true << true;
+        QTest::newRow("False") << u"False"_s << false << false << false << true << false << false << false;
+        QTest::newRow("1") << u"1"_s << false << false << true << true << false << true << true;
+        QTest::newRow("0") << u"0"_s << false << false << false << false << false << true << true;
+        QTest::newRow("blank 1") << u" 1"_s << false << false << false << true << false << true << true;
     }
     void settingsFlags()
     {
@@ -84,12 +85,14 @@ private Q_SLOTS:
         QFETCH(bool, ticked);
         QFETCH(bool, plays);
         QFETCH(bool, shownOn);
+        QFETCH(bool, cancelTicked);
         QCOMPARE(WalksSubFolders(text), yes);
         QCOMPARE(WalksWholeComputer(text), whole);
         QCOMPARE(OptionOn(text), option);
         QCOMPARE(TrackInfoTicked(text), ticked);
         QCOMPARE(AutoPlaysResults(text), plays);
         QCOMPARE(ShowsAutoPlayOn(text), shownOn);
+        QCOMPARE(WholeComputerTickedOnCancel(text), cancelTicked);
 
         AppState state;
         state.IncludeSubFolders = state.WholePCSearch = state.TrackInfoOption = text;
