@@ -144,6 +144,7 @@ frmCustom::frmCustom(UiHub& context, QWidget* parent)
     SetForeground(Label2, QColor(0x80, 0x00, 0x80));
 
     cmdOK = new QPushButton(u"OK"_s, this);
+    cmdOK->setDefault(true);
     cmdOK->setObjectName(u"cmdOK"_s);
 
     auto* right = new QVBoxLayout;

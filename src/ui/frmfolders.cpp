@@ -50,9 +50,11 @@ frmFolders::frmFolders(UiHub& context, QWidget* parent)
         u"lblFolderInstr2"_s,
         u"If typing in manually,  multiple folders or drives must be separated with a   "_s);
     lblStar = label(u"lblStar"_s, u"*"_s);
-    lblFolderExample = label(u"lblFolderExample"_s, u"Example:     C:\\*E:\\Music*D:\\MP3 Folder"_s);
+    // The examples in this system's form: folders, not drive letters.
+    lblFolderExample =
+        label(u"lblFolderExample"_s, u"Example:     /home/you/Music*/media/usb/MP3"_s);
     lblExFolders =
-        label(u"lblExFolders"_s, u"To search    C:\\   and   E:\\Music  and   D:\\MP3 Folder"_s);
+        label(u"lblExFolders"_s, u"To search    /home/you/Music   and   /media/usb/MP3"_s);
 
     txtFolders = new QLineEdit(this);
     txtFolders->setObjectName(u"txtFolders"_s);
@@ -66,6 +68,7 @@ frmFolders::frmFolders(UiHub& context, QWidget* parent)
     cmdFolderCancel = button(u"cmdFolderCancel"_s, u"&Cancel"_s);
     cmdOKfolders = button(u"cmdOKfolders"_s, u"&OK"_s);
     cmdOKfolders->setFont(bold);
+    cmdOKfolders->setDefault(true); // Enter takes the folders as typed
 
     chkIncludeSubFolders = new QCheckBox(this);
     chkIncludeSubFolders->setObjectName(u"chkIncludeSubFolders"_s);

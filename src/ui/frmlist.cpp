@@ -132,6 +132,7 @@ frmList::frmList(UiHub& context, QWidget* parent)
     txtFileName = new QLineEdit(u"MP3 List"_s, this);
     txtFileName->setObjectName(u"txtFileName"_s);
     cmdCancel = button(u"cmdCancel"_s, u"Cancel"_s);
+    cmdMakeList->setDefault(true); // Enter makes the text list
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 14, 16, 14);

@@ -10,6 +10,7 @@
 #include "results/resultrows.h"
 #include "results/detailssession.h"
 #include "results/resultsplacement.h"
+#include "mp3/moduletag.h"
 #include "results/songdetails.h"
 #include "ui/backgroundtask.h"
 #include "ui/controls.h"
@@ -30,10 +31,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QMutex>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -215,8 +218,7 @@ void frmResults::buildControls()
     ListView1->setHeaderLabels(
         {u"Title"_s, u"Play"_s, u"Length"_s, u"Size"_s, u"Genre"_s, u"Path"_s});
     ListView1->header()->setMinimumSectionSize(1); // the Play column is narrower than Qt's least
-    for (int c = 0; c < ResultColumns::Count; ++c)
-        ListView1->setColumnWidth(c, Twips::ToPixelsX(ResultColumns::kWidthsTwips[c]));
+    fitColumns();
     QTreeWidgetItem* header = ListView1->headerItem();
     header->setTextAlignment(ResultColumns::Play, Qt::AlignRight | Qt::AlignVCenter);
     header->setTextAlignment(ResultColumns::Length, Qt::AlignRight | Qt::AlignVCenter);
@@ -246,6 +248,54 @@ void frmResults::buildControls()
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &frmResults::PlaySelectedResult);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             &frmResults::ListView1_ColumnClick);
+    // The user's column widths hold for the rest of the run.
+    connect(ListView1->header(), &QHeaderView::sectionResized, this, [this] {
+        if (m_fittingColumns)
+            return;
+        QList<int> widths;
+        for (int c = 0; c < ResultColumns::Count; ++c)
+            widths.append(ListView1->columnWidth(c));
+        m_context.resultColumnWidths = widths;
+    });
+}
+
+void frmResults::fitColumns()
+{
+    // Each column is at least as wide as its designed width, its header and
+    // its widest usual value in the list's font: "Yes", "00:00:00",
+    // "9,999 KB", the longest genre name.
+    m_fittingColumns = true;
+    const QList<int>& remembered = m_context.resultColumnWidths;
+    if (remembered.size() == ResultColumns::Count) {
+        for (int c = 0; c < ResultColumns::Count; ++c)
+            ListView1->setColumnWidth(c, remembered[c]);
+        m_fittingColumns = false;
+        return;
+    }
+    QString longestGenre;
+    for (const QString& genre : Genres()) {
+        if (genre.size() > longestGenre.size())
+            longestGenre = genre;
+    }
+    QString usual[ResultColumns::Count];
+    usual[ResultColumns::Play] = u"Yes"_s;
+    usual[ResultColumns::Length] = u"00:00:00"_s;
+    usual[ResultColumns::Size] = QLocale().toString(qlonglong(9999)) + u" KB"_s;
+    usual[ResultColumns::Genre] = longestGenre;
+    const QFontMetrics metrics(ListView1->font());
+    // The cell's own margins: the focus frame's on both sides and a little air.
+    const int margins =
+        2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1)
+        + 6;
+    QHeaderView* header = ListView1->header();
+    for (int c = 0; c < ResultColumns::Count; ++c) {
+        int width = Twips::ToPixelsX(ResultColumns::kWidthsTwips[c]);
+        width = std::max(width, header->sectionSizeHint(c));
+        if (!usual[c].isEmpty())
+            width = std::max(width, metrics.horizontalAdvance(usual[c]) + margins);
+        ListView1->setColumnWidth(c, width);
+    }
+    m_fittingColumns = false;
 }
 
 // ---------------------------------------------------------------- loading
@@ -351,9 +401,32 @@ void frmResults::applyResizeRules()
         || Twips::ToPixelsY(wanted.height) != before.height())
         Twips::SetOuterRect(this, wanted);
     Twips::Place(ListView1, 0, kHeaderHeight, out.listWidth, std::max(0.0, out.listHeight));
+    reflowHeader(out.listWidth);
     Twips::Place(imgBG, 0, 0, out.stripWidth, kHeaderHeight);
     Twips::Place(Line1, 0, 1185, out.stripWidth, 30);
     m_inResize = false;
+}
+
+void frmResults::reflowHeader(double clientWidth)
+{
+    // The buttons at the right keep to the right edge, the title and the
+    // match labels keep to the middle; those at the left stay.
+    const double widthNow = std::max(clientWidth, kDesignedWidth);
+    const double toRight = widthNow - kDesignedWidth;
+    const double toMiddle = toRight / 2;
+    const auto shift = [](QWidget* w, int designedLeft, double by) {
+        w->move(Twips::ToPixelsX(designedLeft + by), w->y());
+    };
+    shift(picClose, 5820, toRight);
+    shift(picRandom, 5820, toRight);
+    shift(picPlayAll, 5100, toRight);
+    cmdClose->setGeometry(picClose->geometry());
+    cmdRandom->setGeometry(picRandom->geometry());
+    cmdPlayAll->setGeometry(picPlayAll->geometry());
+    shift(lblTitle, 1560, toMiddle);
+    shift(Shape1, 1560, toMiddle);
+    shift(lblMatches, 1620, toMiddle);
+    shift(lblsearch, 1620, toMiddle);
 }
 
 void frmResults::closeEvent(QCloseEvent* event)

@@ -125,6 +125,10 @@ private:
     void buildMenu();
     void placeOnLoad();
     void applyResizeRules();
+    /** Column widths: the user's of this run, else wide enough for header and usual values. */
+    void fitColumns();
+    /** Keeps the header's right buttons at the right edge and its title in the middle. */
+    void reflowHeader(double clientWidthTwips);
     /**
      * The progress window over this window (the one already shown is reused);
      * with holdInput it holds back the user's input to the other windows.
@@ -168,6 +172,7 @@ private:
     std::function<void()> m_afterDetails;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click flips it to ascending
     bool m_inResize = false;
+    bool m_fittingColumns = false;
     int m_busy = 0;               // nested Busy scopes
     bool m_closed = false;        // closed: running work stops at its next step
     bool m_deleteWhenIdle = false; // a deletion came while busy

@@ -3,6 +3,7 @@
 #include "favorites/favorites.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 
 #include <optional>
@@ -51,6 +52,8 @@ public:
 
     QPointer<frmMain> main;
     QPointer<frmResults> results;
+    /** The Results list's column widths as the user last set them in this run (pixels; empty: none). */
+    QList<int> resultColumnWidths;
     QPointer<frmFavorites> favorites;
     QPointer<frmBrowse> browse;
     QPointer<frmTag> tag;

@@ -818,7 +818,8 @@ private Q_SLOTS:
         const int widths[] = {3000, 200, 600, 640, 700, 3000};
         for (int c = 0; c < 6; ++c) {
             QCOMPARE(list->headerItem()->text(c), names[c]);
-            QCOMPARE(list->columnWidth(c), Twips::ToPixelsX(widths[c]));
+            // At least as designed; wider where the header or a usual value needs it.
+            QVERIFY(list->columnWidth(c) >= Twips::ToPixelsX(widths[c]));
             const bool right = c == 1 || c == 2;
             const auto alignment = list->topLevelItem(0)->data(c, Qt::TextAlignmentRole).value<Qt::Alignment>();
             QCOMPARE(bool(alignment & Qt::AlignRight), right);
