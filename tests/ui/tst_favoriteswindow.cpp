@@ -7,6 +7,7 @@
 #include "ui/frmresults.h"
 #include "ui/frmtag.h"
 #include "ui/picturebutton.h"
+#include "ui/resultslist.h"
 #include "ui/twips.h"
 #include "uirun.h"
 #include "uitests.h"
@@ -28,29 +29,47 @@ namespace {
 
 const QString kNotMp3Text = u"The file is not an MP3 file.\r\n\r\nAction was Cancelled."_s;
 
-QStringList titles(const frmFavorites* f)
+/** The rows the list shows. */
+int shownRows(const frmFavorites* f)
+{
+    return f->ListView2->model()->rowCount();
+}
+
+/** The text the list shows in row (0-based) and column (0 Title, 1 Path). */
+QString cell(const frmFavorites* f, int row, int column)
+{
+    return f->ListView2->model()->index(row, column).data().toString();
+}
+
+QStringList column(const frmFavorites* f, int column)
 {
     QStringList out;
-    for (int i = 0; i < f->ListView2->topLevelItemCount(); ++i)
-        out.append(f->ListView2->topLevelItem(i)->text(0));
+    for (int i = 0; i < shownRows(f); ++i)
+        out.append(cell(f, i, column));
     return out;
+}
+
+QStringList titles(const frmFavorites* f)
+{
+    return column(f, 0);
 }
 
 QStringList paths(const frmFavorites* f)
 {
-    QStringList out;
-    for (int i = 0; i < f->ListView2->topLevelItemCount(); ++i)
-        out.append(f->ListView2->topLevelItem(i)->text(1));
-    return out;
+    return column(f, 1);
+}
+
+/** The middle of row (0-based) on the list's viewport. */
+QPoint rowCentre(const frmFavorites* f, int row)
+{
+    return f->ListView2->visualRect(f->ListView2->model()->index(row, 0)).center();
 }
 
 /** Presses (and releases) a mouse button on row (0-based) of the list. */
 void clickRow(frmFavorites* f, int row, Qt::MouseButton button = Qt::LeftButton)
 {
-    QTreeWidgetItem* item = f->ListView2->topLevelItem(row);
-    QVERIFY(item);
-    const QPoint at = f->ListView2->visualItemRect(item).center();
-    QTest::mouseClick(f->ListView2->viewport(), button, {}, at);
+    QVERIFY(row < shownRows(f));
+    QTest::mouseClick(f->ListView2->viewport(), button, {}, rowCentre(f, row));
 }
 
 /** Drags data over the list and drops it there, as the system delivers a drop. */
@@ -135,8 +154,8 @@ private Q_SLOTS:
         QCOMPARE(f->objectName(), u"frmFavorites"_s);
         QCOMPARE(f->windowTitle(), u"Favorites"_s);
         QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(f->ListView2->headerItem()->text(0), u"Title"_s);
-        QCOMPARE(f->ListView2->headerItem()->text(1), u"Path"_s);
+        QCOMPARE(f->ListView2->model()->headerData(0, Qt::Horizontal).toString(), u"Title"_s);
+        QCOMPARE(f->ListView2->model()->headerData(1, Qt::Horizontal).toString(), u"Path"_s);
         QCOMPARE(titles(f), (QStringList{u"Song"_s, u"Song"_s, u"Loose.mp3"_s}));
         const QString folder = song(u"Music/Pop/"_s);
         QCOMPARE(paths(f), (QStringList{folder, folder, QString()}));
@@ -295,9 +314,8 @@ private Q_SLOTS:
         QCOMPARE(shell.calls[0], qMakePair(u"Open"_s, song(u"Music/rock/apple.MP3"_s)));
 
         // A double-click plays the row it clicks.
-        QTreeWidgetItem* mango = f->ListView2->topLevelItem(2);
         // As the system delivers it: a click, then a second press that is a double-click.
-        const QPoint at = f->ListView2->visualItemRect(mango).center();
+        const QPoint at = rowCentre(f, 2);
         QTest::mouseClick(f->ListView2->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(f->ListView2->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(shell.calls.size(), 2);
@@ -418,7 +436,7 @@ private Q_SLOTS:
         frmFavorites* f = open();
         QTest::mouseClick(f->chkClearFav, Qt::LeftButton);
         QVERIFY(!f->chkClearFav->isChecked());
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QCOMPARE(f->lblCount->text(), u"0 songs in your Favorites"_s);
         QCOMPARE(fileBytes(), threeSongs()); // until the rows are saved
         f->close();
@@ -494,7 +512,7 @@ private Q_SLOTS:
         clickRow(f, 0);
         m_run->action(u"submnuClearFav"_s)->trigger();
         QCOMPARE(fileBytes(), QByteArray());
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QCOMPARE(f->lblCount->text(), u"0 songs in your Favorites"_s);
         QCOMPARE(f->SelectedIndex(), 0);
     }
@@ -520,7 +538,7 @@ private Q_SLOTS:
         QCOMPARE(f->lblCount->text(), u"6 songs in your Favorites"_s);
         QCOMPARE(ReadFavoriteRows(favoritesFile()).size(), 6);
         QTest::mouseClick(results->chkClearFav, Qt::LeftButton);
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QCOMPARE(fileBytes(), QByteArray());
     }
 
@@ -558,7 +576,7 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(f->chkClearFav, Qt::LeftButton);
         }
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QVERIFY(undo->isEnabled());
         // A second clear takes nothing away: the first one stays undoable.
         m_run->action(u"submnuClearFav"_s)->trigger();
@@ -642,9 +660,9 @@ private Q_SLOTS:
                     + ".mp3\r";
         start(data);
         frmFavorites* f = open();
-        QCOMPARE(f->ListView2->topLevelItemCount(), 100002);
+        QCOMPARE(shownRows(f), 100002);
         QCOMPARE(f->lblCount->text(), u"100002 songs in your Favorites"_s);
-        QCOMPARE(f->ListView2->topLevelItem(1)->text(0), u"no folder"_s);
+        QCOMPARE(cell(f, 1, 0), u"no folder"_s);
         f->close();
         QCOMPARE(fileBytes(), data);
     }

@@ -1,0 +1,78 @@
+#include "ui/favoriteslist.h"
+
+#include "ui/controls.h"
+
+#include <QDrag>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+FavoritesList::FavoritesList(QWidget* parent) : QTableView(parent)
+{
+    // Whole rows of one line each, no grid and no row numbers, like the Results list.
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    verticalHeader()->hide();
+    // Every row as high as the others: nothing is measured per row.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void FavoritesList::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex before = currentIndex();
+    QTableView::keyPressEvent(event);
+    const QModelIndex after = currentIndex();
+    Q_EMIT keyHandled(event->key(), after.isValid() && after.row() != before.row() ? after.row() : -1);
+}
+
+void FavoritesList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton)
+        Q_EMIT rightButtonReleased(event->globalPosition().toPoint());
+}
+
+void FavoritesList::startDrag(Qt::DropActions)
+{
+    QMimeData* data = m_dragData ? m_dragData() : nullptr;
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        AcceptAsCopy(event);
+    else
+        event->ignore();
+}
+
+void FavoritesList::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        AcceptAsCopy(event);
+    else
+        event->ignore();
+}
+
+void FavoritesList::dropEvent(QDropEvent* event)
+{
+    AcceptAsCopy(event);
+    Q_EMIT dropped(event->mimeData());
+}
