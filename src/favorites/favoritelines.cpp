@@ -1,5 +1,6 @@
 #include "favorites/favoritelines.h"
 
+#include "core/largeblocks.h"
 #include "core/playlistline.h"
 #include "core/savefile.h"
 #include "core/utilities.h"
@@ -11,24 +12,43 @@ namespace {
 
 /**
  * Calls take(start, end) for every non-empty line of text (offsets into it),
- * the lines ended by CR LF, LF or CR.
+ * the lines ended by CR LF, LF or CR. The ends are found by memchr, which
+ * goes through a file of many megabytes many times faster than a loop would.
  */
 template <class Take>
 void forEachLine(QByteArrayView text, Take take)
 {
-    const char* begin = text.data();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && begin[end] != '\n' && begin[end] != '\r')
-            ++end;
-        if (end > start)
-            take(start, end);
-        if (end < n && begin[end] == '\r' && end + 1 < n && begin[end + 1] == '\n')
-            ++end;
-        start = end + 1;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* at = begin;
+    while (at < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', end - at));
+        const char* stop = lf ? lf : end;
+        // A CR ends a line too (before an LF it ends the same one).
+        while (at < stop) {
+            const auto* cr = static_cast<const char*>(std::memchr(at, '\r', stop - at));
+            const char* lineEnd = cr ? cr : stop;
+            if (lineEnd > at)
+                take(at - begin, lineEnd - begin);
+            at = lineEnd + 1;
+        }
+        if (!lf)
+            break;
+        at = lf + 1;
     }
+}
+
+/** How many lines text holds at most (its LFs and one more): the room to keep for its songs. */
+qsizetype lineCountBound(QByteArrayView text)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    qsizetype n = 1;
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at)))) {
+        ++n;
+        ++at;
+    }
+    return n;
 }
 
 QList<QByteArray> linesOf(QByteArrayView text)
@@ -53,6 +73,10 @@ FavoriteLines::FavoriteLines(QByteArray data) : m_bytes(std::move(data))
     qsizetype lead = -1; // start of the directive lines waiting for their song
     qsizetype leadEnd = 0;
     bool first = true;
+    if (text.size() >= (1 << 20)) {
+        m_songs.reserve(lineCountBound(text));
+        PrepareLargeBlock(m_songs.data(), m_songs.capacity() * qsizetype(sizeof(Song)));
+    }
     forEachLine(text, [&](qsizetype s, qsizetype e) {
         const QByteArrayView line = text.sliced(s, e - s);
         if (first && line.startsWith("#EXTM3U")) {
