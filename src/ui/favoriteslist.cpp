@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 FavoritesList::FavoritesList(QWidget* parent) : QTableView(parent)
 {
@@ -28,6 +29,26 @@ FavoritesList::FavoritesList(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
+}
+
+QModelIndex FavoritesList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The keys work on rows, as in the Results list: Home and End go to the
+    // first and last row, Left and Right scroll the columns.
+    const int rows = model() ? model()->rowCount() : 0;
+    switch (action) {
+    case MoveHome:
+        return rows ? model()->index(0, 0) : QModelIndex();
+    case MoveEnd:
+        return rows ? model()->index(rows - 1, 0) : QModelIndex();
+    case MoveLeft:
+    case MoveRight:
+        horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                : QAbstractSlider::SliderSingleStepAdd);
+        return currentIndex();
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
 }
 
 void FavoritesList::keyPressEvent(QKeyEvent* event)

@@ -339,6 +339,37 @@ private Q_SLOTS:
         QCOMPARE(ReadFavoriteLines(m_data->filePath(u"Playlist1r.m3u"_s)).size(), 3);
     }
 
+    void theKeyboardMovesTheRememberedRow()
+    {
+        start(threeSongs());
+        frmFavorites* f = open();
+        clickRow(f, 0);
+        QTest::keyClick(f->ListView2, Qt::Key_Down);
+        QCOMPARE(f->SelectedIndex(), 2);
+        QCOMPARE(f->SelectedSong(), song(u"Music/rock/apple.MP3"_s));
+        QTest::keyClick(f->ListView2, Qt::Key_End);
+        QCOMPARE(f->SelectedIndex(), 3);
+        QTest::keyClick(f->ListView2, Qt::Key_Up);
+        QCOMPARE(f->SelectedIndex(), 2);
+        QTest::keyClick(f->ListView2, Qt::Key_Delete); // the row the keys chose
+        QCOMPARE(titles(f), (QStringList{u"Zebra"_s, u"Mango"_s}));
+        QCOMPARE(f->lblCount->text(), u"2 songs in your Favorites"_s);
+    }
+
+    void anUnchangedListWritesNothing()
+    {
+        // Another program rewrites the file while the window shows it: closing
+        // the window, whose rows nobody changed, leaves that program's file.
+        start(threeSongs());
+        frmFavorites* f = open();
+        const QByteArray other = "#EXTM3U\n" + song(u"Music/Pop/Other.mp3"_s).toUtf8() + "\n";
+        writeBytes(favoritesFile(), other);
+        f->close();
+        QTRY_VERIFY(!m_run->context.favorites);
+        QCOMPARE(fileBytes(), other);
+        QVERIFY(m_run->fakes.messages.shown.isEmpty());
+    }
+
     void rightClickShowsTheMenuForThatRow()
     {
         start(threeSongs());
@@ -449,9 +480,11 @@ private Q_SLOTS:
         frmFavorites* f = open();
         clickRow(f, 0);
         QTest::keyClick(f->ListView2, Qt::Key_Delete);
+        f->ListView2->setColumnWidth(0, 123); // the user's width holds
         QTest::mouseClick(f->chkRefresh, Qt::LeftButton);
         QVERIFY(!f->chkRefresh->isChecked());
         QCOMPARE(titles(f), (QStringList{u"apple"_s, u"Mango"_s}));
+        QCOMPARE(f->ListView2->columnWidth(0), 123);
         QCOMPARE(fileBytes(), (song(u"Music/rock/apple.MP3"_s) + u"\r\n"_s
                                + song(u"Music/Pop/Mango.mp3"_s) + u"\r\n"_s)
                                   .toUtf8());
