@@ -26,7 +26,7 @@ const QString kFavoritesTitle = u"Favorites"_s;
 /** True when the file holds at least one song. */
 bool hasSongs(const QString& file)
 {
-    return !ParseFavorites(ReadWholeFile(file)).Rows.isEmpty();
+    return FavoriteLines(ReadWholeFile(file)).Count() > 0;
 }
 
 void reportWriteFailure(IMessages& messages, const QString& file, const QString& reason,
@@ -92,23 +92,16 @@ bool ClearFavoritesFile(const AppState& state, QString* error)
     return WriteFileAtomically(FavoritesFilePath(state), QByteArray(), error);
 }
 
-/** The song lines of a favourites file with the directive lines that go with them, as stored. */
-static QList<QByteArray> songLinesWithTheirDirectives(const QByteArray& data)
+/** The songs of a favourites file with the directive lines that go with them and its tail; empty without songs. */
+static QByteArray songLinesWithTheirDirectives(const QByteArray& data)
 {
-    const FavoritesDocument document = ParseFavorites(data);
-    QList<QByteArray> lines;
-    for (const FavoriteRow& row : document.Rows) {
-        lines += row.Lead;
-        lines.append(row.Line);
-    }
-    if (!lines.isEmpty())
-        lines += document.Tail;
-    return lines;
+    const FavoriteLines lines(data);
+    return lines.Count() ? lines.Content({}, lines.Tail()) : QByteArray();
 }
 
 void FavoritesUndo::Remember(const QByteArray& before)
 {
-    if (ParseFavorites(before).Rows.isEmpty())
+    if (FavoriteLines(before).Count() == 0)
         return; // nothing taken away: an earlier clear stays undoable
     m_before = before;
 }
@@ -118,10 +111,10 @@ bool FavoritesUndo::Undo(const AppState& state, const QByteArray& now, QString* 
     if (!CanUndo())
         return true;
     QByteArray restored = m_before;
-    if (const QList<QByteArray> added = songLinesWithTheirDirectives(now); !added.isEmpty()) {
+    if (const QByteArray added = songLinesWithTheirDirectives(now); !added.isEmpty()) {
         if (!restored.endsWith('\n') && !restored.endsWith('\r'))
             restored += "\r\n";
-        restored += JoinLinesCrLf(added);
+        restored += added;
     }
     if (!WriteFileAtomically(FavoritesFilePath(state), restored, error))
         return false;

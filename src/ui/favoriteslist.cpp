@@ -2,7 +2,6 @@
 
 #include "ui/controls.h"
 
-#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -68,12 +67,7 @@ void FavoritesList::mouseReleaseEvent(QMouseEvent* event)
 
 void FavoritesList::startDrag(Qt::DropActions)
 {
-    QMimeData* data = m_dragData ? m_dragData() : nullptr;
-    if (!data)
-        return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    StartCopyDrag(this, m_dragData);
 }
 
 void FavoritesList::dragEnterEvent(QDragEnterEvent* event)

@@ -20,7 +20,9 @@ class QMimeData;
  * favourites file while the window is open), a pop-up menu to play, remove,
  * move, sort and inspect them, three one-shot boxes (play random, clear,
  * refresh) and picture buttons for the song browser and closing. Songs added
- * elsewhere reach the rows through AddFavoriteRow; closing saves the rows.
+ * elsewhere reach the rows through AddFavoriteRow; closing saves the rows
+ * when they were changed. The rows come from a model over the file's bytes,
+ * so a long list costs little more than the file itself.
  */
 class frmFavorites : public QWidget {
     Q_OBJECT

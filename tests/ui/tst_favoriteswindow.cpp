@@ -7,7 +7,6 @@
 #include "ui/frmresults.h"
 #include "ui/frmtag.h"
 #include "ui/picturebutton.h"
-#include "ui/resultslist.h"
 #include "ui/twips.h"
 #include "uirun.h"
 #include "uitests.h"
