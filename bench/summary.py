@@ -12,10 +12,10 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from results_section import write_section  # noqa: E402
 
-GOAL = re.compile(r"\(goal:? (≤|≥|at most|at least) ([0-9.]+) ?(×|ms|%)\)")
-BOLD = re.compile(r"\*\*([0-9.]+)(×| ms|%)\*\*")
-PLAIN = re.compile(r"([0-9.]+) ?(×|ms\b|%)")
-UNITS = {"×": "{:.2f}×", "ms": "{:.0f} ms", "%": "{:.1f}%"}
+GOAL = re.compile(r"\(goal:? (≤|≥|at most|at least) ([0-9.]+) ?(×|ms|MB|%)\)")
+BOLD = re.compile(r"\*\*([0-9.]+)(×| ms| MB|%)\*\*")
+PLAIN = re.compile(r"([0-9.]+) ?(×|ms\b|MB\b|%)")
+UNITS = {"×": "{:.2f}×", "ms": "{:.0f} ms", "MB": "{:.0f} MB", "%": "{:.1f}%"}
 
 
 def goals(text):
@@ -38,7 +38,7 @@ def goals(text):
             what = before.lstrip("- ").split(":")[0].replace("**", "").strip()
             unit = g.group(3)
             figure = UNITS[unit].format(value)
-            goal = f"{'≤' if upper else '≥'} {limit:g}" + (" ms" if unit == "ms" else unit)
+            goal = f"{'≤' if upper else '≥'} {limit:g}" + (f" {unit}" if unit in ("ms", "MB") else unit)
             yield title.split(":")[0], what.replace("|", "\\|"), figure, goal, met
 
 

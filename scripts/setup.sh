@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; quick when everything is there.
 set -euo pipefail
 
-SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core)
+SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils)
 
 sh_missing_packages() {
   local missing=()

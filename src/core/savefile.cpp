@@ -1,5 +1,6 @@
 #include "core/savefile.h"
 
+#include "core/largeblocks.h"
 #include "core/writefault.h"
 
 #include <QFile>
@@ -236,7 +237,21 @@ QByteArray ReadWholeFile(const QString& path, bool* ok)
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
 #endif
-    QByteArray data = file.readAll();
+    QByteArray data;
+    if (const qint64 size = file.size(); size >= (1 << 20) && size < (qint64(1) << 40)) {
+        // A large file goes into one block made ready for it at once.
+        data = QByteArray(size, Qt::Uninitialized);
+        PrepareLargeBlock(data.data(), data.size());
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(data.data() + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        data.truncate(got);
+    }
+    data += file.readAll(); // all of a small file; what a large one has grown by
     if (ok)
         *ok = file.error() == QFileDevice::NoError;
     return data;

@@ -1,5 +1,7 @@
 #include "favorites/favorites.h"
 
+#include "favorites/favoritelines.h"
+
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
@@ -24,15 +26,7 @@ const QString kFavoritesTitle = u"Favorites"_s;
 /** True when the file holds at least one song. */
 bool hasSongs(const QString& file)
 {
-    return !ParseFavorites(ReadWholeFile(file)).Rows.isEmpty();
-}
-
-void appendLines(QByteArray& out, const QList<QByteArray>& lines)
-{
-    for (const QByteArray& line : lines) {
-        out += line;
-        out += "\r\n";
-    }
+    return FavoriteLines(ReadWholeFile(file)).Count() > 0;
 }
 
 void reportWriteFailure(IMessages& messages, const QString& file, const QString& reason,
@@ -87,11 +81,10 @@ bool AppendFavorites(const AppState& state, const QStringList& paths, QString* e
         return false;
     }
     // The other lines are kept byte for byte, whatever their encoding.
-    FavoritesDocument document = ParseFavorites(old);
+    FavoriteLines lines(old);
     for (const QString& path : paths)
-        document.Rows.append(SplitFavoritePath(path));
-    return WriteFileAtomically(
-        file, FavoritesFileContent(document.Rows, document.Header, document.Tail), error);
+        lines.Insert(lines.Count(), SplitFavoritePath(path));
+    return WriteFileAtomically(file, lines.Content(), error);
 }
 
 bool ClearFavoritesFile(const AppState& state, QString* error)
@@ -99,23 +92,16 @@ bool ClearFavoritesFile(const AppState& state, QString* error)
     return WriteFileAtomically(FavoritesFilePath(state), QByteArray(), error);
 }
 
-/** The song lines of a favourites file with the directive lines that go with them, as stored. */
-static QList<QByteArray> songLinesWithTheirDirectives(const QByteArray& data)
+/** The songs of a favourites file with the directive lines that go with them and its tail; empty without songs. */
+static QByteArray songLinesWithTheirDirectives(const QByteArray& data)
 {
-    const FavoritesDocument document = ParseFavorites(data);
-    QList<QByteArray> lines;
-    for (const FavoriteRow& row : document.Rows) {
-        lines += row.Lead;
-        lines.append(row.Line);
-    }
-    if (!lines.isEmpty())
-        lines += document.Tail;
-    return lines;
+    const FavoriteLines lines(data);
+    return lines.Count() ? lines.Content({}, lines.Tail()) : QByteArray();
 }
 
 void FavoritesUndo::Remember(const QByteArray& before)
 {
-    if (ParseFavorites(before).Rows.isEmpty())
+    if (FavoriteLines(before).Count() == 0)
         return; // nothing taken away: an earlier clear stays undoable
     m_before = before;
 }
@@ -125,10 +111,10 @@ bool FavoritesUndo::Undo(const AppState& state, const QByteArray& now, QString* 
     if (!CanUndo())
         return true;
     QByteArray restored = m_before;
-    if (const QList<QByteArray> added = songLinesWithTheirDirectives(now); !added.isEmpty()) {
+    if (const QByteArray added = songLinesWithTheirDirectives(now); !added.isEmpty()) {
         if (!restored.endsWith('\n') && !restored.endsWith('\r'))
             restored += "\r\n";
-        restored += JoinLinesCrLf(added);
+        restored += added;
     }
     if (!WriteFileAtomically(FavoritesFilePath(state), restored, error))
         return false;
@@ -190,26 +176,8 @@ QString FavoriteRow::FullPath() const
 
 FavoritesDocument ParseFavorites(const QByteArray& data)
 {
-    FavoritesDocument document;
-    QList<QByteArray> lead;
-    bool first = true;
-    // A byte-order mark is no part of the first line.
-    for (const QByteArray& line : SplitLinesAnyEnd(data.mid(Utf8BomLength(data)))) {
-        if (line.isEmpty())
-            continue;
-        if (first && line.startsWith("#EXTM3U"))
-            document.Header.append(line);
-        else if (IsPlaylistDirective(line))
-            lead.append(line);
-        else {
-            FavoriteRow row = FavoriteRowFromLine(line);
-            row.Lead = std::exchange(lead, {});
-            document.Rows.append(std::move(row));
-        }
-        first = false;
-    }
-    document.Tail = std::move(lead);
-    return document;
+    const FavoriteLines lines(data);
+    return {lines.Header(), lines.Rows(), lines.Tail()};
 }
 
 FavoriteRow SplitFavoritePath(const QString& path)
@@ -250,34 +218,23 @@ QList<FavoriteRow> ReadFavoriteRows(const QString& file)
 QByteArray FavoritesFileContent(const QList<FavoriteRow>& rows, const QList<QByteArray>& header,
                                 const QList<QByteArray>& tail)
 {
-    QByteArray out;
-    appendLines(out, header);
-    for (const FavoriteRow& row : rows) {
-        if (row.Line.isEmpty())
-            continue;
-        appendLines(out, row.Lead);
-        appendLines(out, {row.Line});
-    }
-    appendLines(out, tail);
-    return out;
+    return FavoriteLines::FromRows(rows).Content(header, tail);
 }
 
 bool SaveFavoriteRows(const AppState& state, const QList<FavoriteRow>& rows, QString* error)
 {
+    return SaveFavoriteLines(state, FavoriteLines::FromRows(rows), error);
+}
+
+bool SaveFavoriteLines(const AppState& state, const FavoriteLines& lines, QString* error)
+{
     const QString file = FavoritesFilePath(state);
     bool readOk = true;
-    const QByteArray old = QFileInfo::exists(file) ? ReadWholeFile(file, &readOk) : QByteArray();
-    const FavoritesDocument document = ParseFavorites(old);
-    QList<FavoriteRow> kept = rows;
-    kept.removeIf([](const FavoriteRow& row) { return row.Line.isEmpty(); });
-    const auto sameSong = [](const FavoriteRow& a, const FavoriteRow& b) {
-        return a.Line == b.Line && a.Lead == b.Lead;
-    };
-    if (readOk && QFileInfo::exists(file)
-        && std::equal(kept.cbegin(), kept.cend(), document.Rows.cbegin(), document.Rows.cend(), sameSong))
+    const bool exists = QFileInfo::exists(file);
+    const FavoriteLines stored(exists ? ReadWholeFile(file, &readOk) : QByteArray());
+    if (readOk && exists && lines.SameSongs(stored))
         return true; // nothing changed: the file stays as it is, line ends and all
-    return WriteFileAtomically(file, FavoritesFileContent(kept, document.Header, document.Tail),
-                               error);
+    return WriteFileAtomically(file, lines.Content(stored.Header(), stored.Tail()), error);
 }
 
 QList<FavoriteRow> SortFavoriteRows(const QList<FavoriteRow>& rows, bool Descending)

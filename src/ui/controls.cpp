@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -34,4 +35,14 @@ void AcceptAsCopy(QDropEvent* event)
 {
     event->setDropAction(Qt::CopyAction);
     event->accept();
+}
+
+void StartCopyDrag(QWidget* source, const std::function<QMimeData*()>& make)
+{
+    QMimeData* data = make ? make() : nullptr;
+    if (!data)
+        return;
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
 }

@@ -3,7 +3,10 @@
 #include <QFrame>
 #include <QString>
 
+#include <functional>
+
 class QDropEvent;
+class QMimeData;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -21,6 +24,9 @@ QFrame* NamedFrame(QWidget* parent, const QString& name, QFrame::Shape shape);
  * only reads what is dropped, and the source must keep its file.
  */
 void AcceptAsCopy(QDropEvent* event);
+
+/** Drags what make gives out of source, offering it for copying only; no drag when it gives null. */
+void StartCopyDrag(QWidget* source, const std::function<QMimeData*()>& make);
 
 /** A push button that does not become the default button by taking the focus. */
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& text);

@@ -8,6 +8,7 @@
 #include "core/seams.h"
 #include "core/utilities.h"
 #include "favorites/favoriteslayout.h"
+#include "favorites/favoritesmodel.h"
 #include "results/resultrows.h"
 #include "ui/favoriterows.h"
 #include "ui/controls.h"
@@ -46,44 +47,14 @@ const QString kCancelledText = u"\r\n\r\nAction was Cancelled."_s;
 
 } // namespace
 
-// ---------------------------------------------------------------- the list
-
-FavoritesList::FavoritesList(QWidget* parent) : ResultsListView(parent)
-{
-    setDragDropMode(QAbstractItemView::DragDrop);
-}
-
-void FavoritesList::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls()) {
-        AcceptAsCopy(event);
-    } else {
-        event->ignore();
-    }
-}
-
-void FavoritesList::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (event->mimeData()->hasUrls()) {
-        AcceptAsCopy(event);
-    } else {
-        event->ignore();
-    }
-}
-
-void FavoritesList::dropEvent(QDropEvent* event)
-{
-    AcceptAsCopy(event);
-    Q_EMIT dropped(event->mimeData());
-}
-
 // ---------------------------------------------------------------- the window
 
 frmFavorites::frmFavorites(UiHub& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_context(context),
+      m_rows(new FavoritesModel(this))
 {
     setObjectName(u"frmFavorites"_s);
     setWindowTitle(u"Favorites"_s);
@@ -195,17 +166,15 @@ void frmFavorites::buildControls()
 
     ListView2 = new FavoritesList(this);
     ListView2->setObjectName(u"ListView2"_s);
-    ListView2->setHeaderLabels({u"Title"_s, u"Path"_s});
-    ListView2->header()->setStretchLastSection(true);
-    ListView2->setColumnWidth(0, Twips::ToPixelsX(kTitleColumnWidth));
+    ListView2->setModel(m_rows);
+    ListView2->setColumnWidth(FavoritesModel::TitleColumn, Twips::ToPixelsX(kTitleColumnWidth));
     imgBG->lower();
 
     ListView2->SetDragData([this] { return DragMimeData(); });
-    connect(ListView2, &QTreeWidget::itemPressed, this,
-            [this](QTreeWidgetItem* item) { remember(item); });
-    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, &frmFavorites::PlaySelectedSong);
-    connect(ListView2, &ResultsListView::keyHandled, this, &frmFavorites::ListView2_KeyDown);
-    connect(ListView2, &ResultsListView::rightButtonReleased, this,
+    connect(ListView2, &QAbstractItemView::pressed, this, &frmFavorites::remember);
+    connect(ListView2, &QAbstractItemView::doubleClicked, this, &frmFavorites::PlaySelectedSong);
+    connect(ListView2, &FavoritesList::keyHandled, this, &frmFavorites::ListView2_KeyDown);
+    connect(ListView2, &FavoritesList::rightButtonReleased, this,
             &frmFavorites::ListView2_MouseUp);
     connect(ListView2, &FavoritesList::dropped, this, &frmFavorites::DropOnList);
     connect(chkRandom, &QCheckBox::clicked, this, &frmFavorites::chkRandom_Click);
@@ -276,73 +245,34 @@ void frmFavorites::layoutRows()
 
 int frmFavorites::RowCount() const
 {
-    return ListView2->topLevelItemCount();
+    return m_rows->Count();
 }
-
-namespace {
-/** Where an item keeps the directive lines that stand before its song in the file. */
-constexpr int kLeadRole = Qt::UserRole + 1;
-
-QTreeWidgetItem* itemOf(const FavoriteRow& row)
-{
-    auto* item = new QTreeWidgetItem({row.Title, row.Path});
-    item->setData(0, Qt::UserRole, row.Line);
-    if (!row.Lead.isEmpty())
-        item->setData(0, kLeadRole, QVariant::fromValue(row.Lead));
-    return item;
-}
-
-FavoriteRow rowOf(const QTreeWidgetItem* item)
-{
-    return {item->text(0), item->text(1), item->data(0, Qt::UserRole).toByteArray(),
-            item->data(0, kLeadRole).value<QList<QByteArray>>()};
-}
-} // namespace
 
 QList<FavoriteRow> frmFavorites::Rows() const
 {
-    QList<FavoriteRow> rows;
-    const int n = RowCount();
-    rows.reserve(n);
-    for (int i = 0; i < n; ++i)
-        rows.append(rowOf(ListView2->topLevelItem(i)));
-    return rows;
+    return m_rows->Lines().Rows();
 }
 
-void frmFavorites::appendRows(const QList<FavoriteRow>& rows)
+QByteArray frmFavorites::SongsContent() const
 {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const FavoriteRow& row : rows)
-        items.append(itemOf(row));
-    ListView2->addTopLevelItems(items);
-}
-
-void frmFavorites::setRows(const QList<FavoriteRow>& rows)
-{
-    ListView2->clear();
-    appendRows(rows);
-}
-
-void frmFavorites::insertRow(const FavoriteRow& row, int position)
-{
-    if (position < 1 || position > RowCount())
-        ListView2->addTopLevelItem(itemOf(row));
-    else
-        ListView2->insertTopLevelItem(position - 1, itemOf(row));
+    return m_rows->Lines().Content({}, {});
 }
 
 void frmFavorites::LoadFavorites()
 {
-    appendRows(ReadFavoriteRows(FavoritesFilePath(m_context.state)));
+    m_rows->SetContent(ReadWholeFile(FavoritesFilePath(m_context.state)));
     ShowFavoritesCount();
 }
 
 bool frmFavorites::SaveFavorites()
 {
+    if (!m_rows->IsChanged())
+        return true; // the file holds the rows already
     QString error;
-    if (SaveFavoriteRows(m_context.state, Rows(), &error))
+    if (SaveFavoriteLines(m_context.state, m_rows->Lines(), &error)) {
+        m_rows->SetChanged(false);
         return true;
+    }
     m_context.seams.messages.ShowMessage(
         u"Favorites"_s,
         u"The Favorites list could not be saved:\r\n"_s
@@ -354,7 +284,7 @@ bool frmFavorites::SaveFavorites()
 
 void frmFavorites::ClearFavoriteRows()
 {
-    ListView2->clear();
+    m_rows->ClearSongs();
     forget();
     ShowFavoritesCount();
 }
@@ -369,13 +299,13 @@ void frmFavorites::RemoveFavoriteRow(int position)
 {
     if (position < 1 || position > RowCount())
         return;
-    delete ListView2->takeTopLevelItem(position - 1);
+    m_rows->Remove(position - 1);
     forget();
 }
 
 void frmFavorites::AddFavoriteRow(const QString& path, int position)
 {
-    insertRow(SplitFavoritePath(path), position);
+    m_rows->Insert(position < 1 ? RowCount() : position - 1, SplitFavoritePath(path));
     ShowFavoritesCount();
 }
 
@@ -403,12 +333,12 @@ void frmFavorites::createPlaylist()
 
 // ---------------------------------------------------------------- the remembered row
 
-void frmFavorites::remember(QTreeWidgetItem* item)
+void frmFavorites::remember(const QModelIndex& index)
 {
-    if (!item)
+    if (!index.isValid())
         return;
-    m_selectedIndex = ListView2->indexOfTopLevelItem(item) + 1;
-    m_selectedSong = PathOfPlaylistLine(item->data(0, Qt::UserRole).toByteArray());
+    m_selectedIndex = index.row() + 1;
+    m_selectedSong = m_rows->FullPath(index.row());
 }
 
 void frmFavorites::forget()
@@ -416,16 +346,18 @@ void frmFavorites::forget()
     m_selectedIndex = 0;
     m_selectedSong.clear();
     ListView2->clearSelection();
-    ListView2->setCurrentItem(nullptr);
+    ListView2->setCurrentIndex(QModelIndex());
 }
 
 void frmFavorites::MoveToPos(int location)
 {
     if (m_selectedIndex < 1 || m_selectedIndex > RowCount())
         return;
-    const FavoriteRow row = rowOf(ListView2->topLevelItem(m_selectedIndex - 1));
-    RemoveFavoriteRow(m_selectedIndex);
-    insertRow(row, location);
+    // Position 0, or one past the rows that stay, is the end.
+    const int last = RowCount() - 1;
+    const int to = location < 1 || location > last ? last : location - 1;
+    m_rows->Move(m_selectedIndex - 1, to);
+    forget();
     RefreshFavorites();
 }
 
@@ -448,12 +380,12 @@ QMimeData* frmFavorites::DragMimeData() const
 
 // ---------------------------------------------------------------- list events
 
-void frmFavorites::ListView2_KeyDown(int key, QTreeWidgetItem* moved)
+void frmFavorites::ListView2_KeyDown(int key, int moved)
 {
     if (key == Qt::Key_Delete)
         RemoveFavoriteRow(m_selectedIndex);
-    else if (moved)
-        remember(moved); // the keyboard chose another row
+    else if (moved >= 0)
+        remember(m_rows->index(moved, 0)); // the keyboard chose another row
     ShowFavoritesCount();
 }
 
@@ -512,7 +444,7 @@ void frmFavorites::chkRandom_Click()
 void frmFavorites::chkClearFav_Click()
 {
     if (chkClearFav->isChecked()) {
-        RememberClearedFavorites(m_context, FavoritesFileContent(Rows()));
+        RememberClearedFavorites(m_context, SongsContent());
         ClearFavoriteRows();
     }
     chkClearFav->setChecked(false);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "favorites/favorites.h"
-#include "ui/resultslist.h"
+#include "ui/favoriteslist.h"
 
 #include <QWidget>
 
+class FavoritesModel;
 class UiHub;
 class PictureButton;
 class QAction;
@@ -15,30 +16,13 @@ class QMenu;
 class QMimeData;
 
 /**
- * The list of the Favorites window: the Results list's report view (keys,
- * right button and drags reported to the window) that also takes drops.
- */
-class FavoritesList : public ResultsListView {
-    Q_OBJECT
-public:
-    explicit FavoritesList(QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    /** Something was dropped on the list. */
-    void dropped(const QMimeData* data);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-};
-
-/**
  * The Favorites window: the favourites as rows (the working copy of the
  * favourites file while the window is open), a pop-up menu to play, remove,
  * move, sort and inspect them, three one-shot boxes (play random, clear,
  * refresh) and picture buttons for the song browser and closing. Songs added
- * elsewhere reach the rows through AddFavoriteRow; closing saves the rows.
+ * elsewhere reach the rows through AddFavoriteRow; closing saves the rows
+ * when they were changed. The rows come from a model over the file's bytes,
+ * so a long list costs little more than the file itself.
  */
 class frmFavorites : public QWidget {
     Q_OBJECT
@@ -47,11 +31,12 @@ public:
     ~frmFavorites() override;
 
     // The operations on the rows (positions are 1-based).
-    /** Appends one row per non-empty line of the favourites file, then ShowFavoritesCount. */
+    /** The rows: one per song of the favourites file (they are then in step with it), then ShowFavoritesCount. */
     void LoadFavorites();
     /**
-     * Rewrites the favourites file from the rows. A failure is reported; the
-     * file then keeps what it held. False on failure.
+     * Rewrites the favourites file from the rows when they were changed since
+     * they were in step with it. A failure is reported; the file then keeps
+     * what it held. False on failure.
      */
     bool SaveFavorites();
     /** Removes every row (the file is not touched), forgets the remembered row, ShowFavoritesCount. */
@@ -78,6 +63,8 @@ public:
 
     /** The rows as they stand, in order. */
     QList<FavoriteRow> Rows() const;
+    /** What the rows would write to the favourites file, without its header and tail. */
+    QByteArray SongsContent() const;
     int RowCount() const;
     /** 1-based position of the remembered row; 0 when none is remembered. */
     int SelectedIndex() const { return m_selectedIndex; }
@@ -122,16 +109,13 @@ protected:
 private:
     void buildControls();
     void buildMenu();
-    void appendRows(const QList<FavoriteRow>& rows);
-    void setRows(const QList<FavoriteRow>& rows);
-    void insertRow(const FavoriteRow& row, int position);
-    void remember(QTreeWidgetItem* item);
+    void remember(const QModelIndex& index);
     void forget();
     void placeUnderMain();
     void layoutRows();
     void reportAddFailure(const QString& text);
 
-    void ListView2_KeyDown(int key, QTreeWidgetItem* moved);
+    void ListView2_KeyDown(int key, int moved);
     void ListView2_MouseUp(const QPoint& pos);
     void mnuDelete_Click();
     void mnuMoveToLast_Click();
@@ -146,6 +130,7 @@ private:
     void picClose_Click();
 
     UiHub& m_context;
+    FavoritesModel* m_rows; // the working copy of the favourites file
     int m_selectedIndex = 0;
     QString m_selectedSong;
     bool m_inResize = false;

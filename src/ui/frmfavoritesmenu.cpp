@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/seams.h"
 #include "favorites/favorites.h"
+#include "favorites/favoritesmodel.h"
 #include "ui/uihub.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ void frmFavorites::mnuPlayAllRandom_Click()
 
 void frmFavorites::sortRows(bool descending)
 {
-    setRows(SortFavoriteRows(Rows(), descending));
+    m_rows->Sort(descending);
     forget();
     RefreshFavorites();
 }

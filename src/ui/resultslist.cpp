@@ -2,8 +2,8 @@
 
 #include "core/utilities.h"
 #include "results/resultrows.h"
+#include "ui/controls.h"
 
-#include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -63,10 +63,5 @@ void ResultsListView::mouseReleaseEvent(QMouseEvent* event)
 
 void ResultsListView::startDrag(Qt::DropActions)
 {
-    QMimeData* data = m_dragData ? m_dragData() : nullptr;
-    if (!data)
-        return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    StartCopyDrag(this, m_dragData);
 }

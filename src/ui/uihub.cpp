@@ -43,7 +43,7 @@ std::optional<QByteArray> UiHub::FavoritesShown() const
 {
     if (!favorites)
         return std::nullopt;
-    return FavoritesFileContent(favorites->Rows());
+    return favorites->SongsContent();
 }
 
 void UiHub::ShowFavorites()

@@ -11,6 +11,9 @@
 #include "core/savefile.h"
 #include "core/settingskeys.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -768,6 +771,37 @@ private Q_SLOTS:
         for (const QString& line : {u"Type=Application"_s, u"Name=Songhound"_s,
                                     u"Exec=songhound"_s, u"Icon=songhound"_s, u"Terminal=false"_s})
             QVERIFY2(lines.contains(line), qPrintable(line));
+
+        // Exactly one main category, or menus show the program twice (Audio
+        // and Video belong to AudioVideo, which they must come with).
+        const QStringList mainCategories = {
+            u"AudioVideo"_s, u"Development"_s, u"Education"_s, u"Game"_s,   u"Graphics"_s,
+            u"Network"_s,    u"Office"_s,      u"Science"_s,   u"Settings"_s, u"System"_s,
+            u"Utility"_s};
+        const QStringList categorized = lines.filter(QRegularExpression(u"^Categories="_s));
+        QCOMPARE(categorized.size(), 1);
+        const QStringList categories =
+            categorized.first().mid(11).split(u';', Qt::SkipEmptyParts);
+        QStringList mains;
+        for (const QString& category : categories) {
+            if (mainCategories.contains(category))
+                mains.append(category);
+        }
+        QCOMPARE(mains, QStringList{u"AudioVideo"_s});
+        QVERIFY(categories.contains(u"Audio"_s));
+        QVERIFY(!categories.contains(u"Video"_s));
+
+        // The freedesktop validator, where it is installed, has nothing to say.
+        const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
+        if (validator.isEmpty())
+            QSKIP("desktop-file-validate is not installed (package desktop-file-utils)");
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(validator, {file});
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray said = validate.readAll();
+        QVERIFY2(said.trimmed().isEmpty(), said.constData());
+        QCOMPARE(validate.exitCode(), 0);
     }
 };
 

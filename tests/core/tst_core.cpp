@@ -1,6 +1,7 @@
 #include "core/appstate.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
+#include "core/largeblocks.h"
 #include "core/pathbytes.h"
 #include "core/playlistline.h"
 #include "core/savefile.h"
@@ -626,6 +627,43 @@ private Q_SLOTS:
                  (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
         QCOMPARE(SplitLinesAnyEnd(u"a\r\n\r\nb\r\n"_s), (QStringList{u"a"_s, QString(), u"b"_s}));
         QCOMPARE(JoinLinesCrLf({u"x"_s, u"\u00e9"_s}), QByteArray("x\r\n\xc3\xa9\r\n"));
+    }
+
+    void wholeFilesAreRead_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addRow("empty") << qsizetype(0);
+        QTest::addRow("small") << qsizetype(1000);
+        QTest::addRow("just under a megabyte") << qsizetype((1 << 20) - 1);
+        QTest::addRow("a megabyte") << qsizetype(1 << 20);
+        QTest::addRow("five megabytes and some") << qsizetype(5 * (1 << 20) + 4093);
+    }
+    void wholeFilesAreRead()
+    {
+        // Large files go into one prepared block: every byte arrives, in place.
+        QFETCH(qsizetype, size);
+        QByteArray data(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            data[i] = char(i * 7 + i / 4099);
+        writeBytes(path(u"whole.bin"_s), data);
+        bool ok = false;
+        const QByteArray read = ReadWholeFile(path(u"whole.bin"_s), &ok);
+        QVERIFY(ok);
+        QCOMPARE(read.size(), size);
+        QVERIFY(read == data);
+    }
+
+    void preparingABlockKeepsWhatItHolds()
+    {
+        // The request covers whole pages inside the block; what is written stays.
+        QByteArray block(3 * (1 << 20) + 777, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char(i % 251);
+        const QByteArray before = block;
+        PrepareLargeBlock(block.data() + 13, block.size() - 100);
+        PrepareLargeBlock(block.data(), 10);        // too small: nothing
+        PrepareLargeBlock(nullptr, block.size());   // nothing either
+        QVERIFY(block == before);
     }
 
     // ---------------------------------------------------------------- paths as bytes

@@ -223,8 +223,8 @@ private Q_SLOTS:
         const QString first = home() + u"/b song.MP3"_s; // the real path, letter case kept
         QCOMPARE(ReadFavoriteLines(favoritesFile()), QStringList{first});
         QCOMPARE(m_run->fakes.beep.count, 1);
-        QCOMPARE(favorites->ListView2->topLevelItemCount(), 1);
-        QCOMPARE(favorites->ListView2->topLevelItem(0)->text(0), u"b song"_s);
+        QCOMPARE(favorites->RowCount(), 1);
+        QCOMPARE(favorites->Rows().constFirst().Title, u"b song"_s);
 
         // The same file again: two favourites. Enter adds as well.
         b->File1->setFocus();
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QTest::mouseDClick(b->File1->viewport(), Qt::LeftButton, {}, b->File1->visualItemRect(root).center());
         const QString rootSong = m_volumeB->path() + u"/Root Song.mp3"_s;
         QCOMPARE(ReadFavoriteLines(favoritesFile()), (QStringList{first, first, rootSong}));
-        QCOMPARE(favorites->ListView2->topLevelItemCount(), 3);
+        QCOMPARE(favorites->RowCount(), 3);
         QCOMPARE(favorites->lblCount->text(), u"3 songs in your Favorites"_s);
     }
 
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(m_run->fakes.messages.shown[1].title, u"Favorites"_s);
         QVERIFY(m_run->fakes.messages.shown[1].text.startsWith(
             u"The song could not be added to the Favorites:"_s));
-        QCOMPARE(m_run->context.favorites->ListView2->topLevelItemCount(), 0); // no row without a line
+        QCOMPARE(m_run->context.favorites->RowCount(), 0); // no row without a line
     }
 
     void onlyLowerCaseLettersAreTyped()
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QTest::mouseClick(b->cmdAdd, Qt::LeftButton);
         QVERIFY(m_run->fakes.messages.shown.isEmpty());
         QCOMPARE(ReadWholeFile(favoritesFile()), song + "\r\n");
-        QCOMPARE(m_run->context.favorites->ListView2->topLevelItem(0)->text(0),
+        QCOMPARE(m_run->context.favorites->Rows().constFirst().Title,
                  u"D"_s + bad + u"j"_s + bad);
     }
 

@@ -28,29 +28,47 @@ namespace {
 
 const QString kNotMp3Text = u"The file is not an MP3 file.\r\n\r\nAction was Cancelled."_s;
 
-QStringList titles(const frmFavorites* f)
+/** The rows the list shows. */
+int shownRows(const frmFavorites* f)
+{
+    return f->ListView2->model()->rowCount();
+}
+
+/** The text the list shows in row (0-based) and column (0 Title, 1 Path). */
+QString cell(const frmFavorites* f, int row, int column)
+{
+    return f->ListView2->model()->index(row, column).data().toString();
+}
+
+QStringList column(const frmFavorites* f, int column)
 {
     QStringList out;
-    for (int i = 0; i < f->ListView2->topLevelItemCount(); ++i)
-        out.append(f->ListView2->topLevelItem(i)->text(0));
+    for (int i = 0; i < shownRows(f); ++i)
+        out.append(cell(f, i, column));
     return out;
+}
+
+QStringList titles(const frmFavorites* f)
+{
+    return column(f, 0);
 }
 
 QStringList paths(const frmFavorites* f)
 {
-    QStringList out;
-    for (int i = 0; i < f->ListView2->topLevelItemCount(); ++i)
-        out.append(f->ListView2->topLevelItem(i)->text(1));
-    return out;
+    return column(f, 1);
+}
+
+/** The middle of row (0-based) on the list's viewport. */
+QPoint rowCentre(const frmFavorites* f, int row)
+{
+    return f->ListView2->visualRect(f->ListView2->model()->index(row, 0)).center();
 }
 
 /** Presses (and releases) a mouse button on row (0-based) of the list. */
 void clickRow(frmFavorites* f, int row, Qt::MouseButton button = Qt::LeftButton)
 {
-    QTreeWidgetItem* item = f->ListView2->topLevelItem(row);
-    QVERIFY(item);
-    const QPoint at = f->ListView2->visualItemRect(item).center();
-    QTest::mouseClick(f->ListView2->viewport(), button, {}, at);
+    QVERIFY(row < shownRows(f));
+    QTest::mouseClick(f->ListView2->viewport(), button, {}, rowCentre(f, row));
 }
 
 /** Drags data over the list and drops it there, as the system delivers a drop. */
@@ -135,8 +153,8 @@ private Q_SLOTS:
         QCOMPARE(f->objectName(), u"frmFavorites"_s);
         QCOMPARE(f->windowTitle(), u"Favorites"_s);
         QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(f->ListView2->headerItem()->text(0), u"Title"_s);
-        QCOMPARE(f->ListView2->headerItem()->text(1), u"Path"_s);
+        QCOMPARE(f->ListView2->model()->headerData(0, Qt::Horizontal).toString(), u"Title"_s);
+        QCOMPARE(f->ListView2->model()->headerData(1, Qt::Horizontal).toString(), u"Path"_s);
         QCOMPARE(titles(f), (QStringList{u"Song"_s, u"Song"_s, u"Loose.mp3"_s}));
         const QString folder = song(u"Music/Pop/"_s);
         QCOMPARE(paths(f), (QStringList{folder, folder, QString()}));
@@ -295,9 +313,8 @@ private Q_SLOTS:
         QCOMPARE(shell.calls[0], qMakePair(u"Open"_s, song(u"Music/rock/apple.MP3"_s)));
 
         // A double-click plays the row it clicks.
-        QTreeWidgetItem* mango = f->ListView2->topLevelItem(2);
         // As the system delivers it: a click, then a second press that is a double-click.
-        const QPoint at = f->ListView2->visualItemRect(mango).center();
+        const QPoint at = rowCentre(f, 2);
         QTest::mouseClick(f->ListView2->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(f->ListView2->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(shell.calls.size(), 2);
@@ -319,6 +336,37 @@ private Q_SLOTS:
         QCOMPARE(shell.calls.size(), 4);
         QCOMPARE(shell.calls[3].second, m_data->filePath(u"Playlist1r.m3u"_s));
         QCOMPARE(ReadFavoriteLines(m_data->filePath(u"Playlist1r.m3u"_s)).size(), 3);
+    }
+
+    void theKeyboardMovesTheRememberedRow()
+    {
+        start(threeSongs());
+        frmFavorites* f = open();
+        clickRow(f, 0);
+        QTest::keyClick(f->ListView2, Qt::Key_Down);
+        QCOMPARE(f->SelectedIndex(), 2);
+        QCOMPARE(f->SelectedSong(), song(u"Music/rock/apple.MP3"_s));
+        QTest::keyClick(f->ListView2, Qt::Key_End);
+        QCOMPARE(f->SelectedIndex(), 3);
+        QTest::keyClick(f->ListView2, Qt::Key_Up);
+        QCOMPARE(f->SelectedIndex(), 2);
+        QTest::keyClick(f->ListView2, Qt::Key_Delete); // the row the keys chose
+        QCOMPARE(titles(f), (QStringList{u"Zebra"_s, u"Mango"_s}));
+        QCOMPARE(f->lblCount->text(), u"2 songs in your Favorites"_s);
+    }
+
+    void anUnchangedListWritesNothing()
+    {
+        // Another program rewrites the file while the window shows it: closing
+        // the window, whose rows nobody changed, leaves that program's file.
+        start(threeSongs());
+        frmFavorites* f = open();
+        const QByteArray other = "#EXTM3U\n" + song(u"Music/Pop/Other.mp3"_s).toUtf8() + "\n";
+        writeBytes(favoritesFile(), other);
+        f->close();
+        QTRY_VERIFY(!m_run->context.favorites);
+        QCOMPARE(fileBytes(), other);
+        QVERIFY(m_run->fakes.messages.shown.isEmpty());
     }
 
     void rightClickShowsTheMenuForThatRow()
@@ -418,7 +466,7 @@ private Q_SLOTS:
         frmFavorites* f = open();
         QTest::mouseClick(f->chkClearFav, Qt::LeftButton);
         QVERIFY(!f->chkClearFav->isChecked());
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QCOMPARE(f->lblCount->text(), u"0 songs in your Favorites"_s);
         QCOMPARE(fileBytes(), threeSongs()); // until the rows are saved
         f->close();
@@ -431,9 +479,11 @@ private Q_SLOTS:
         frmFavorites* f = open();
         clickRow(f, 0);
         QTest::keyClick(f->ListView2, Qt::Key_Delete);
+        f->ListView2->setColumnWidth(0, 123); // the user's width holds
         QTest::mouseClick(f->chkRefresh, Qt::LeftButton);
         QVERIFY(!f->chkRefresh->isChecked());
         QCOMPARE(titles(f), (QStringList{u"apple"_s, u"Mango"_s}));
+        QCOMPARE(f->ListView2->columnWidth(0), 123);
         QCOMPARE(fileBytes(), (song(u"Music/rock/apple.MP3"_s) + u"\r\n"_s
                                + song(u"Music/Pop/Mango.mp3"_s) + u"\r\n"_s)
                                   .toUtf8());
@@ -494,7 +544,7 @@ private Q_SLOTS:
         clickRow(f, 0);
         m_run->action(u"submnuClearFav"_s)->trigger();
         QCOMPARE(fileBytes(), QByteArray());
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QCOMPARE(f->lblCount->text(), u"0 songs in your Favorites"_s);
         QCOMPARE(f->SelectedIndex(), 0);
     }
@@ -520,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(f->lblCount->text(), u"6 songs in your Favorites"_s);
         QCOMPARE(ReadFavoriteRows(favoritesFile()).size(), 6);
         QTest::mouseClick(results->chkClearFav, Qt::LeftButton);
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QCOMPARE(fileBytes(), QByteArray());
     }
 
@@ -558,7 +608,7 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(f->chkClearFav, Qt::LeftButton);
         }
-        QCOMPARE(f->ListView2->topLevelItemCount(), 0);
+        QCOMPARE(shownRows(f), 0);
         QVERIFY(undo->isEnabled());
         // A second clear takes nothing away: the first one stays undoable.
         m_run->action(u"submnuClearFav"_s)->trigger();
@@ -642,9 +692,9 @@ private Q_SLOTS:
                     + ".mp3\r";
         start(data);
         frmFavorites* f = open();
-        QCOMPARE(f->ListView2->topLevelItemCount(), 100002);
+        QCOMPARE(shownRows(f), 100002);
         QCOMPARE(f->lblCount->text(), u"100002 songs in your Favorites"_s);
-        QCOMPARE(f->ListView2->topLevelItem(1)->text(0), u"no folder"_s);
+        QCOMPARE(cell(f, 1, 0), u"no folder"_s);
         f->close();
         QCOMPARE(fileBytes(), data);
     }

@@ -16,6 +16,7 @@
 #include "ui/frmmain.h"
 #include "ui/frmoptions.h"
 #include "ui/frmresults.h"
+#include "ui/resultslist.h"
 #include "ui/frmschemes.h"
 #include "ui/frmtag.h"
 #include "ui/frmwait.h"
