@@ -1,8 +1,13 @@
 #include "ui/controls.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QDrag>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 QLabel* NamedLabel(QWidget* parent, const QString& name, const QString& text)
@@ -45,4 +50,50 @@ void StartCopyDrag(QWidget* source, const std::function<QMimeData*()>& make)
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+bool IsRowMenuKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Menu
+           || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+}
+
+QPoint RowMenuPoint(const QAbstractItemView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    const QRect row = current.isValid() ? view->visualRect(current) : QRect();
+    const QPoint at = row.isValid() && view->viewport()->rect().intersects(row)
+                          ? row.bottomLeft()
+                          : view->viewport()->rect().center();
+    return view->viewport()->mapToGlobal(at);
+}
+
+namespace {
+
+/** Passes a click on a caption on to its check box. */
+class CaptionClicks final : public QObject {
+public:
+    CaptionClicks(QLabel* caption, QCheckBox* box) : QObject(caption), m_box(box) {}
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_box
+            && m_box->isEnabled()) {
+            m_box->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QCheckBox> m_box;
+};
+
+} // namespace
+
+void LinkCaption(QLabel* caption, QCheckBox* box)
+{
+    caption->installEventFilter(new CaptionClicks(caption, box));
+    caption->setCursor(box->cursor());
+    box->setAccessibleName(caption->text());
 }

@@ -5,7 +5,11 @@
 
 #include <functional>
 
+class QAbstractItemView;
+class QCheckBox;
 class QDropEvent;
+class QKeyEvent;
+class QPoint;
 class QMimeData;
 class QLabel;
 class QPushButton;
@@ -30,3 +34,15 @@ void StartCopyDrag(QWidget* source, const std::function<QMimeData*()>& make);
 
 /** A push button that does not become the default button by taking the focus. */
 QPushButton* NamedButton(QWidget* parent, const QString& name, const QString& text);
+
+/** The keys that open a list's row menu: the Menu key and Shift+F10. */
+bool IsRowMenuKey(const QKeyEvent* event);
+
+/** Where a row menu opened by the keyboard stands: below the current row's start, or mid-list. */
+QPoint RowMenuPoint(const QAbstractItemView* view);
+
+/**
+ * A picture check box's caption beside it: clicking the caption clicks the
+ * box, and the box is announced with the caption's text.
+ */
+void LinkCaption(QLabel* caption, QCheckBox* box);

@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -52,10 +53,24 @@ QModelIndex FavoritesList::moveCursor(CursorAction action, Qt::KeyboardModifiers
 
 void FavoritesList::keyPressEvent(QKeyEvent* event)
 {
+    if (IsRowMenuKey(event)) {
+        event->accept();
+        Q_EMIT rowMenuKey(RowMenuPoint(this));
+        return;
+    }
     const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(event);
     const QModelIndex after = currentIndex();
     Q_EMIT keyHandled(event->key(), after.isValid() && after.row() != before.row() ? after.row() : -1);
+}
+
+void FavoritesList::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The window system's own menu key; the mouse's menu comes with the button's release.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        Q_EMIT rowMenuKey(RowMenuPoint(this));
+    }
 }
 
 void FavoritesList::mouseReleaseEvent(QMouseEvent* event)

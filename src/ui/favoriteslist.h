@@ -26,12 +26,15 @@ Q_SIGNALS:
     void keyHandled(int key, int moved);
     /** The right mouse button went up over the list, at a global position. */
     void rightButtonReleased(const QPoint& globalPos);
+    /** The Menu key or Shift+F10: the row menu is wanted at a global position. */
+    void rowMenuKey(const QPoint& globalPos);
     /** Something was dropped on the list. */
     void dropped(const QMimeData* data);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -18,20 +18,27 @@
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 namespace BrowseKeys = SettingsKeys::BrowseDef;
 
 namespace {
 
-// The window's inner area, in twips.
+// The window's inner area, in twips: the least, and the size it opens at
+// (room for an artist's name and an album folder below it).
 constexpr double kClientWidth = 4800;
 constexpr double kClientHeight = 4620;
+constexpr double kOpenWidth = 7800;
+constexpr double kOpenHeight = 6000;
 
 #ifdef Q_OS_WIN
 constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
@@ -76,7 +83,9 @@ frmBrowse::frmBrowse(UiHub& context, QWidget* parent)
     setModal(false);
     m_context.browse = this;
     buildControls();
-    setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
+    // Resizable: the lists take the room the window gets.
+    setMinimumSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
+    resize(Twips::ToPixelsX(kOpenWidth), Twips::ToPixelsY(kOpenHeight));
 
     // Opening: beside the Favorites window, on the remembered drive and folder.
     if (const QWidget* favorites = m_context.FavoritesWindow()) {
@@ -103,6 +112,11 @@ void frmBrowse::buildControls()
     Dir1->setHeaderHidden(true);
     Dir1->setUniformRowHeights(true);
     Dir1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Whole names, scrolled sideways when deep, never cut to "Bj...".
+    Dir1->setTextElideMode(Qt::ElideNone);
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Twips::Place(Dir1, 120, 540, 2220, 2940);
 
     File1 = new BrowseFileList(this);
@@ -410,7 +424,27 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event)
 void frmBrowse::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    layoutControls();
     keepOnScreen();
+}
+
+void frmBrowse::layoutControls()
+{
+    // As designed at the least size; the folder tree and the song list share
+    // the rest, the tree a little more, and the buttons stay at the bottom.
+    const double width = std::max(kClientWidth, Twips::FromPixelsX(this->width()));
+    const double height = std::max(kClientHeight, Twips::FromPixelsY(this->height()));
+    const double inner = width - 240;
+    const double listsHeight = 2940 + (height - kClientHeight);
+    const double treeWidth = std::round((inner - 120) * 0.55);
+    Twips::Place(Drive1, 120, 120, inner, 315);
+    Twips::Place(Dir1, 120, 540, treeWidth, listsHeight);
+    Twips::Place(File1, 240 + treeWidth, 540, inner - 120 - treeWidth, listsHeight);
+    Twips::Place(Label1, 120, 660 + listsHeight, inner, 300);
+    const double buttonsTop = 1140 + listsHeight;
+    const double middle = width / 2;
+    Twips::Place(cmdAdd, middle - 1260, buttonsTop, 1140, 375);
+    Twips::Place(cmdCancel, middle + 120, buttonsTop, 1140, 375);
 }
 
 void frmBrowse::keepOnScreen()

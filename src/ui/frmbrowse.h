@@ -65,6 +65,7 @@ private:
     void buildControls();
     void openRemembered();
     void keepOnScreen();
+    void layoutControls();
     /** The file-list follow-up: the list is read again (changed only when the folder's files changed). */
     void refreshFiles();
     QTreeWidgetItem* folderItem(const QString& path, const QString& name);

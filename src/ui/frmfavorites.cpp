@@ -145,6 +145,9 @@ void frmFavorites::buildControls()
     lblClear = label(u"lblClear"_s, u"Clear Favorites"_s);
     chkRefresh = checkBox(u"chkRefresh"_s, u"Refresh List"_s);
     lblRefresh = label(u"lblRefresh"_s, u"Refresh List"_s);
+    LinkCaption(lblRandom, chkRandom);
+    LinkCaption(lblClear, chkClearFav);
+    LinkCaption(lblRefresh, chkRefresh);
     QFont small = lblRandom->font();
     small.setPointSizeF(7.5);
     const std::pair<QCheckBox*, QLabel*> boxes[] = {
@@ -177,6 +180,10 @@ void frmFavorites::buildControls()
     connect(ListView2, &FavoritesList::rightButtonReleased, this,
             &frmFavorites::ListView2_MouseUp);
     connect(ListView2, &FavoritesList::dropped, this, &frmFavorites::DropOnList);
+    connect(ListView2, &FavoritesList::rowMenuKey, this, [this](const QPoint& at) {
+        remember(ListView2->currentIndex()); // the menu acts on the current row
+        mnuFavorites->popup(at);
+    });
     connect(chkRandom, &QCheckBox::clicked, this, &frmFavorites::chkRandom_Click);
     connect(chkClearFav, &QCheckBox::clicked, this, &frmFavorites::chkClearFav_Click);
     connect(chkRefresh, &QCheckBox::clicked, this, &frmFavorites::chkRefresh_Click);
@@ -262,6 +269,17 @@ void frmFavorites::LoadFavorites()
 {
     m_rows->SetContent(ReadWholeFile(FavoritesFilePath(m_context.state)));
     ShowFavoritesCount();
+    showCurrentRow();
+}
+
+void frmFavorites::showCurrentRow()
+{
+    // The list has the keyboard, with the first row current (not chosen):
+    // arrows, Enter and the Menu key work at once.
+    ListView2->setFocus();
+    if (!ListView2->currentIndex().isValid() && RowCount() > 0)
+        ListView2->selectionModel()->setCurrentIndex(m_rows->index(0, 0),
+                                                     QItemSelectionModel::NoUpdate);
 }
 
 bool frmFavorites::SaveFavorites()
@@ -382,6 +400,11 @@ QMimeData* frmFavorites::DragMimeData() const
 
 void frmFavorites::ListView2_KeyDown(int key, int moved)
 {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        remember(ListView2->currentIndex());
+        PlaySelectedSong();
+        return;
+    }
     if (key == Qt::Key_Delete)
         RemoveFavoriteRow(m_selectedIndex);
     else if (moved >= 0)

@@ -111,6 +111,8 @@ private:
     void buildMenu();
     void remember(const QModelIndex& index);
     void forget();
+    /** The list takes the focus with a current row (none chosen). */
+    void showCurrentRow();
     void placeUnderMain();
     void layoutRows();
     void reportAddFailure(const QString& text);

@@ -49,6 +49,9 @@ constexpr int kClientHeight = ModuleSchemes::kImgBGHeight;
 const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, frames and buttons as designed
 const QColor kFlashRed(0xff, 0x00, 0x00);
 
+/** How often the desktop's tray is looked for again. */
+constexpr int kTrayCheckMs = 2000;
+
 void place(QWidget* w, int left, int top, int width, int height)
 {
     Twips::Place(w, left, top, width, height);
@@ -67,7 +70,8 @@ void setTextColor(QWidget* w, const QColor& color)
 frmMain::frmMain(UiHub& context, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_context(context), m_trayAvailable(QSystemTrayIcon::isSystemTrayAvailable()),
+      m_context(context), m_trayProbe([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
+      m_trayAvailable(m_trayProbe()),
       m_processEnd([] { QCoreApplication::exit(0); })
 {
     setObjectName(u"frmMain"_s);
@@ -204,6 +208,9 @@ void frmMain::buildControls()
     QPalette textPal = txtSearch->palette();
     textPal.setColor(QPalette::Base, Qt::black);
     textPal.setColor(QPalette::Text, Qt::white);
+    // The frame's outline comes from this colour: a visible grey round the
+    // black box, whether it has the focus or not.
+    textPal.setColor(QPalette::Window, QColor(0xb0, 0xb0, 0xb0));
     txtSearch->setPalette(textPal);
     place(txtSearch, 660, 1200, 3600, 360);
     txtSearch->installEventFilter(this); // files dragged over it go to the window
@@ -307,6 +314,10 @@ void frmMain::StartUp()
         FocusSearchBox();
     }
     CreateIcon();
+    // The desktop's tray may come later (a session still starting) or go away.
+    auto* trayWatch = new QTimer(this);
+    connect(trayWatch, &QTimer::timeout, this, &frmMain::CheckTray);
+    trayWatch->start(kTrayCheckMs);
 }
 
 void frmMain::ShutDown()

@@ -51,6 +51,12 @@ public:
     /** Adds and removes the tray icon (where the desktop has a tray). */
     void CreateIcon();
     void DeleteIcon();
+    /**
+     * Looks again whether the desktop has a tray (it may come after start-up,
+     * or go away): adds the icon when one came, and without one Close
+     * minimises. Runs every two seconds.
+     */
+    void CheckTray();
     /** The tray icon's mouse: a left click brings the window back. */
     void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
 
@@ -66,7 +72,13 @@ public:
 
     // Settings of the platform and of tests.
     /** Whether the desktop has a tray; without one, closing minimises instead of hiding. */
-    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    void SetTrayAvailable(bool available)
+    {
+        m_trayAvailable = available;
+        m_trayProbe = [available] { return available; };
+    }
+    /** How the tray is looked for (tests: a tray that comes or goes). */
+    void SetTrayProbe(std::function<bool()> probe) { m_trayProbe = std::move(probe); }
     bool TrayAvailable() const { return m_trayAvailable; }
     /** What ends the program after ShutDown (default: leave the event loops). */
     void SetProcessEnd(std::function<void()> end) { m_processEnd = std::move(end); }
@@ -197,6 +209,7 @@ private:
     UiHub& m_context;
     QWidget* m_client = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    std::function<bool()> m_trayProbe;
     bool m_trayAvailable;
     std::function<void()> m_processEnd;
     int m_pumpInterval = 15;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -54,9 +55,14 @@ void frmMain::buildMenus()
     submnuExit = entry(mnufile, u"submnuExit"_s, u"&Exit"_s);
 
     mnuEdit = menu(u"mnuEdit"_s, u"&Edit"_s);
-    submnuCopy = entry(mnuEdit, u"submnuCopy"_s, u"Copy        Ctrl+C"_s);
-    submnuPaste = entry(mnuEdit, u"submnuPaste"_s, u"Paste       Ctrl+V"_s);
-    submnuUndo = entry(mnuEdit, u"submnuUndo"_s, u"Undo       Ctrl+Z"_s);
+    // Real shortcuts, shown by the menu in this desktop's way; in the search
+    // box the same keys do the box's own copy, paste and undo.
+    submnuCopy = entry(mnuEdit, u"submnuCopy"_s, u"Copy"_s);
+    submnuCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    submnuPaste = entry(mnuEdit, u"submnuPaste"_s, u"Paste"_s);
+    submnuPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    submnuUndo = entry(mnuEdit, u"submnuUndo"_s, u"Undo"_s);
+    submnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
 
     mnuFav = menu(u"mnuFav"_s, u"Fa&vorites"_s);
     submnuEditFav = entry(mnuFav, u"submnuEditFav"_s, u"&Edit Favorites"_s);
@@ -141,7 +147,7 @@ void frmMain::buildMenus()
 
 void frmMain::CreateIcon()
 {
-    if (m_tray || !m_trayAvailable || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_tray || !m_trayAvailable || !m_trayProbe())
         return;
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setObjectName(u"trayIcon"_s);
@@ -149,6 +155,21 @@ void frmMain::CreateIcon()
     m_tray->setContextMenu(mnuTray);
     connect(m_tray, &QSystemTrayIcon::activated, this, &frmMain::TrayIcon_Activated);
     m_tray->show();
+}
+
+void frmMain::CheckTray()
+{
+    if (m_unloading)
+        return;
+    const bool available = m_trayProbe();
+    if (available == m_trayAvailable)
+        return;
+    // A tray that came after start-up gets the icon; without one, Close minimises.
+    m_trayAvailable = available;
+    if (available)
+        CreateIcon();
+    else
+        DeleteIcon();
 }
 
 void frmMain::DeleteIcon()

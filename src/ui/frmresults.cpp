@@ -84,7 +84,12 @@ frmResults::frmResults(UiHub& context, QWidget* parent)
         ListView1->scrollToItem(first);
         first->setSelected(true);
         first->setSelected(false);
+        // The list has the keyboard, with the first row current (not chosen):
+        // arrows, Enter and the Menu key work at once.
+        ListView1->selectionModel()->setCurrentIndex(ListView1->indexFromItem(first),
+                                                     QItemSelectionModel::NoUpdate);
     }
+    ListView1->setFocus();
 }
 
 frmResults::~frmResults()
@@ -246,6 +251,12 @@ void frmResults::buildControls()
     connect(ListView1, &ResultsListView::rightButtonReleased, this,
             [this](const QPoint& at) { mnuResults->popup(at); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &frmResults::PlaySelectedResult);
+    connect(ListView1, &ResultsListView::rowMenuKey, this, [this](const QPoint& at) {
+        ListView1_ItemClick(ListView1->currentItem()); // the menu acts on the current row
+        mnuResults->popup(at);
+    });
+    LinkCaption(lblFav, chkClearFav);
+    LinkCaption(lblDetails, chkAllFav);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             &frmResults::ListView1_ColumnClick);
     // The user's column widths hold for the rest of the run.
@@ -486,6 +497,11 @@ void frmResults::ListView1_ItemClick(QTreeWidgetItem* item)
 
 void frmResults::ListView1_KeyDown(int key, QTreeWidgetItem* moved)
 {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ListView1_ItemClick(ListView1->currentItem());
+        PlaySelectedResult();
+        return;
+    }
     // A key that moves to another row selects it as a click does.
     if (moved)
         ListView1_ItemClick(moved);

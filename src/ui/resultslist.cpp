@@ -4,6 +4,7 @@
 #include "results/resultrows.h"
 #include "ui/controls.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -48,10 +49,24 @@ ResultsListView::ResultsListView(QWidget* parent) : QTreeWidget(parent), m_colla
 
 void ResultsListView::keyPressEvent(QKeyEvent* event)
 {
+    if (IsRowMenuKey(event)) {
+        event->accept();
+        Q_EMIT rowMenuKey(RowMenuPoint(this));
+        return;
+    }
     QTreeWidgetItem* before = currentItem();
     QTreeWidget::keyPressEvent(event);
     QTreeWidgetItem* after = currentItem();
     Q_EMIT keyHandled(event->key(), after != before ? after : nullptr);
+}
+
+void ResultsListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The window system's own menu key; the mouse's menu comes with the button's release.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        Q_EMIT rowMenuKey(RowMenuPoint(this));
+    }
 }
 
 void ResultsListView::mouseReleaseEvent(QMouseEvent* event)

@@ -50,9 +50,12 @@ Q_SIGNALS:
     void keyHandled(int key, QTreeWidgetItem* moved);
     /** The right mouse button went up over the list, at a global position. */
     void rightButtonReleased(const QPoint& globalPos);
+    /** The Menu key or Shift+F10: the row menu is wanted at a global position. */
+    void rowMenuKey(const QPoint& globalPos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 

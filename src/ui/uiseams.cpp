@@ -1,6 +1,7 @@
 #include "ui/uiseams.h"
 
 #include "core/pathbytes.h"
+#include "core/userfolders.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -58,7 +59,8 @@ MsgAnswer BoxMessages::ShowMessage(const QString& title, const QString& text, Ms
 
 QString DialogFolderPicker::PickFolder(const QString& title, QObject* parent)
 {
-    return QFileDialog::getExistingDirectory(qobject_cast<QWidget*>(parent), title);
+    return QFileDialog::getExistingDirectory(qobject_cast<QWidget*>(parent), title,
+                                             MusicFolderToStart());
 }
 
 void SystemBeep::Beep()

@@ -116,8 +116,8 @@ private Q_SLOTS:
         const QList<QPair<QString, QString>> entries = {
             {u"submnuList"_s, u"Make &List"_s},           {u"submnuSearch"_s, u"&Search"_s},
             {u"mnuStartTray"_s, u"Start in Tray"_s},      {u"mnufileClose"_s, u"&Close"_s},
-            {u"submnuExit"_s, u"&Exit"_s},                {u"submnuCopy"_s, u"Copy        Ctrl+C"_s},
-            {u"submnuPaste"_s, u"Paste       Ctrl+V"_s},  {u"submnuUndo"_s, u"Undo       Ctrl+Z"_s},
+            {u"submnuExit"_s, u"&Exit"_s},                {u"submnuCopy"_s, u"Copy"_s},
+            {u"submnuPaste"_s, u"Paste"_s},               {u"submnuUndo"_s, u"Undo"_s},
             {u"submnuEditFav"_s, u"&Edit Favorites"_s},   {u"FavsubmnuPlayFav"_s, u"&Play Favorites"_s},
             {u"submnuRandom"_s, u"Set to Play &Random"_s}, {u"submnuClearFav"_s, u"&Clear Favorites"_s},
             {u"submnuFolders"_s, u"Set &Folders"_s},      {u"submnuOptions"_s, u"&Options"_s},
