@@ -2,8 +2,10 @@
 
 #include "mp3/mpegheader.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
+
+#include <array>
 
 class QIODevice;
 
@@ -19,7 +21,8 @@ enum class MpegLengthSource {
 /** What AnalyzeMpegStream found in one file. Offsets are bytes from the start of the file. */
 struct MpegStreamInfo {
     qint64 fileSize = 0;        // size of the whole file (0 for a device without random access)
-    QByteArray tail;            // the last 160 bytes of the file (all of a shorter one), as read
+    std::array<char, 160> tailBytes; // the last 160 bytes of the file (all of a shorter one), as read
+    qsizetype tailSize = 0;
     bool found = false;         // an acceptable frame was found; everything below needs it
     MpegHeader first;           // the first audio frame (the one after a Xing/Info/VBRI frame)
     qint64 headerFrameOffset = -1; // the first accepted frame, a Xing/Info/VBRI frame or audio
@@ -32,6 +35,8 @@ struct MpegStreamInfo {
     qint64 durationNum = 0;     // playing time = durationNum / durationDen seconds, exactly
     qint64 durationDen = 1;
 
+    /** The last bytes of the file as read (ID3v1 and an APE footer): the first tailSize of tailBytes. */
+    QByteArrayView tail() const { return QByteArrayView(tailBytes.data(), tailSize); }
     /** Playing time rounded to the nearest second (halves up); 0 without a frame. */
     qint64 seconds() const;
     /** Playing time rounded to the nearest millisecond. */

@@ -66,7 +66,7 @@ SongDetailTexts SongDetails(const QString& path)
         return texts;
 #endif
     TagInfo tag;
-    if (info->tail.size() >= TagLayout::kSize && TagFromBlock(QByteArrayView(info->tail).last(TagLayout::kSize), tag))
+    if (info->tail().size() >= TagLayout::kSize && TagFromBlock(info->tail().last(TagLayout::kSize), tag))
         texts.genre = GenreName(tag.Genre);
     return texts;
 }
