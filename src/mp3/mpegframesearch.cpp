@@ -110,6 +110,28 @@ std::optional<FoundFrame> FindFirstFrame(RangeReader& r, qint64 start, qint64 li
     return std::nullopt;
 }
 
+namespace {
+
+/**
+ * True when the bytes p[0, n), which end at the end of the audio, hold a
+ * frame header of stream's kind whose frame ends right there: the common
+ * file, told in a look at its last frame.
+ */
+bool LastFrameEndsThere(const uchar* p, qsizetype n, const MpegHeader& stream)
+{
+    const qsizetype from = std::max<qsizetype>(0, n - stream.longestFrameLength());
+    for (qsizetype k = NextSync(p, from, n); k < n; k = NextSync(p, k + 1, n)) {
+        const quint32 raw = MpegHeader::bigEndian(p + k);
+        if (!stream.sameStream(raw))
+            continue;
+        if (const std::optional<MpegHeader> h = MpegHeader::decode(raw, stream.freeLength()); h && k + h->frameLength == n)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 qint64 EndOfLastFrames(RangeReader& r, qint64 start, qint64 end, const MpegHeader& stream)
 {
     const int freeLength = stream.freeLength();
@@ -125,6 +147,8 @@ qint64 EndOfLastFrames(RangeReader& r, qint64 start, qint64 end, const MpegHeade
         const uchar* p = s.data();
         qint64 lastChainEnd = -1;
         const qsizetype n = qsizetype(blockEnd - blockStart);
+        if (blockEnd == end && LastFrameEndsThere(p, n, stream))
+            return end;
         for (qint64 k = NextSync(p, 0, n); k < n; k = NextSync(p, qsizetype(k), n)) {
             const qint64 first = blockStart + k;
             const std::optional<MpegHeader> h = HeaderAt(r, first, freeLength);

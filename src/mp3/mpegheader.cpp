@@ -132,3 +132,11 @@ int MpegHeader::shortestFrameLength() const
     const int lowest = BitRateTable[1][(version & 1) * 4 + layer] * 1000;
     return MpegFrameLength(layer, version, lowest, sampleRate, false);
 }
+
+int MpegHeader::longestFrameLength() const
+{
+    if (freeFormat)
+        return freeLength() + paddingSlot();
+    const int highest = BitRateTable[14][(version & 1) * 4 + layer] * 1000;
+    return MpegFrameLength(layer, version, highest, sampleRate, true);
+}

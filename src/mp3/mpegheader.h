@@ -71,6 +71,8 @@ struct MpegHeader {
     int xingOffset() const;
     /** The shortest frame this stream can have (bit-rate index 1, no padding; a free-format stream's own length). */
     int shortestFrameLength() const;
+    /** The longest frame this stream can have (the top bit rate, padded; a free-format stream's own padded length). */
+    int longestFrameLength() const;
     /** Unpadded frame length of a free-format stream (0 for any other). */
     int freeLength() const { return freeFormat ? frameLength - (padding ? paddingSlot() : 0) : 0; }
     /** Bytes a padding bit adds: 4 in Layer I, else 1. */

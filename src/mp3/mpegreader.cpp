@@ -31,6 +31,8 @@ qsizetype NextSync(const uchar* p, qsizetype from, qsizetype n)
 
 Span RangeReader::cached(qint64 pos)
 {
+    if (m_last && m_last->size > 0 && pos >= m_last->pos && pos < m_last->pos + m_last->size)
+        return Span(m_last, qsizetype(pos - m_last->pos));
     for (ReadBlock& b : m_blocks) {
         if (b.size > 0 && pos >= b.pos && pos < b.pos + b.size)
             return Span(&b, qsizetype(pos - b.pos));
@@ -43,10 +45,13 @@ Span RangeReader::view(qint64 pos, qint64 len, qint64 readSize)
     if (pos < 0 || pos >= m_size || len <= 0)
         return {};
     len = std::min(len, m_size - pos);
+    if (m_last && m_last->size > 0 && pos >= m_last->pos && pos + len <= m_last->pos + m_last->size)
+        return Span(m_last, qsizetype(pos - m_last->pos));
     ReadBlock* slot = nullptr;
     for (ReadBlock& b : m_blocks) {
         if (b.size > 0 && pos >= b.pos && pos + len <= b.pos + b.size) {
             b.used = ++m_clock;
+            m_last = &b;
             return Span(&b, qsizetype(pos - b.pos));
         }
         if (b.pins == 0 && (!slot || b.used < slot->used))
@@ -68,6 +73,7 @@ Span RangeReader::view(qint64 pos, qint64 len, qint64 readSize)
     slot->used = ++m_clock;
     const qint64 got = m_source.readAt(pos, reinterpret_cast<char*>(slot->data), want);
     slot->size = qsizetype(std::clamp<qint64>(got, 0, want));
+    m_last = slot;
     if (slot->size == 0)
         return {};
     return Span(slot, 0);

@@ -125,6 +125,7 @@ private:
     MpegSource& m_source;
     qint64 m_size;
     std::array<ReadBlock, 6> m_blocks;
+    ReadBlock* m_last = nullptr; // the block asked for last: most look-ups land there again
     quint64 m_clock = 0;
     int m_freeFormatBudget = 16;
 };
