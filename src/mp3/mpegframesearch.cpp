@@ -12,10 +12,10 @@ constexpr qint64 kLongestFreeFrame = 8192; // how far the next free-format heade
 
 std::optional<MpegHeader> HeaderAt(RangeReader& r, qint64 pos, int freeLength, bool mayRead)
 {
-    uchar b[4];
-    if (!(mayRead ? r.copy(pos, 4, b) : r.copyCached(pos, 4, b)))
+    const Span s = mayRead ? r.view(pos, 4) : r.cached(pos);
+    if (s.size() < 4)
         return std::nullopt;
-    return MpegHeader::decode(b, freeLength);
+    return MpegHeader::decode(s.data(), freeLength);
 }
 
 std::optional<MpegHeader> AcceptFrame(RangeReader& r, qint64 pos, qint64 end, bool needThird,
@@ -115,17 +115,25 @@ namespace {
 /**
  * True when the bytes p[0, n), which end at the end of the audio, hold a
  * frame header of stream's kind whose frame ends right there: the common
- * file, told in a look at its last frame.
+ * file, told by a look at each place where a last frame could start.
  */
 bool LastFrameEndsThere(const uchar* p, qsizetype n, const MpegHeader& stream)
 {
-    const qsizetype from = std::max<qsizetype>(0, n - stream.longestFrameLength());
-    for (qsizetype k = NextSync(p, from, n); k < n; k = NextSync(p, k + 1, n)) {
-        const quint32 raw = MpegHeader::bigEndian(p + k);
-        if (!stream.sameStream(raw))
-            continue;
-        if (const std::optional<MpegHeader> h = MpegHeader::decode(raw, stream.freeLength()); h && k + h->frameLength == n)
-            return true;
+    const quint32 kind = stream.raw & MpegHeader::kStreamMask;
+    const quint32 lowest = stream.freeFormat ? 0 : 1;
+    const quint32 highest = stream.freeFormat ? 0 : 14;
+    for (quint32 bitRateIndex = lowest; bitRateIndex <= highest; ++bitRateIndex) {
+        for (quint32 padding = 0; padding < 2; ++padding) {
+            const int length = stream.freeFormat ? stream.freeLength() + int(padding) * stream.paddingSlot()
+                                                 : MpegHeader::frameLengthOf(kind | bitRateIndex << 12 | padding << 9);
+            if (length < 4 || length > n)
+                continue;
+            const quint32 raw = MpegHeader::bigEndian(p + n - length);
+            if (!stream.sameStream(raw) || ((raw >> 12) & 15) != bitRateIndex || ((raw >> 9) & 1) != padding)
+                continue;
+            if (const std::optional<MpegHeader> h = MpegHeader::decode(raw, stream.freeLength()); h && h->frameLength == length)
+                return true;
+        }
     }
     return false;
 }

@@ -59,6 +59,8 @@ struct MpegHeader {
     static std::optional<MpegHeader> decode(const uchar* bytes, int freeLength = 0);
     /** True when raw has a sync and usable fields but bit-rate index 0 (free format). */
     static bool isFreeFormat(quint32 raw);
+    /** The frame length of a usable header with a standard bit rate (as decode gives it); 0 for free format. */
+    static int frameLengthOf(quint32 raw);
     /** The 4 bytes read big-endian. */
     static quint32 bigEndian(const uchar* bytes);
 
