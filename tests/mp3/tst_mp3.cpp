@@ -602,18 +602,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("maxReads");
+        QTest::addColumn<int>("maxBytes");
         const QByteArray big = CbrFrames(mpeg1Layer3(9), 9000); // 3.7 MB
-        QTest::addRow("no header (start, end, 6 spots between)") << big + Id3v1("x", 1) << 8;
+        // 4 KiB at the start, 2 KiB at the end (the tags and the last frame), a few frames at each spot.
+        const int spot = 3 * 418 + 8;
+        QTest::addRow("no header (start, end, 6 spots between)") << big + Id3v1("x", 1) << 8 << 4096 + 2048 + 6 * spot;
         QTest::addRow("Info header (start, end)")
-            << XingFrame(mpeg1Layer3(9), "Info", 3, 9000, quint32(big.size() + 417), 36) + big << 2;
+            << XingFrame(mpeg1Layer3(9), "Info", 3, 9000, quint32(big.size() + 417), 36) + big << 2 << 4096 + 2048;
         QTest::addRow("long ID3v2 tag (start, end, after the tag, 6 spots)")
-            << Id3v2(30000, QByteArray(30000, 'p')) + big << 9;
+            << Id3v2(30000, QByteArray(30000, 'p')) + big << 9 << 2 * 4096 + 2048 + 6 * spot;
     }
 
     void constantBitRateReadsLittle()
     {
         QFETCH(QByteArray, data);
         QFETCH(int, maxReads);
+        QFETCH(int, maxBytes);
         CountingBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -621,7 +625,7 @@ private Q_SLOTS:
         QVERIFY(info.found);
         QCOMPARE(info.frames, 9000);
         QVERIFY2(buffer.reads <= maxReads, qPrintable(QString::number(buffer.reads)));
-        QVERIFY2(buffer.bytesRead <= maxReads * 4096, qPrintable(QString::number(buffer.bytesRead)));
+        QVERIFY2(buffer.bytesRead <= maxBytes, qPrintable(QString::number(buffer.bytesRead)));
     }
 
     // --- Real files made with lame and ffmpeg ------------------------------------
