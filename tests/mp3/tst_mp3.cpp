@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace mpegtest;
 
@@ -908,6 +910,9 @@ private Q_SLOTS:
         QTest::addRow("999") << qint64(999) << 1 << u"999"_s << u"999"_s;
         QTest::addRow("1000") << qint64(1000) << 1 << u"1,000"_s << u"1.000"_s;
         QTest::addRow("5 GB") << qint64(5'000'000'000) << 4 << u"5,000,000,000"_s << u"5.000.000.000"_s;
+        QTest::addRow("negative") << qint64(-1234567) << 1 << u"-1,234,567"_s << u"-1.234.567"_s;
+        QTest::addRow("smallest") << std::numeric_limits<qint64>::min() << 1 << u"-9,223,372,036,854,775,808"_s
+                                  << u"-9.223.372.036.854.775.808"_s;
     }
 
     void groupedNumbers()
