@@ -120,9 +120,10 @@ namespace {
 bool LastFrameEndsThere(const uchar* p, qsizetype n, const MpegHeader& stream)
 {
     const quint32 kind = stream.raw & MpegHeader::kStreamMask;
-    const quint32 lowest = stream.freeFormat ? 0 : 1;
-    const quint32 highest = stream.freeFormat ? 0 : 14;
-    for (quint32 bitRateIndex = lowest; bitRateIndex <= highest; ++bitRateIndex) {
+    const int rates = stream.freeFormat ? 1 : 14;
+    for (int i = 0; i < rates; ++i) {
+        // The first frame's bit rate first: a constant one ends on it.
+        const quint32 bitRateIndex = stream.freeFormat ? 0 : quint32(1 + (stream.bitRateIndex - 1 + i) % 14);
         for (quint32 padding = 0; padding < 2; ++padding) {
             const int length = stream.freeFormat ? stream.freeLength() + int(padding) * stream.paddingSlot()
                                                  : MpegHeader::frameLengthOf(kind | bitRateIndex << 12 | padding << 9);
