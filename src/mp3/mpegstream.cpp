@@ -34,7 +34,6 @@ private:
     QIODevice& m_device;
 };
 
-
 /** Frame count of a Xing/Info or VBRI header in the frame at pos. */
 struct VbrHeader {
     bool present = false;  // the frame is a header frame (it carries no audio)

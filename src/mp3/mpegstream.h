@@ -72,11 +72,11 @@ public:
  * frame is counted, else the audio bytes are timed at the first frame's bit
  * rate.
  *
- * Reads a few blocks of at most 4 KiB (the start, the end, the start of the
- * audio after a long ID3v2 tag, the spots of a stream without a header); more
- * only for damaged files (junk before or after the audio, a wrong tag size),
- * and the whole stream only when its frames are counted. Never reads outside
- * [0, size()).
+ * Reads a few blocks of at most 4 KiB (4 KiB at the start, 2 KiB at the end,
+ * the start of the audio after a long ID3v2 tag, the spots of a stream
+ * without a header); more only for damaged files (junk before or after the
+ * audio, a wrong tag size), and the whole stream only when its frames are
+ * counted. Never reads outside [0, size()).
  */
 MpegStreamInfo AnalyzeMpegStream(MpegSource& source);
 /** The same over a device open for reading and random access (a sequential one gives no frame). */
