@@ -1,6 +1,7 @@
 #include "mp3/mpegwalk.h"
 
 #include "mp3/mpegendtags.h"
+#include "mp3/mpegframesearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +12,11 @@ namespace mpegscan {
 namespace {
 constexpr int kBitRateSample = 32; // frames compared at each spot
 constexpr int kSpots = 8;          // spots of a stream without a header whose bit rates are compared
-} // namespace
 
+/**
+ * Walks up to kBitRateSample frames of first's stream from pos, using only
+ * the bytes at hand; true when one of them has another bit rate.
+ */
 bool BitRateVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
 {
     for (int k = 0; k < kBitRateSample && pos + 4 <= end; ++k) {
@@ -26,6 +30,10 @@ bool BitRateVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& fir
     return false;
 }
 
+/**
+ * Looks at a block of the audio from pos on for frames of another bit rate or
+ * of another stream than first's (files joined together).
+ */
 bool SpotVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
 {
     // Enough for a frame of first's size to be found and confirmed by two more.
@@ -45,6 +53,8 @@ bool SpotVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first)
     }
     return false;
 }
+
+} // namespace
 
 bool BitRateVariesAnywhere(RangeReader& r, qint64 audioStart, qint64 end, const MpegHeader& first)
 {

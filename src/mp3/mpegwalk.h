@@ -4,28 +4,13 @@
 // and counting every frame of a stream. Internal to the MPEG analysis.
 
 #include "mp3/mpegreader.h"
-#include "mp3/mpegframesearch.h"
 
 #include <array>
-
-#include <optional>
 
 namespace mpegscan {
 
 /**
- * Walks up to kBitRateSample frames of first's stream from pos, using only
- * the bytes at hand; true when one of them has another bit rate.
- */
-bool BitRateVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first);
-
-/**
- * Looks at a block of the audio from pos on for frames of another bit rate or
- * of another stream than first's (files joined together).
- */
-bool SpotVaries(RangeReader& r, qint64 pos, qint64 end, const MpegHeader& first);
-
-/**
- * True when frames sampled at kSpots spots spread evenly over the audio
+ * True when frames sampled at eight spots spread evenly over the audio
  * (its start and its end among them) differ in bit rate or stream.
  */
 bool BitRateVariesAnywhere(RangeReader& r, qint64 audioStart, qint64 end, const MpegHeader& first);
