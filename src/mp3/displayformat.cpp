@@ -2,28 +2,35 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
-QString GroupedNumberText(qint64 value, int minDigits, const QLocale& locale)
+QString GroupedNumberText(qint64 value, int minDigits, const QLocale& locale, QStringView suffix)
 {
     QString separator = locale.groupSeparator();
     if (separator.isEmpty())
         separator = u","_s;
-    const bool negative = value < 0;
-    // The magnitude as digits; works for the smallest qint64 too.
-    QString digits = QString::number(negative ? -(quint64(value)) : quint64(value));
-    if (digits.size() < minDigits)
-        digits = QString(minDigits - digits.size(), u'0') + digits;
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3 * separator.size() + 1);
-    if (negative)
-        out += locale.negativeSign();
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits.at(i);
+    const QString sign = value < 0 ? locale.negativeSign() : QString();
+    // The magnitude's digits, last first; works for the smallest qint64 too.
+    quint64 magnitude = value < 0 ? -(quint64(value)) : quint64(value);
+    char16_t digits[20];
+    qsizetype n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    const qsizetype width = std::max<qsizetype>(n, minDigits);
+    // Built in place: this runs once per row of the details.
+    QString out(sign.size() + width + (width - 1) / 3 * separator.size() + suffix.size(), Qt::Uninitialized);
+    QChar* p = out.data();
+    p = std::copy(sign.cbegin(), sign.cend(), p);
+    for (qsizetype i = width - 1; i >= 0; --i) {
+        *p++ = QChar(i < n ? digits[i] : u'0');
+        if (i > 0 && i % 3 == 0)
+            p = std::copy(separator.cbegin(), separator.cend(), p);
     }
+    std::copy(suffix.begin(), suffix.end(), p);
     return out;
 }
 

@@ -22,6 +22,11 @@ QByteArray Field(const QString& text, int width)
 
 constexpr int kCommentTrackStart = 28; // ID3v1.1: zero byte at 28, track byte at 29
 
+bool IsTagBlock(QByteArrayView block)
+{
+    return block.size() == TagLayout::kSize && std::memcmp(block.data(), "TAG", 3) == 0;
+}
+
 } // namespace
 
 bool TagFileExists(const QString& path)
@@ -77,9 +82,16 @@ QString GenreName(std::optional<quint8> genre)
     return Genres().at(*genre);
 }
 
+std::optional<quint8> TagGenreFromBlock(QByteArrayView block)
+{
+    if (!IsTagBlock(block))
+        return std::nullopt;
+    return quint8(block.at(127));
+}
+
 bool TagFromBlock(QByteArrayView block, TagInfo& tag)
 {
-    if (block.size() != TagLayout::kSize || std::memcmp(block.data(), "TAG", 3) != 0)
+    if (!IsTagBlock(block))
         return false;
     tag.Tag = Latin1ToText(block.sliced(0, 3));
     tag.Title = Latin1ToText(block.sliced(3, TagLayout::kTitle));

@@ -79,6 +79,8 @@ bool TagFileExists(const QString& path);
 
 /** The tag in a 128-byte block; false (tag untouched) when block is not 128 bytes starting with "TAG". */
 [[nodiscard]] bool TagFromBlock(QByteArrayView block, TagInfo& tag);
+/** Only the genre byte of that tag (no text decoded); nothing when block is not a tag. */
+std::optional<quint8> TagGenreFromBlock(QByteArrayView block);
 /** The 128-byte block of a tag with these fields (cut or space-filled, Latin-1). */
 QByteArray TagBlock(const QString& artist, const QString& title, const QString& album,
                     const QString& comment, const QString& year, quint8 genre);

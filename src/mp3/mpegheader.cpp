@@ -1,6 +1,7 @@
 #include "mp3/mpegheader.h"
 
 #include <algorithm>
+#include <array>
 
 // Columns: code 0 (reserved layer), 1 V2 L3, 2 V2 L2, 3 V2 L1, 4 (reserved layer),
 // 5 V1 L3, 6 V1 L2, 7 V1 L1. "V2" stands for MPEG-2 and MPEG-2.5 alike.
@@ -62,6 +63,36 @@ quint32 MpegHeader::bigEndian(const uchar* bytes)
            | quint32(bytes[3]);
 }
 
+namespace {
+
+/**
+ * The frame length of every header with a standard bit rate, indexed by its
+ * bits 9 to 20 (padding, sampling rate, bit rate, protection, layer,
+ * version); 0 where those do not make a frame. Saves decode a division.
+ */
+const std::array<quint16, 4096> kFrameLengths = [] {
+    std::array<quint16, 4096> lengths{};
+    for (quint32 bits = 0; bits < 4096; ++bits) {
+        const auto version = quint8((bits >> 10) & 3);
+        const auto layer = quint8((bits >> 8) & 3);
+        const quint32 bitRateIndex = (bits >> 3) & 15;
+        const quint32 sampleRateIndex = (bits >> 1) & 3;
+        if (version == 1 || layer == 0 || sampleRateIndex == 3)
+            continue;
+        const int bitRate = BitRateTable[bitRateIndex][(version & 1) * 4 + layer] * 1000;
+        lengths[bits] = quint16(MpegFrameLength(layer, version, bitRate, FrequencyTable[version][sampleRateIndex],
+                                                (bits & 1) != 0));
+    }
+    return lengths;
+}();
+
+} // namespace
+
+int MpegHeader::frameLengthOf(quint32 raw)
+{
+    return kFrameLengths[(raw >> 9) & 0xFFF];
+}
+
 std::optional<MpegHeader> MpegHeader::decode(const uchar* bytes, int freeLength)
 {
     return decode(bigEndian(bytes), freeLength);
@@ -113,7 +144,7 @@ std::optional<MpegHeader> MpegHeader::decode(quint32 raw, int freeLength)
     h.bitRate = BitRateTable[h.bitRateIndex][(h.version & 1) * 4 + h.layer] * 1000;
     if (h.bitRate == 0)
         return std::nullopt;
-    h.frameLength = MpegFrameLength(h.layer, h.version, h.bitRate, h.sampleRate, h.padding);
+    h.frameLength = frameLengthOf(raw);
     return h;
 }
 
@@ -131,4 +162,12 @@ int MpegHeader::shortestFrameLength() const
         return freeLength();
     const int lowest = BitRateTable[1][(version & 1) * 4 + layer] * 1000;
     return MpegFrameLength(layer, version, lowest, sampleRate, false);
+}
+
+int MpegHeader::longestFrameLength() const
+{
+    if (freeFormat)
+        return freeLength() + paddingSlot();
+    const int highest = BitRateTable[14][(version & 1) * 4 + layer] * 1000;
+    return MpegFrameLength(layer, version, highest, sampleRate, true);
 }

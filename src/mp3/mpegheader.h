@@ -59,6 +59,8 @@ struct MpegHeader {
     static std::optional<MpegHeader> decode(const uchar* bytes, int freeLength = 0);
     /** True when raw has a sync and usable fields but bit-rate index 0 (free format). */
     static bool isFreeFormat(quint32 raw);
+    /** The frame length of a usable header with a standard bit rate (as decode gives it); 0 for free format. */
+    static int frameLengthOf(quint32 raw);
     /** The 4 bytes read big-endian. */
     static quint32 bigEndian(const uchar* bytes);
 
@@ -71,6 +73,8 @@ struct MpegHeader {
     int xingOffset() const;
     /** The shortest frame this stream can have (bit-rate index 1, no padding; a free-format stream's own length). */
     int shortestFrameLength() const;
+    /** The longest frame this stream can have (the top bit rate, padded; a free-format stream's own padded length). */
+    int longestFrameLength() const;
     /** Unpadded frame length of a free-format stream (0 for any other). */
     int freeLength() const { return freeFormat ? frameLength - (padding ? paddingSlot() : 0) : 0; }
     /** Bytes a padding bit adds: 4 in Layer I, else 1. */

@@ -2,8 +2,10 @@
 
 #include "mp3/mpegheader.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
+
+#include <array>
 
 class QIODevice;
 
@@ -19,7 +21,8 @@ enum class MpegLengthSource {
 /** What AnalyzeMpegStream found in one file. Offsets are bytes from the start of the file. */
 struct MpegStreamInfo {
     qint64 fileSize = 0;        // size of the whole file (0 for a device without random access)
-    QByteArray tail;            // the last 160 bytes of the file (all of a shorter one), as read
+    std::array<char, 160> tailBytes; // the last 160 bytes of the file (all of a shorter one), as read
+    qsizetype tailSize = 0;
     bool found = false;         // an acceptable frame was found; everything below needs it
     MpegHeader first;           // the first audio frame (the one after a Xing/Info/VBRI frame)
     qint64 headerFrameOffset = -1; // the first accepted frame, a Xing/Info/VBRI frame or audio
@@ -32,6 +35,8 @@ struct MpegStreamInfo {
     qint64 durationNum = 0;     // playing time = durationNum / durationDen seconds, exactly
     qint64 durationDen = 1;
 
+    /** The last bytes of the file as read (ID3v1 and an APE footer): the first tailSize of tailBytes. */
+    QByteArrayView tail() const { return QByteArrayView(tailBytes.data(), tailSize); }
     /** Playing time rounded to the nearest second (halves up); 0 without a frame. */
     qint64 seconds() const;
     /** Playing time rounded to the nearest millisecond. */
@@ -67,11 +72,11 @@ public:
  * frame is counted, else the audio bytes are timed at the first frame's bit
  * rate.
  *
- * Reads a few blocks of at most 4 KiB (the start, the end, the start of the
- * audio after a long ID3v2 tag, the spots of a stream without a header); more
- * only for damaged files (junk before or after the audio, a wrong tag size),
- * and the whole stream only when its frames are counted. Never reads outside
- * [0, size()).
+ * Reads a few blocks of at most 4 KiB (4 KiB at the start, 2 KiB at the end,
+ * the start of the audio after a long ID3v2 tag, the spots of a stream
+ * without a header); more only for damaged files (junk before or after the
+ * audio, a wrong tag size), and the whole stream only when its frames are
+ * counted. Never reads outside [0, size()).
  */
 MpegStreamInfo AnalyzeMpegStream(MpegSource& source);
 /** The same over a device open for reading and random access (a sequential one gives no frame). */

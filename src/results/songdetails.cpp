@@ -7,6 +7,10 @@
 #include "mp3/mpegfile.h"
 
 #include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -14,13 +18,19 @@ namespace {
 
 QString SizeTextOf(qint64 bytes)
 {
-    return GroupedNumberText((bytes + 500) / 1000) + u" KB"_s; // halves away from zero
+    return GroupedNumberText((bytes + 500) / 1000, 1, QLocale(), u" KB"); // halves away from zero
 }
 
 /** The Length cell of an analysis whose refresh returned true: a song shorter than half a second shows 00:00:00. */
 QString LengthTextOf(const clsMP3time& mp3)
 {
     return mp3.FrameFound() ? HhMmSsText(mp3.seconds()) : u"Error"_s;
+}
+
+/** The same straight from an analysis (the seconds capped as clsMP3time caps them). */
+QString LengthTextOf(const MpegStreamInfo& info)
+{
+    return info.found ? HhMmSsText(std::min<qint64>(info.seconds(), std::numeric_limits<int>::max())) : u"Error"_s;
 }
 
 } // namespace
@@ -58,15 +68,12 @@ SongDetailTexts SongDetails(const QString& path)
     if (!info)
         return texts;
     texts.size = SizeTextOf(info->fileSize);
-    clsMP3time mp3;
-    mp3.SetFields(*info);
-    texts.length = LengthTextOf(mp3);
+    texts.length = LengthTextOf(*info);
 #ifdef Q_OS_WIN
     if (!TagFileExists(QFileInfo(path))) // a hidden file's tag is not read
         return texts;
 #endif
-    TagInfo tag;
-    if (info->tail.size() >= TagLayout::kSize && TagFromBlock(QByteArrayView(info->tail).last(TagLayout::kSize), tag))
-        texts.genre = GenreName(tag.Genre);
+    if (info->tail().size() >= TagLayout::kSize)
+        texts.genre = GenreName(TagGenreFromBlock(info->tail().last(TagLayout::kSize)));
     return texts;
 }

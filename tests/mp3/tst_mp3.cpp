@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using namespace mpegtest;
 
@@ -602,18 +604,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("maxReads");
+        QTest::addColumn<int>("maxBytes");
         const QByteArray big = CbrFrames(mpeg1Layer3(9), 9000); // 3.7 MB
-        QTest::addRow("no header (start, end, 6 spots between)") << big + Id3v1("x", 1) << 8;
+        // 4 KiB at the start, 2 KiB at the end (the tags and the last frame), a few frames at each spot.
+        const int spot = 3 * 418 + 8;
+        QTest::addRow("no header (start, end, 6 spots between)") << big + Id3v1("x", 1) << 8 << 4096 + 2048 + 6 * spot;
         QTest::addRow("Info header (start, end)")
-            << XingFrame(mpeg1Layer3(9), "Info", 3, 9000, quint32(big.size() + 417), 36) + big << 2;
+            << XingFrame(mpeg1Layer3(9), "Info", 3, 9000, quint32(big.size() + 417), 36) + big << 2 << 4096 + 2048;
         QTest::addRow("long ID3v2 tag (start, end, after the tag, 6 spots)")
-            << Id3v2(30000, QByteArray(30000, 'p')) + big << 9;
+            << Id3v2(30000, QByteArray(30000, 'p')) + big << 9 << 2 * 4096 + 2048 + 6 * spot;
     }
 
     void constantBitRateReadsLittle()
     {
         QFETCH(QByteArray, data);
         QFETCH(int, maxReads);
+        QFETCH(int, maxBytes);
         CountingBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -621,7 +627,7 @@ private Q_SLOTS:
         QVERIFY(info.found);
         QCOMPARE(info.frames, 9000);
         QVERIFY2(buffer.reads <= maxReads, qPrintable(QString::number(buffer.reads)));
-        QVERIFY2(buffer.bytesRead <= maxReads * 4096, qPrintable(QString::number(buffer.bytesRead)));
+        QVERIFY2(buffer.bytesRead <= maxBytes, qPrintable(QString::number(buffer.bytesRead)));
     }
 
     // --- Real files made with lame and ffmpeg ------------------------------------
@@ -904,6 +910,9 @@ private Q_SLOTS:
         QTest::addRow("999") << qint64(999) << 1 << u"999"_s << u"999"_s;
         QTest::addRow("1000") << qint64(1000) << 1 << u"1,000"_s << u"1.000"_s;
         QTest::addRow("5 GB") << qint64(5'000'000'000) << 4 << u"5,000,000,000"_s << u"5.000.000.000"_s;
+        QTest::addRow("negative") << qint64(-1234567) << 1 << u"-1,234,567"_s << u"-1.234.567"_s;
+        QTest::addRow("smallest") << std::numeric_limits<qint64>::min() << 1 << u"-9,223,372,036,854,775,808"_s
+                                  << u"-9.223.372.036.854.775.808"_s;
     }
 
     void groupedNumbers()
