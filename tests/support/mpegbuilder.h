@@ -174,14 +174,43 @@ inline QByteArray Id3v2(quint32 declaredSize, const QByteArray& body, int major 
     return tag;
 }
 
+/** The fields of a 128-byte ID3v1 block; each is filled to its width with fill. */
+struct Id3v1Fields {
+    QByteArray title;
+    QByteArray artist;
+    QByteArray album;
+    QByteArray year;
+    QByteArray comment;
+    quint8 genre = 255;
+    char fill = '\0';
+};
+
+inline QByteArray Id3v1Block(const Id3v1Fields& f)
+{
+    const auto field = [&f](const QByteArray& bytes, int width) {
+        QByteArray out = bytes.left(width);
+        out.append(width - out.size(), f.fill);
+        return out;
+    };
+    return "TAG" + field(f.title, 30) + field(f.artist, 30) + field(f.album, 30) + field(f.year, 4)
+           + field(f.comment, 30) + char(f.genre);
+}
+
 /** A 128-byte ID3v1 block with the title and genre, the rest zero. */
 inline QByteArray Id3v1(const QByteArray& title, quint8 genre)
 {
-    QByteArray block("TAG", 3);
-    block += title.left(30).leftJustified(30, '\0');
-    block += QByteArray(30 + 30 + 4 + 30, '\0');
-    block += char(genre);
-    return block;
+    return Id3v1Block({.title = title, .genre = genre});
+}
+
+/** count MPEG-2.5 Layer III frames, 8 kHz, 8 kbit/s, mono: 72 bytes and 72 ms each. */
+inline QByteArray QuietFrames(int count)
+{
+    Fields quiet;
+    quiet.version = 0;
+    quiet.bitRateIndex = 1;
+    quiet.sampleRateIndex = 2;
+    quiet.mode = 3;
+    return CbrFrames(quiet, count);
 }
 
 } // namespace mpegtest
