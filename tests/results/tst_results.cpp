@@ -26,7 +26,7 @@ namespace {
 /** A 128-byte ID3v1 block of spaces with the given genre byte. */
 QByteArray tagBlock(quint8 genre)
 {
-    return mpegtest::Id3v1Block({.genre = genre, .fill = ' '});
+    return mpegtest::Id3v1Block(genre, ' ');
 }
 
 } // namespace

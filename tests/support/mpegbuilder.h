@@ -174,32 +174,27 @@ inline QByteArray Id3v2(quint32 declaredSize, const QByteArray& body, int major 
     return tag;
 }
 
-/** The fields of a 128-byte ID3v1 block; each is filled to its width with fill. */
-struct Id3v1Fields {
-    QByteArray title;
-    QByteArray artist;
-    QByteArray album;
-    QByteArray year;
-    QByteArray comment;
-    quint8 genre = 255;
-    char fill = '\0';
-};
-
-inline QByteArray Id3v1Block(const Id3v1Fields& f)
+/**
+ * A 128-byte ID3v1 block: the genre byte, and the text fields each filled to
+ * its width with fill.
+ */
+inline QByteArray Id3v1Block(quint8 genre, char fill = '\0', const QByteArray& title = {},
+                             const QByteArray& artist = {}, const QByteArray& album = {},
+                             const QByteArray& year = {}, const QByteArray& comment = {})
 {
-    const auto field = [&f](const QByteArray& bytes, int width) {
+    const auto field = [fill](const QByteArray& bytes, int width) {
         QByteArray out = bytes.left(width);
-        out.append(width - out.size(), f.fill);
+        out.append(width - out.size(), fill);
         return out;
     };
-    return "TAG" + field(f.title, 30) + field(f.artist, 30) + field(f.album, 30) + field(f.year, 4)
-           + field(f.comment, 30) + char(f.genre);
+    return "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
+           + field(comment, 30) + char(genre);
 }
 
 /** A 128-byte ID3v1 block with the title and genre, the rest zero. */
 inline QByteArray Id3v1(const QByteArray& title, quint8 genre)
 {
-    return Id3v1Block({.title = title, .genre = genre});
+    return Id3v1Block(genre, '\0', title);
 }
 
 /** count MPEG-2.5 Layer III frames, 8 kHz, 8 kbit/s, mono: 72 bytes and 72 ms each. */

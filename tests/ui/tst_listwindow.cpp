@@ -1,46 +1,28 @@
 // The Make List window, opened from the main window.
 
-#include "core/appstate.h"
-#include "core/inifile.h"
-#include "core/savefile.h"
-#include "core/startup.h"
-#include "core/version.h"
-#include "support/fakeseams.h"
-#include "support/sortcases.h"
-#include "support/testfiles.h"
 #include "runfolders.h"
+
+#include "core/savefile.h"
+#include "support/fakeseams.h"
+#include "support/testfiles.h"
 #include "support/uitests.h"
-#include "ui/frmabout.h"
-#include "ui/frmfolders.h"
 #include "ui/frmlist.h"
 #include "ui/frmmain.h"
 #include "ui/frmresults.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
-#include "ui/twips.h"
 #include "ui/uihub.h"
-
-#include "buildinfo.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
 
@@ -69,7 +51,6 @@ class tst_listwindow : public QObject, RunFolders {
     {
         return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     }
-
 
 private Q_SLOTS:
     void init() { renewFolders(); }

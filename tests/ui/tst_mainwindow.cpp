@@ -1,23 +1,19 @@
 // The main window: start-up, closing and the tray, its commands and searching.
 
-#include "core/appstate.h"
-#include "core/inifile.h"
+#include "runfolders.h"
+
 #include "core/savefile.h"
 #include "core/startup.h"
 #include "core/version.h"
 #include "support/fakeseams.h"
-#include "support/sortcases.h"
 #include "support/testfiles.h"
-#include "runfolders.h"
 #include "support/uitests.h"
 #include "ui/frmabout.h"
 #include "ui/frmfolders.h"
-#include "ui/frmlist.h"
 #include "ui/frmmain.h"
 #include "ui/frmresults.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
-#include "ui/twips.h"
 #include "ui/uihub.h"
 
 #include "buildinfo.h"
@@ -29,24 +25,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QUrl>
 #include <QtTest>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArray kDefaultCustomIni =

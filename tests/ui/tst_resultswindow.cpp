@@ -1,20 +1,14 @@
 // The Results window, opened by searches through the main window.
 
-#include "core/appstate.h"
-#include "core/inifile.h"
+#include "runfolders.h"
+
 #include "core/savefile.h"
-#include "core/startup.h"
-#include "core/version.h"
 #include "support/fakeseams.h"
 #include "support/fixtures.h"
 #include "support/mpegbuilder.h"
 #include "support/sortcases.h"
 #include "support/testfiles.h"
-#include "runfolders.h"
 #include "support/uitests.h"
-#include "ui/frmabout.h"
-#include "ui/frmfolders.h"
-#include "ui/frmlist.h"
 #include "ui/frmmain.h"
 #include "ui/frmresults.h"
 #include "ui/frmwait.h"
@@ -22,19 +16,15 @@
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
-#include "buildinfo.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -206,7 +196,6 @@ private:
             return false;
         }
     };
-
 
 private Q_SLOTS:
     void init() { renewFolders(); }
@@ -791,7 +780,7 @@ private Q_SLOTS:
         const QString folder = m_music->path() + u"/Details"_s;
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::copy(fixture(u"id3v2-big-v11.mp3"_s), folder + u"/rock.mp3"_s));
-        const QByteArray tag = mpegtest::Id3v1Block({.genre = 255, .fill = ' '});
+        const QByteArray tag = mpegtest::Id3v1Block(255, ' ');
         writeBytes(folder + u"/nogenre.mp3"_s, fixtureBytes(u"m25-l3-cbr-mono.mp3"_s) + tag);
         writeBytes(folder + u"/noise.mp3"_s, QByteArray(5000, 'x'));
         touch(folder + u"/gone.mp3"_s);

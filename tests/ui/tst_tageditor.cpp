@@ -34,7 +34,7 @@ QByteArray audio()
 QByteArray rawTag(const QByteArray& title, quint8 genre, const QByteArray& comment = {},
                   char fill = ' ')
 {
-    return mpegtest::Id3v1Block({title, "Artist", "Album", "1999", comment, genre, fill});
+    return mpegtest::Id3v1Block(genre, fill, title, "Artist", "Album", "1999", comment);
 }
 
 } // namespace
