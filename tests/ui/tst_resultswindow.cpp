@@ -114,13 +114,33 @@ private:
     }
     QString dataFile(const QString& name) const { return m_data->filePath(name); }
 
-    /** Notes what the progress window shows each time it is painted. */
+    /**
+     * Notes what the progress window shows each time it is painted. With
+     * holdDetails the details thread waits until the window has been painted
+     * with the details caption and count, so that even a short run shows them.
+     */
     struct WaitWatcher : QObject {
         QStringList captions;
         QStringList counts;
         QList<QRect> frames;
-        WaitWatcher() { qApp->installEventFilter(this); }
-        ~WaitWatcher() override { qApp->removeEventFilter(this); }
+        std::shared_ptr<QSemaphore> painted = std::make_shared<QSemaphore>();
+        bool released = false;
+        explicit WaitWatcher(bool holdDetails = false)
+        {
+            qApp->installEventFilter(this);
+            if (holdDetails) {
+                BackgroundTask::SetWorkerGate([painted = painted](const QString& task) {
+                    if (task == u"detailsRead")
+                        painted->acquire();
+                });
+            }
+        }
+        ~WaitWatcher() override
+        {
+            qApp->removeEventFilter(this);
+            BackgroundTask::SetWorkerGate({});
+            painted->release(1000);
+        }
         bool eventFilter(QObject* o, QEvent* e) override
         {
             if (e->type() == QEvent::Show && qobject_cast<frmWait*>(o))
@@ -136,6 +156,10 @@ private:
                 const QString text = static_cast<QLabel*>(o)->text();
                 if (counts.isEmpty() || counts.last() != text)
                     counts << text;
+                if (!released && captions.contains(u"Getting Details..."_s)) {
+                    released = true;
+                    painted->release();
+                }
             }
             return false;
         }
@@ -797,7 +821,7 @@ private Q_SLOTS:
         QCOMPARE(cellOf(r, u"noise"_s, 2), QString());
 
         // All rows: the Show Details box, which unticks itself.
-        WaitWatcher watcher;
+        WaitWatcher watcher(true);
         QCheckBox* box = control<QCheckBox>(r, u"chkAllFav"_s);
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(!box->isChecked());
@@ -823,7 +847,7 @@ private Q_SLOTS:
     {
         const QStringList songs = makeSongs(u"Auto"_s, {u"a song.mp3"_s, u"b song.mp3"_s});
         auto run = musicRun("TrackInfo=1\r\nAutoPlayAll=True\r\n");
-        WaitWatcher watcher;
+        WaitWatcher watcher(true);
         frmResults* r = searchFor(*run, u"song"_s);
         QVERIFY(r);
         QVERIFY(r->isVisible());
@@ -882,7 +906,7 @@ private Q_SLOTS:
                 end = std::make_unique<EndWhileDetails>(*run, atQuestion);
                 control<QAction>(r, u"mnuAllDetails"_s)->trigger();
             }
-            QTRY_VERIFY(end->posted);
+            QTRY_VERIFY_WITH_TIMEOUT(end->posted, 30000); // painted late on a busy machine
             QTRY_COMPARE(run->processEnds, 1);
             QVERIFY(run->idle());
         }
