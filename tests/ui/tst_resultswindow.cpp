@@ -61,6 +61,9 @@ private:
         run->start();
         // Room on the 800-pixel screen for the Results window right of the main window.
         run->main->move(-60, 30);
+        // Shown on the screen, with its frame: the Results window is placed beside that frame.
+        if (!QTest::qWaitForWindowExposed(run->main.get()))
+            qWarning("main window not exposed");
         return run;
     }
     static frmResults* searchFor(Run& run, const QString& text)
