@@ -118,21 +118,47 @@ private:
     QString dataFile(const QString& name) const { return m_data->filePath(name); }
 
     /**
+     * Holds a search's walk until its progress window has been painted: the
+     * window is then on the screen, and what the details that follow the
+     * search write into it is painted at once.
+     */
+    struct SearchShownFirst {
+        std::shared_ptr<QSemaphore> painted = std::make_shared<QSemaphore>();
+        bool released = false;
+        ~SearchShownFirst() { painted->release(1000); }
+        static void Hold(const QString& task, QSemaphore& shown)
+        {
+            if (task == u"searchWalk")
+                shown.acquire();
+        }
+        void Painted()
+        {
+            if (!released) {
+                released = true;
+                painted->release();
+            }
+        }
+    };
+
+    /**
      * Notes what the progress window shows each time it is painted. With
-     * holdDetails the details thread waits until the window has been painted
-     * with the details caption and count, so that even a short run shows them.
+     * holdRuns a search waits until its progress window has been painted, and
+     * the details until it shows their caption and count, so that even a
+     * short run shows them.
      */
     struct WaitWatcher : QObject {
         QStringList captions;
         QStringList counts;
         QList<QRect> frames;
+        SearchShownFirst searchShown;
         std::shared_ptr<QSemaphore> painted = std::make_shared<QSemaphore>();
         bool released = false;
-        explicit WaitWatcher(bool holdDetails = false)
+        explicit WaitWatcher(bool holdRuns = false)
         {
             qApp->installEventFilter(this);
-            if (holdDetails) {
-                BackgroundTask::SetWorkerGate([painted = painted](const QString& task) {
+            if (holdRuns) {
+                BackgroundTask::SetWorkerGate([painted = painted, shown = searchShown.painted](const QString& task) {
+                    SearchShownFirst::Hold(task, *shown);
                     if (task == u"detailsRead")
                         painted->acquire();
                 });
@@ -151,6 +177,7 @@ private:
             if (e->type() != QEvent::Paint)
                 return false;
             if (auto* wait = qobject_cast<frmWait*>(o)) {
+                searchShown.Painted();
                 if (captions.isEmpty() || captions.last() != wait->Label1->text())
                     captions << wait->Label1->text();
                 frames << wait->frameGeometry();
@@ -180,9 +207,11 @@ private:
         // The details thread waits until the end is posted, so that the
         // program surely ends while the details are read.
         std::shared_ptr<QSemaphore> go = std::make_shared<QSemaphore>();
+        SearchShownFirst searchShown;
         EndWhileDetails(Run& r, bool question) : run(r), atQuestion(question)
         {
-            BackgroundTask::SetWorkerGate([go = go](const QString& task) {
+            BackgroundTask::SetWorkerGate([go = go, shown = searchShown.painted](const QString& task) {
+                SearchShownFirst::Hold(task, *shown);
                 if (task == u"detailsRead")
                     go->acquire();
             });
@@ -193,9 +222,8 @@ private:
                     QTimer::singleShot(0, &box, &QEventLoop::quit);
                     box.exec();
                 };
-            } else {
-                qApp->installEventFilter(this);
             }
+            qApp->installEventFilter(this);
         }
         ~EndWhileDetails() override
         {
@@ -216,7 +244,9 @@ private:
         }
         bool eventFilter(QObject* o, QEvent* e) override
         {
-            if (e->type() == QEvent::Paint && o->objectName() == u"lblCount"
+            if (e->type() == QEvent::Paint && qobject_cast<frmWait*>(o))
+                searchShown.Painted();
+            if (!atQuestion && e->type() == QEvent::Paint && o->objectName() == u"lblCount"
                 && o->parent() && o->parent()->objectName() == u"frmWait"
                 && static_cast<frmWait*>(o->parent())->Label1->text() == u"Getting Details...")
                 post();
