@@ -1,9 +1,9 @@
 #include "app/singleinstance.h"
 #include "core/inifile.h"
 #include "core/savefile.h"
+#include "support/snapshot.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -25,16 +25,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-/** Every file of folder with its bytes. */
-QMap<QString, QByteArray> snapshot(const QString& folder)
+/**
+ * True once the main thread of process pid waits for events (asleep in poll),
+ * as in the program's event loop or a message box; also where the system does
+ * not tell where a thread sleeps.
+ */
+bool waitsForEvents(qint64 pid)
 {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        files.insert(it.fileName(), ReadWholeFile(it.filePath()));
-    }
-    return files;
+#ifdef Q_OS_LINUX
+    const QByteArray where = ReadWholeFile(u"/proc/%1/wchan"_s.arg(pid)).trimmed();
+    return where.isEmpty() || where == "0" || where.contains("poll");
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
 }
 
 /** The program's environment for a run on dataFolder without a display. */
@@ -234,8 +238,13 @@ private Q_SLOTS:
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(SH_APP_PATH), {});
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data.filePath(u"Custom.ini"_s)), 10000);
-        QTest::qWait(300);
+        // Custom.ini is the last file the start-up writes; the socket is what
+        // the second start finds; then the program waits in its event loop.
+        const QString socket = SingleInstance::KeyFor(data.path());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data.filePath(u"Custom.ini"_s))
+                                     && (socket.isEmpty() || QFile::exists(socket))
+                                     && waitsForEvents(first.processId()),
+                                 10000);
         const auto before = snapshot(data.path());
 
         QProcess second;
@@ -280,8 +289,8 @@ private Q_SLOTS:
             const qsizetype at = text.indexOf("SigCgt:");
             return at >= 0 && (text.mid(at + 7, 17).trimmed().toULongLong(nullptr, 16) & (1u << (SIGTERM - 1)));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 10000);
-        QTest::qWait(500);
+        // It catches SIGTERM, and then the first thing it waits in is the question's round of events.
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm() && waitsForEvents(app.processId()), 10000);
         ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
         QVERIFY(app.waitForFinished(10000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "support/clirun.h"
+#include "support/musictree.h"
 #include "support/testfiles.h"
 
 #include <grp.h>
@@ -17,53 +19,25 @@ using namespace Qt::StringLiterals;
 
 class tst_cli : public QObject {
     Q_OBJECT
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-    /** Exit code of a run whose change of user was refused. */
-    static constexpr int kNoUserChange = 99;
-
-    /**
-     * Runs the program; asUser: as an ordinary user, for folders it may not
-     * read (root reads every folder, so a run by root becomes "nobody").
-     */
-    static Run run(const QStringList& args, bool asUser = false,
-                   const QString& program = QStringLiteral(SH_CLI_PATH))
-    {
-        QProcess p;
-        if (asUser && ::geteuid() == 0) {
-            p.setChildProcessModifier([] {
-                constexpr uid_t kNobody = 65534;
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                    ::_exit(kNoUserChange);
-            });
-        }
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
 
 private Q_SLOTS:
     void versionAndHelp()
     {
-        const Run version = run({u"--version"_s});
+        const CliRun version = runCli({u"--version"_s});
         QCOMPARE(version.code, 0);
         QVERIFY(version.out.startsWith(u"songhound-cli "_s));
         QVERIFY(version.out.trimmed().back().isDigit());
-        const Run help = run({u"--help"_s});
+        const CliRun help = runCli({u"--help"_s});
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains(u"songhound-cli find"_s));
     }
 
     void badArguments()
     {
-        const Run none = run({});
+        const CliRun none = runCli({});
         QCOMPARE(none.code, 2);
         QVERIFY(none.err.contains(u"Usage"_s));
-        const Run unknown = run({u"frobnicate"_s});
+        const CliRun unknown = runCli({u"frobnicate"_s});
         QCOMPARE(unknown.code, 2);
         QVERIFY(unknown.err.contains(u"unknown command"_s));
     }
@@ -72,15 +46,11 @@ private Q_SLOTS:
     {
         QTemporaryDir tmp;
         const QString root = tmp.path();
-        QVERIFY(QDir(root).mkpath(u"Queen/Live"_s));
-        QVERIFY(QDir(root).mkpath(u".hidden"_s));
-        touch(root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s);
-        touch(root + u"/Queen/Live/Bohemian (queen live).mp3"_s);
-        touch(root + u"/Queen/Queen.mp3"_s);
-        touch(root + u"/.hidden/queen bohemian.mp3"_s);
+        makeQueenSongs(root);
+        makeSongs(root + u"/.hidden"_s, {u"queen bohemian.mp3"_s});
         QVERIFY(QFile::link(root, root + u"/Queen/loop"_s));
 
-        const Run all = run({u"find"_s, u"qu+bo"_s, root + u'/'});
+        const CliRun all = runCli({u"find"_s, u"qu+bo"_s, root + u'/'});
         QCOMPARE(all.code, 0);
         QVERIFY2(all.err.isEmpty(), qPrintable(all.err));
         QStringList lines = all.out.split(u'\n', Qt::SkipEmptyParts);
@@ -88,11 +58,11 @@ private Q_SLOTS:
         QCOMPARE(lines, (QStringList{root + u"/Queen/Live/Bohemian (queen live).mp3"_s,
                                      root + u"/Queen/Queen - Bohemian Rhapsody.MP3"_s}));
 
-        const Run flat = run({u"find"_s, u"--no-subfolders"_s, u"qu+bo"_s, root + u"/Queen"_s});
+        const CliRun flat = runCli({u"find"_s, u"--no-subfolders"_s, u"qu+bo"_s, root + u"/Queen"_s});
         QCOMPARE(flat.code, 0);
         QCOMPARE(flat.out, root + u"/Queen/Queen - Bohemian Rhapsody.MP3\n"_s);
 
-        const Run none = run({u"find"_s, u"zzz"_s, root});
+        const CliRun none = runCli({u"find"_s, u"zzz"_s, root});
         QCOMPARE(none.code, 1);
         QVERIFY(none.out.isEmpty());
     }
@@ -102,7 +72,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         touch(tmp.path() + u"/song.mp3"_s);
         touch(tmp.path() + u"/a file.mp3"_s);
-        const Run r = run({u"find"_s, u"song"_s, u"/no/such/place/"_s, tmp.path(),
+        const CliRun r = runCli({u"find"_s, u"song"_s, u"/no/such/place/"_s, tmp.path(),
                            tmp.path() + u"/a file.mp3"_s});
         QCOMPARE(r.code, 2);
         QCOMPARE(r.out, tmp.path() + u"/song.mp3\n"_s);
@@ -151,7 +121,7 @@ private Q_SLOTS:
         const QString program = root + u"/songhound-cli"_s;
         QVERIFY(QFile::copy(QStringLiteral(SH_CLI_PATH), program));
         QVERIFY(QFile::setPermissions(program, all & ~(QFile::WriteGroup | QFile::WriteOther)));
-        const Run r = run(full, true, program);
+        const CliRun r = runCli(full, CliUser::Ordinary, program);
         QVERIFY(QFile::setPermissions(root + u"/locked"_s, all)); // to be removed again
         if (r.code == kNoUserChange)
             QSKIP("cannot run as an ordinary user here");
@@ -180,7 +150,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const Run r = run(args);
+        const CliRun r = runCli(args);
         QCOMPARE(r.code, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
@@ -192,12 +162,12 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         touch(tmp.path() + u"/a*b [x] \"q\".mp3"_s);
         touch(tmp.path() + u"/École.mp3"_s);
-        QCOMPARE(run({u"find"_s, u"+"_s, tmp.path()}).out.count(u'\n'), 2);
-        QCOMPARE(run({u"find"_s, u"*b [x"_s, tmp.path()}).code, 0);
-        QCOMPARE(run({u"find"_s, u"?"_s, tmp.path()}).code, 1);
-        QCOMPARE(run({u"find"_s, u"éc"_s, tmp.path()}).out, tmp.path() + u"/École.mp3\n"_s);
-        QCOMPARE(run({u"find"_s, u"--"_s, u"--x"_s, tmp.path()}).code, 1);
-        QCOMPARE(run({u"find"_s, QString(10000, u'a'), tmp.path()}).code, 1);
+        QCOMPARE(runCli({u"find"_s, u"+"_s, tmp.path()}).out.count(u'\n'), 2);
+        QCOMPARE(runCli({u"find"_s, u"*b [x"_s, tmp.path()}).code, 0);
+        QCOMPARE(runCli({u"find"_s, u"?"_s, tmp.path()}).code, 1);
+        QCOMPARE(runCli({u"find"_s, u"éc"_s, tmp.path()}).out, tmp.path() + u"/École.mp3\n"_s);
+        QCOMPARE(runCli({u"find"_s, u"--"_s, u"--x"_s, tmp.path()}).code, 1);
+        QCOMPARE(runCli({u"find"_s, QString(10000, u'a'), tmp.path()}).code, 1);
     }
 
     // ---- list ----
@@ -221,7 +191,7 @@ private Q_SLOTS:
         const QString out = tmp.path() + u"/out"_s;
         QVERIFY(QDir().mkdir(out));
 
-        const Run text = run({u"list"_s, u"--text"_s, u"Songs"_s, u"--out"_s, out, music + u'/'});
+        const CliRun text = runCli({u"list"_s, u"--text"_s, u"Songs"_s, u"--out"_s, out, music + u'/'});
         QCOMPARE(text.code, 0);
         QCOMPARE(text.out, out + u"/Songs.txt\n"_s);
         QVERIFY(text.err.isEmpty());
@@ -231,12 +201,12 @@ private Q_SLOTS:
         QCOMPARE(lines.at(4), music + u'/');
         QCOMPARE(lines.mid(7), (QStringList{u"<b>&\"x\""_s, u"A"_s, u"b"_s, QString()}));
 
-        const Run flat = run({u"list"_s, u"--no-subfolders"_s, u"--text"_s, u"Flat"_s, u"--out"_s,
+        const CliRun flat = runCli({u"list"_s, u"--no-subfolders"_s, u"--text"_s, u"Flat"_s, u"--out"_s,
                               out, music});
         QCOMPARE(flat.code, 0);
         QCOMPARE(fileLines(out + u"/Flat.txt"_s).mid(7), (QStringList{u"A"_s, u"b"_s, QString()}));
 
-        const Run html = run({u"list"_s, u"--html"_s, u"Songs"_s, u"--out"_s, out, music});
+        const CliRun html = runCli({u"list"_s, u"--html"_s, u"Songs"_s, u"--out"_s, out, music});
         QCOMPARE(html.code, 0);
         lines = fileLines(out + u"/Songs.html"_s);
         QCOMPARE(lines.size(), 9);
@@ -290,7 +260,7 @@ private Q_SLOTS:
             full.append(expand(a));
         if (!args.contains(u"--out"_s))
             full << u"--out"_s << tmp.path() + u"/out"_s;
-        const Run r = run(full);
+        const CliRun r = runCli(full);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(expand(message)), qPrintable(r.err));
         for (const QString& line : r.err.trimmed().split(u'\n')) // one line per message

@@ -11,6 +11,7 @@
 #include "core/utilities.h"
 #include "support/fakeseams.h"
 #include "support/sortcases.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,6 @@
 #include <future>
 
 namespace {
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 QByteArray readBytes(const QString& path)
 {
     return ReadWholeFile(path);

@@ -17,7 +17,9 @@
 #include "results/songdetails.h"
 #include "search/findsongs.h"
 #include "search/namematcher.h"
+#include "support/clirun.h"
 #include "support/fakeseams.h"
+#include "support/fixtures.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -26,9 +28,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,56 +37,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fixture()
-{
-    QFile f(QStringLiteral(SH_FIXTURES) + u"/mp3/m1-l3-cbr-stereo-info.mp3"_s);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-/** Makes a folder and a file by their bytes (QFile would re-encode them). */
-bool makeFolder(const QByteArray& path)
-{
-    return ::mkdir(path.constData(), 0700) == 0;
-}
-bool makeFile(const QByteArray& path, const QByteArray& data)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, data.constData(), size_t(data.size())) == data.size();
-    ::close(fd);
-    return ok;
-}
-
-struct CliRun {
-    int code = -1;
-    QByteArray out;
-};
-
-/** Runs songhound-cli with arguments passed as raw bytes (QProcess would re-encode them). */
-CliRun runCli(const QList<QByteArray>& args, const QString& outFile)
-{
-    const QByteArray program = QFile::encodeName(QStringLiteral(SH_CLI_PATH));
-    std::vector<char*> argv{const_cast<char*>(program.constData())};
-    for (const QByteArray& arg : args)
-        argv.push_back(const_cast<char*>(arg.constData()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray out = QFile::encodeName(outFile);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    CliRun run;
-    if (posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadWholeFile(outFile);
-    return run;
-}
 
 /** The bytes of every href="file://..." of an HTML list, percent-decoded. */
 QList<QByteArray> htmlLinks(const QByteArray& html)
@@ -141,18 +91,18 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         const auto removeRaw = qScopeGuard([&] { removeTreeByBytes(QFile::encodeName(tmp.path())); });
         const QByteArray root = QFile::encodeName(tmp.path()) + "/music";
-        QVERIFY(makeFolder(root));
+        QVERIFY(makeFolderByBytes(root));
         QByteArray dir = root;
         if (!folder.isEmpty()) {
             dir += '/' + folder;
-            QVERIFY(makeFolder(dir));
+            QVERIFY(makeFolderByBytes(dir));
         }
         const QByteArray bytes = dir + '/' + name;
-        const QByteArray audio = fixture();
+        const QByteArray audio = fixtureBytes(u"m1-l3-cbr-stereo-info.mp3"_s);
         QVERIFY(!audio.isEmpty());
-        QVERIFY2(makeFile(bytes, audio), bytes.constData());
+        QVERIFY2(makeFileByBytes(bytes, audio), bytes.constData());
         // A matching folder beside it: never a song in a playlist.
-        QVERIFY(makeFolder(root + "/Rock qu bo mp3"));
+        QVERIFY(makeFolderByBytes(root + "/Rock qu bo mp3"));
 
         // Search: found under its exact bytes.
         AppState state;
@@ -230,14 +180,14 @@ private Q_SLOTS:
 
         // The command line: find prints the bytes, info and tag open them.
         const QString outFile = tmp.filePath(u"out.txt"_s);
-        const CliRun find = runCli({"find", "qu+bo", root}, outFile);
+        const CliBytesRun find = runCliBytes({"find", "qu+bo", root}, outFile);
         QCOMPARE(find.code, 0);
         QVERIFY(find.out.contains(bytes + '\n'));
-        const CliRun info = runCli({"info", "--", bytes}, outFile);
+        const CliBytesRun info = runCliBytes({"info", "--", bytes}, outFile);
         QCOMPARE(info.code, 0);
         QVERIFY(info.out.contains("File:  " + bytes + '\n'));
         QVERIFY(info.out.contains("Genre cell:  Rock"));
-        const CliRun tagged = runCli({"tag", bytes, "--title", "New"}, outFile);
+        const CliBytesRun tagged = runCliBytes({"tag", bytes, "--title", "New"}, outFile);
         QCOMPARE(tagged.code, 0);
         QVERIFY(ReadTag(path, tag));
         QCOMPARE(tag.Title.trimmed(), u"New"_s);

@@ -18,6 +18,8 @@
 #include "lists/listprogress.h"
 #include "search/foldersettings.h"
 #include "support/fakeseams.h"
+#include "support/musictree.h"
+#include "support/snapshot.h"
 #include "support/testfiles.h"
 #include "ui/frmcustom.h"
 #include "ui/frmfavorites.h"
@@ -61,16 +63,6 @@ using namespace Qt::StringLiterals;
 namespace K = SettingsKeys;
 
 namespace {
-
-/** Every file of a folder (hidden ones too) with its bytes. */
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files.insert(name, ReadWholeFile(dir.filePath(name)));
-    return files;
-}
 
 /** Disarms the fault when a test ends, failed or not. */
 struct FaultGuard {
@@ -669,8 +661,7 @@ private Q_SLOTS:
         QFETCH(qint64, afterBytes);
         QFETCH(bool, html);
         QTemporaryDir music, desktop;
-        for (int i = 0; i < 200; ++i)
-            touch(music.filePath(u"Song number %1.mp3"_s.arg(i)));
+        numberedSongs(music.path(), 200, u"Song number %1.mp3"_s, 0);
         const QString name = html ? u"MP3 List.html"_s : u"MP3 List.txt"_s;
         writeBytes(desktop.filePath(name), "the old list\r\n");
         writeBytes(desktop.filePath(u"other.txt"_s), "not ours\r\n");
@@ -803,8 +794,7 @@ private Q_SLOTS:
         const QString list = folder + (html ? u"/keep.html"_s : u"/keep.txt"_s);
         writeBytes(list, "the old list\r\n");
         QTemporaryDir music;
-        for (int i = 0; i < 20; ++i)
-            touch(music.filePath(u"Song number %1.mp3"_s.arg(i)));
+        numberedSongs(music.path(), 20, u"Song number %1.mp3"_s, 0);
         const auto before = snapshot(folder);
 
         FakeSeams fakes;

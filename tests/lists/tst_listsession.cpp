@@ -8,6 +8,7 @@
 #include "lists/listprogress.h"
 #include "lists/listsession.h"
 #include "support/fakeseams.h"
+#include "support/musictree.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -134,8 +135,7 @@ private Q_SLOTS:
     void cancelFromAnotherThreadWritesNothing()
     {
         QTemporaryDir music, out;
-        for (int i = 0; i < 40; ++i)
-            touch(music.path() + u"/song %1.mp3"_s.arg(i));
+        numberedSongs(music.path(), 40, u"song %1.mp3"_s, 0);
         struct Handshake : RecordingProgress {
             QSemaphore pumped, cancelled;
             void Pump() override

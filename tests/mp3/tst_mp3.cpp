@@ -8,7 +8,8 @@
 #include "mp3/mpegheader.h"
 #include "mp3/mpegstream.h"
 #include "mp3/tagedit.h"
-#include "mpegbuilder.h"
+#include "support/fixtures.h"
+#include "support/mpegbuilder.h"
 #include "support/testfiles.h"
 
 #include <QBuffer>
@@ -29,11 +30,6 @@ using namespace mpegtest;
 Q_DECLARE_METATYPE(MpegLengthSource)
 
 namespace {
-
-QString fixture(const QString& name)
-{
-    return QStringLiteral(SH_FIXTURES) + u"/mp3/"_s + name;
-}
 
 MpegStreamInfo analyse(const QByteArray& data)
 {

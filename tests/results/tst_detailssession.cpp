@@ -4,6 +4,7 @@
 #include "core/canceltoken.h"
 #include "results/detailssession.h"
 #include "results/songdetails.h"
+#include "support/fixtures.h"
 
 #include <QDir>
 #include <QLocale>
@@ -19,7 +20,7 @@ namespace {
 /** The fixture songs, a folder, a missing file and an empty path. */
 QStringList somePaths()
 {
-    const QString folder = QStringLiteral(SH_FIXTURES) + u"/mp3"_s;
+    const QString folder = fixtureFolder();
     QStringList paths;
     for (const QString& name : QDir(folder).entryList({u"*.mp3"_s}))
         paths << folder + u'/' + name;

@@ -6,12 +6,14 @@
 #include "results/resultrows.h"
 #include "results/resultsplacement.h"
 #include "results/songdetails.h"
+#include "support/clirun.h"
+#include "support/fixtures.h"
+#include "support/mpegbuilder.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -21,41 +23,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(SH_FIXTURES) + u"/mp3/"_s + name;
-}
-
-/** count MPEG-2.5 Layer III frames, 8 kHz, 8 kbit/s, mono: 72 bytes and 72 ms each. */
-QByteArray quietFrames(int count)
-{
-    QByteArray frame = QByteArray::fromHex("FFE318C4");
-    frame.append(68, '\0');
-    return frame.repeated(count);
-}
-
-/** A 128-byte ID3v1 block with the given genre byte. */
+/** A 128-byte ID3v1 block of spaces with the given genre byte. */
 QByteArray tagBlock(quint8 genre)
 {
-    QByteArray block("TAG", 3);
-    block += QByteArray(125 - 1, ' ');
-    block += char(genre);
-    return block;
-}
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(SH_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return mpegtest::Id3v1Block(genre, ' ');
 }
 
 } // namespace
@@ -116,7 +87,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("text");
-        QTest::addRow("249 seconds") << quietFrames(3458) << u"00:04:09"_s;
+        QTest::addRow("249 seconds") << mpegtest::QuietFrames(3458) << u"00:04:09"_s;
         QTest::addRow("no header") << QByteArray(5000, 'x') << u"Error"_s;
         QTest::addRow("empty file") << QByteArray() << u"Error"_s;
         QTest::addRow("a tag and nothing else") << tagBlock(17) << u"Error"_s;
@@ -135,7 +106,7 @@ private Q_SLOTS:
     {
         // Two real frames, then 90 MB more at 8 kbit/s: 25 hours.
         const QString file = path(u"long.mp3"_s);
-        writeBytes(file, quietFrames(2));
+        writeBytes(file, mpegtest::QuietFrames(2));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.resize(90'000'000));
@@ -170,12 +141,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("text");
-        QTest::addRow("genre 17") << quietFrames(10) + tagBlock(17) << u"Rock"_s;
-        QTest::addRow("genre 0") << quietFrames(10) + tagBlock(0) << u"Blues"_s;
-        QTest::addRow("genre 125") << quietFrames(10) + tagBlock(125) << u"Dance Hall"_s;
-        QTest::addRow("genre 126") << quietFrames(10) + tagBlock(126) << QString();
-        QTest::addRow("genre 255") << quietFrames(10) + tagBlock(255) << QString();
-        QTest::addRow("no tag") << quietFrames(10) << QString();
+        QTest::addRow("genre 17") << mpegtest::QuietFrames(10) + tagBlock(17) << u"Rock"_s;
+        QTest::addRow("genre 0") << mpegtest::QuietFrames(10) + tagBlock(0) << u"Blues"_s;
+        QTest::addRow("genre 125") << mpegtest::QuietFrames(10) + tagBlock(125) << u"Dance Hall"_s;
+        QTest::addRow("genre 126") << mpegtest::QuietFrames(10) + tagBlock(126) << QString();
+        QTest::addRow("genre 255") << mpegtest::QuietFrames(10) + tagBlock(255) << QString();
+        QTest::addRow("no tag") << mpegtest::QuietFrames(10) << QString();
     }
 
     void genreText()
@@ -192,7 +163,7 @@ private Q_SLOTS:
     void missingFilesAndFolders()
     {
         const QString vanished = path(u"gone.mp3"_s);
-        writeBytes(vanished, quietFrames(100) + tagBlock(17));
+        writeBytes(vanished, mpegtest::QuietFrames(100) + tagBlock(17));
         QCOMPARE(GenreText(vanished), u"Rock"_s);
         QVERIFY(QFile::remove(vanished));
         const QString folder = path(u"x.mp3"_s);
@@ -208,12 +179,12 @@ private Q_SLOTS:
     void songDetailsMatchesTheSeparateTexts()
     {
         QStringList paths;
-        for (const QString& name : QDir(QStringLiteral(SH_FIXTURES) + u"/mp3"_s).entryList({u"*.mp3"_s}))
+        for (const QString& name : QDir(fixtureFolder()).entryList({u"*.mp3"_s}))
             paths << fixture(name);
         QCOMPARE(paths.size(), 29);
         const QList<QByteArray> made = {QByteArray(), QByteArray(127, 'x'), tagBlock(17),
-                                        QByteArray(100, 'y') + tagBlock(200), quietFrames(30) + tagBlock(2),
-                                        QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + quietFrames(50)};
+                                        QByteArray(100, 'y') + tagBlock(200), mpegtest::QuietFrames(30) + tagBlock(2),
+                                        QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + mpegtest::QuietFrames(50)};
         for (int i = 0; i < made.size(); ++i) {
             paths << path(u"made%1.mp3"_s.arg(i));
             writeBytes(paths.last(), made[i]);
@@ -489,7 +460,7 @@ private Q_SLOTS:
     void cliInfoShowsEverything()
     {
         const QString file = fixture(u"id3v2-big-v11.mp3"_s);
-        const Run r = runCli({u"info"_s, file});
+        const CliRun r = runCli({u"info"_s, file});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
         const QString expected = u"File:  "_s + file + u"\n"
@@ -531,7 +502,7 @@ private Q_SLOTS:
         QStringList args = {u"info"_s};
         for (const QString& n : names)
             args << fixture(n);
-        const Run r = runCli(args);
+        const CliRun r = runCli(args);
         QCOMPARE(r.code, 0);
         QStringList cells;
         for (const QString& line : r.out.split(u'\n')) {
@@ -546,13 +517,13 @@ private Q_SLOTS:
 
     void cliInfoReportsUnreadableFiles()
     {
-        const Run r = runCli({u"info"_s, path(u"missing.mp3"_s), fixture(u"m1-l3-cbr-joint.mp3"_s)});
+        const CliRun r = runCli({u"info"_s, path(u"missing.mp3"_s), fixture(u"m1-l3-cbr-joint.mp3"_s)});
         QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains(u"cannot read"_s));
         QCOMPARE(r.err.count(u'\n'), 1);
         QVERIFY(r.out.contains(u"Length cell:  00:00:03"_s));
         QVERIFY(r.out.contains(u"ID3v1:  none"_s));
-        const Run none = runCli({u"info"_s});
+        const CliRun none = runCli({u"info"_s});
         QCOMPARE(none.code, 2);
         QVERIFY(!none.err.isEmpty());
     }
@@ -565,7 +536,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(fixture(u"id3v2-big-v11.mp3"_s), file));
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         const QByteArray before = ReadWholeFile(file);
-        const Run r = runCli({u"tag"_s, file, u"--title"_s, u"New Title"_s, u"--genre"_s, u"jazz"_s,
+        const CliRun r = runCli({u"tag"_s, file, u"--title"_s, u"New Title"_s, u"--genre"_s, u"jazz"_s,
                               u"--comment=kept track"_s});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
@@ -587,9 +558,9 @@ private Q_SLOTS:
     void cliTagAddsATagWhenThereIsNone()
     {
         const QString file = path(u"untagged.mp3"_s);
-        const QByteArray audio = quietFrames(40);
+        const QByteArray audio = mpegtest::QuietFrames(40);
         writeBytes(file, audio);
-        const Run r = runCli({u"tag"_s, u"--artist"_s, u"Ärzte 日本"_s, u"--year"_s, u"19999"_s, file});
+        const CliRun r = runCli({u"tag"_s, u"--artist"_s, u"Ärzte 日本"_s, u"--year"_s, u"19999"_s, file});
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.contains(u"Latin-1"_s));
         QVERIFY(r.err.contains(u"year is cut to 4"_s));
@@ -629,7 +600,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const Run r = runCli(args);
+        const CliRun r = runCli(args);
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(r.err.count(u'\n'), 1);
@@ -640,12 +611,12 @@ private Q_SLOTS:
     {
         const QString folder = path(u"folder.mp3"_s);
         QVERIFY(QDir().mkpath(folder));
-        Run r = runCli({u"tag"_s, folder, u"--title"_s, u"x"_s});
+        CliRun r = runCli({u"tag"_s, folder, u"--title"_s, u"x"_s});
         QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains(u"not a file"_s));
 
         const QString readOnly = path(u"readonly.mp3"_s);
-        const QByteArray data = quietFrames(10) + tagBlock(3);
+        const QByteArray data = mpegtest::QuietFrames(10) + tagBlock(3);
         writeBytes(readOnly, data);
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         r = runCli({u"tag"_s, readOnly, u"--title"_s, u"x"_s});

@@ -6,6 +6,7 @@
 #include "search/searchdriver.h"
 #include "search/searchsession.h"
 #include "support/fakeseams.h"
+#include "support/musictree.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -161,8 +162,7 @@ private Q_SLOTS:
     void cancelFromAnotherThreadEndsTheWalk()
     {
         QTemporaryDir a, b;
-        for (int i = 0; i < 50; ++i)
-            touch(a.path() + u"/song %1.mp3"_s.arg(i));
+        numberedSongs(a.path(), 50, u"song %1.mp3"_s, 0);
         touch(b.path() + u"/song b.mp3"_s);
 
         // The walk runs on a worker; at its first match it waits until this
@@ -201,8 +201,7 @@ private Q_SLOTS:
         // The windows set CancelFlag while events run (pump or a message box);
         // the search through the shared state ends as before.
         QTemporaryDir a;
-        for (int i = 0; i < 20; ++i)
-            touch(a.path() + u"/song %1.mp3"_s.arg(i));
+        numberedSongs(a.path(), 20, u"song %1.mp3"_s, 0);
         FakeSeams fakes;
         AppState state;
         state.SearchText = u"song"_s;

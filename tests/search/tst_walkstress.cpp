@@ -7,6 +7,7 @@
 #include "core/appstate.h"
 #include "search/findsongs.h"
 #include "search/folderwalker.h"
+#include "support/testfiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,9 +40,7 @@ QByteArray sys(const QString& path)
 
 void makeFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
-    QVERIFY2(fd >= 0, path.constData());
-    ::close(fd);
+    QVERIFY2(makeFileByBytes(path), path.constData());
 }
 
 /** Every entry as "folder|name" ("/" after folders), and the folders started. */

@@ -30,8 +30,29 @@ inline void writeBytes(const QString& path, const QByteArray& data)
 }
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+
+/** Makes a folder named by its bytes (QDir would re-encode the name). */
+inline bool makeFolderByBytes(const QByteArray& path)
+{
+    return ::mkdir(path.constData(), 0700) == 0;
+}
+
+/** Makes a file named by its bytes holding data (QFile would re-encode the name); false when it cannot. */
+inline bool makeFileByBytes(const QByteArray& path, const QByteArray& data = {})
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    ::close(fd);
+    return ok;
+}
 
 /**
  * Removes a folder and everything in it by the names' bytes. QTemporaryDir

@@ -26,8 +26,8 @@
 #include "ui/schemeapplier.h"
 #include "ui/twips.h"
 #include "bigpictures.h"
-#include "uirun.h"
-#include "uitests.h"
+#include "support/uirun.h"
+#include "support/uitests.h"
 
 #include "buildinfo.h"
 
@@ -149,10 +149,7 @@ class tst_appearanceWindows : public QObject {
      */
     frmMain& start(const QByteArray& settings = "[Settings]\r\nStretchBG=1\r\n")
     {
-        touch(m_data->filePath(u".welcomed"_s));
-        if (!settings.isEmpty())
-            writeBytes(settingsFile(), settings);
-        m_run = std::make_unique<Run>(m_data->path() + u'/');
+        m_run = welcomedRun(*m_data, settings);
         frmMain& main = m_run->start();
         if (!QTest::qWaitForWindowExposed(&main))
             qWarning("main window not exposed");

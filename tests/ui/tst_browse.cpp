@@ -5,8 +5,8 @@
 #include "ui/frmfavorites.h"
 #include "ui/picturebutton.h"
 #include "ui/twips.h"
-#include "uirun.h"
-#include "uitests.h"
+#include "support/uirun.h"
+#include "support/uitests.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -84,10 +84,7 @@ class tst_frmBrowse : public QObject {
 
     void start(const QByteArray& settings = {})
     {
-        touch(m_data->filePath(u".welcomed"_s));
-        if (!settings.isEmpty())
-            writeBytes(m_data->filePath(u"Settings.ini"_s), settings);
-        m_run = std::make_unique<Run>(m_data->path() + u'/');
+        m_run = welcomedRun(*m_data, settings);
         m_run->fakes.drives.roots = {m_volumeA->path(), m_volumeB->path()};
         m_run->start();
     }

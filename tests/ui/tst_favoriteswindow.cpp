@@ -8,8 +8,8 @@
 #include "ui/frmtag.h"
 #include "ui/picturebutton.h"
 #include "ui/twips.h"
-#include "uirun.h"
-#include "uitests.h"
+#include "support/uirun.h"
+#include "support/uitests.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -107,12 +107,9 @@ class tst_frmFavorites : public QObject {
     /** Starts the program with the favourites file holding data (not written when null). */
     frmMain& start(const QByteArray& favorites = QByteArray(), const QByteArray& settings = {})
     {
-        touch(m_data->filePath(u".welcomed"_s));
         if (!favorites.isNull())
             writeBytes(favoritesFile(), favorites);
-        if (!settings.isEmpty())
-            writeBytes(m_data->filePath(u"Settings.ini"_s), settings);
-        m_run = std::make_unique<Run>(m_data->path() + u'/');
+        m_run = welcomedRun(*m_data, settings);
         return m_run->start();
     }
     /** Opens the Favorites window as the main window's Edit Favorites entry does. */

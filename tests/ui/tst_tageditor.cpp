@@ -3,11 +3,13 @@
 #include "mp3/fileinfo.h"
 #include "mp3/moduletag.h"
 #include "results/resultrows.h"
+#include "support/fixtures.h"
+#include "support/mpegbuilder.h"
 #include "support/testfiles.h"
 #include "ui/frmresults.h"
 #include "ui/frmtag.h"
-#include "uirun.h"
-#include "uitests.h"
+#include "support/uirun.h"
+#include "support/uitests.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,20 +27,14 @@ namespace {
 /** The audio of a small real MP3 without a tag. */
 QByteArray audio()
 {
-    return ReadWholeFile(QStringLiteral(SH_FIXTURES) + u"/mp3/m1-l3-cbr-joint.mp3"_s);
+    return fixtureBytes(u"m1-l3-cbr-joint.mp3"_s);
 }
 
 /** A raw 128-byte tag: fields given as bytes, each filled to its width with fill. */
 QByteArray rawTag(const QByteArray& title, quint8 genre, const QByteArray& comment = {},
                   char fill = ' ')
 {
-    auto field = [fill](QByteArray bytes, int width) {
-        bytes = bytes.left(width);
-        bytes.append(width - bytes.size(), fill);
-        return bytes;
-    };
-    return "TAG" + field(title, 30) + field("Artist", 30) + field("Album", 30) + field("1999", 4)
-           + field(comment, 30) + char(genre);
+    return mpegtest::Id3v1Block(genre, fill, title, "Artist", "Album", "1999", comment);
 }
 
 } // namespace
@@ -56,8 +52,7 @@ class tst_frmTag : public QObject {
     {
         if (m_run)
             return;
-        touch(m_data->filePath(u".welcomed"_s));
-        m_run = std::make_unique<Run>(m_data->path() + u'/');
+        m_run = welcomedRun(*m_data);
         m_run->start();
     }
     frmTag* open(const QString& path)
@@ -265,7 +260,7 @@ private Q_SLOTS:
         QFETCH(QString, comment);
         QFETCH(bool, kept);
         const QString path = song(u"v11.mp3"_s);
-        QVERIFY(QFile::copy(QStringLiteral(SH_FIXTURES) + u"/mp3/id3v2-big-v11.mp3"_s, path));
+        QVERIFY(QFile::copy(fixture(u"id3v2-big-v11.mp3"_s), path));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         TagInfo before;
         QVERIFY(ReadTag(path, before));

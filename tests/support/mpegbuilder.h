@@ -174,14 +174,38 @@ inline QByteArray Id3v2(quint32 declaredSize, const QByteArray& body, int major 
     return tag;
 }
 
+/**
+ * A 128-byte ID3v1 block: the genre byte, and the text fields each filled to
+ * its width with fill.
+ */
+inline QByteArray Id3v1Block(quint8 genre, char fill = '\0', const QByteArray& title = {},
+                             const QByteArray& artist = {}, const QByteArray& album = {},
+                             const QByteArray& year = {}, const QByteArray& comment = {})
+{
+    const auto field = [fill](const QByteArray& bytes, int width) {
+        QByteArray out = bytes.left(width);
+        out.append(width - out.size(), fill);
+        return out;
+    };
+    return "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
+           + field(comment, 30) + char(genre);
+}
+
 /** A 128-byte ID3v1 block with the title and genre, the rest zero. */
 inline QByteArray Id3v1(const QByteArray& title, quint8 genre)
 {
-    QByteArray block("TAG", 3);
-    block += title.left(30).leftJustified(30, '\0');
-    block += QByteArray(30 + 30 + 4 + 30, '\0');
-    block += char(genre);
-    return block;
+    return Id3v1Block(genre, '\0', title);
+}
+
+/** count MPEG-2.5 Layer III frames, 8 kHz, 8 kbit/s, mono: 72 bytes and 72 ms each. */
+inline QByteArray QuietFrames(int count)
+{
+    Fields quiet;
+    quiet.version = 0;
+    quiet.bitRateIndex = 1;
+    quiet.sampleRateIndex = 2;
+    quiet.mode = 3;
+    return CbrFrames(quiet, count);
 }
 
 } // namespace mpegtest

@@ -2,7 +2,7 @@
 // run only the classes that have them (each class gets the names it has);
 // "Class::function" names one function of one class, "Class" a whole class.
 
-#include "uitests.h"
+#include "support/uitests.h"
 
 #include <QApplication>
 #include <QMetaMethod>

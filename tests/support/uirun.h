@@ -6,6 +6,7 @@
 #include "core/appstate.h"
 #include "core/inifile.h"
 #include "support/fakeseams.h"
+#include "support/testfiles.h"
 #include "ui/backgroundtask.h"
 #include "ui/frmbrowse.h"
 #include "ui/frmcustom.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -89,3 +91,15 @@ struct Run {
     std::unique_ptr<frmMain> main;
     int processEnds = 0;
 };
+
+/**
+ * A run on the data folder data whose user has been welcomed before, with
+ * Settings.ini holding settings (not written when empty); not started yet.
+ */
+inline std::unique_ptr<Run> welcomedRun(const QTemporaryDir& data, const QByteArray& settings = {})
+{
+    touch(data.filePath(QStringLiteral(".welcomed")));
+    if (!settings.isEmpty())
+        writeBytes(data.filePath(QStringLiteral("Settings.ini")), settings);
+    return std::make_unique<Run>(data.path() + u'/');
+}

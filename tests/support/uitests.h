@@ -1,7 +1,7 @@
 #pragma once
 
-// Each window test program (tst_ui, tst_favoriteswindow, tst_browse, ...) is
-// its test classes' source files plus main.cpp, which runs every class that
+// Each window test program (tst_mainwindow, tst_resultswindow, tst_browse, ...) is
+// its test classes' source files plus uitestmain.cpp, which runs every class that
 // registered itself with SH_UI_TEST(Class).
 
 #include <QObject>
