@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -177,6 +178,8 @@ private:
     void startWalk(const SearchRequest& request);
     void walkEnded();
     void endSearch(SearchEnd end);
+    /** Closes the progress window of the search (not one another window opened since). */
+    void closeSearchProgress();
     bool shuttingDown() const;
     void showBusy(UiHub::Busy busy);
     void unloadFromTray();
@@ -217,6 +220,7 @@ private:
     QTimer* m_walkTimer = nullptr;     // shows the walk's progress
     std::function<void(Progress*)> m_walkProgress;
     std::shared_ptr<SearchOutcome> m_walkOutcome;
+    QPointer<QWidget> m_searchProgress; // the search's progress window
     bool m_unloading = false;
     bool m_undoReady = false; // a Paste has kept text that Undo can put back
 };

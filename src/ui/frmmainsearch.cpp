@@ -161,6 +161,9 @@ void frmMain::endSearch(SearchEnd end)
         return; // the program ended while a message was shown
     AppState& state = m_context.state;
     if (end == SearchEnd::Found) {
+        // The search's progress window goes before the Results window loads:
+        // reading its details shows a progress window of its own.
+        closeSearchProgress();
         m_context.ShowResults();
     } else if (end == SearchEnd::NoMatch) {
         picSearch->show();
@@ -173,9 +176,17 @@ void frmMain::endSearch(SearchEnd end)
     m_context.SetBusy(UiHub::Busy::Idle);
 }
 
+void frmMain::closeSearchProgress()
+{
+    Progress* progress = m_context.CurrentProgress();
+    if (progress && progress->Window() == m_searchProgress)
+        m_context.CloseProgress();
+    m_searchProgress = nullptr;
+}
+
 void frmMain::FinishSearch()
 {
-    m_context.CloseProgress();
+    closeSearchProgress();
     picStop->hide();
     picSearch->show();
     AppState& state = m_context.state;
@@ -221,6 +232,7 @@ void frmMain::showWait()
 {
     Progress* progress = m_context.NewProgress(this);
     QWidget* wait = progress->Window();
+    m_searchProgress = wait;
     // Over the folder frame, centred across the main window.
     const Twips::Rect main = Twips::OuterRect(this);
     const QPoint shape2 = Shape2->mapTo(this, QPoint(0, 0));

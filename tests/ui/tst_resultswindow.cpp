@@ -153,6 +153,8 @@ private:
         SearchShownFirst searchShown;
         std::shared_ptr<QSemaphore> painted = std::make_shared<QSemaphore>();
         bool released = false;
+        /** The details' progress window was up and held back input to the other windows. */
+        bool detailsHeldInput = false;
         explicit WaitWatcher(bool holdRuns = false)
         {
             qApp->installEventFilter(this);
@@ -188,6 +190,9 @@ private:
                     counts << text;
                 if (!released && captions.contains(u"Getting Details..."_s)) {
                     released = true;
+                    const auto* wait = static_cast<QWidget*>(o->parent());
+                    detailsHeldInput =
+                        wait->isVisible() && wait->windowModality() == Qt::ApplicationModal;
                     painted->release();
                 }
             }
@@ -891,6 +896,7 @@ private Q_SLOTS:
         QCOMPARE(run->fakes.shell.calls, (QList<QPair<QString, QString>>{{u"Open"_s, playlist}}));
         QCOMPARE(SplitLinesAnyEnd(QString::fromUtf8(ReadWholeFile(playlist))), rowPaths(r));
         QVERIFY(watcher.captions.contains(u"Getting Details..."_s));
+        QVERIFY(watcher.detailsHeldInput); // the search's end left the details' window alone
         QVERIFY(!run->context.wait);
         QVERIFY(run->fakes.messages.shown.isEmpty());
     }
