@@ -15,6 +15,23 @@ void PutPath(QTextStream& stream, const QString& path)
     device->write(PathToBytes(path));
 }
 
+void PutPathLines(QTextStream& stream, const QStringList& paths)
+{
+    QIODevice* device = stream.device();
+    if (!device) {
+        for (const QString& path : paths)
+            stream << ShownPath(path) << '\n';
+        return;
+    }
+    QByteArray lines;
+    for (const QString& path : paths) {
+        lines += PathToBytes(path);
+        lines += '\n';
+    }
+    stream.flush();
+    device->write(lines);
+}
+
 using namespace Qt::StringLiterals;
 
 MsgAnswer StderrMessages::ShowMessage(const QString& title, const QString& text, MsgIcon,

@@ -4,6 +4,7 @@
 #include "core/canceltoken.h"
 #include "core/pathbytes.h"
 #include "core/settingsflags.h"
+#include "search/foldercache.h"
 #include "search/folderwalker.h"
 #include "search/namematcher.h"
 
@@ -57,12 +58,13 @@ private:
 
 void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFolders,
                    bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
-                   SongMatches matches)
+                   SongMatches matches, FolderCache* cache)
 {
     SongVisitor visitor(terms, observer, cancel, matches);
     WalkOptions options;
     options.subFolders = subFolders;
     options.sameFileSystem = sameFileSystem;
+    options.cache = cache;
     WalkFolder(folder, options, visitor);
 }
 
@@ -104,7 +106,8 @@ void FindSongs(const QString& folder, AppState& state, const SearchHooks& hooks,
 {
     CancelToken cancel;
     HooksObserver observer(state, hooks, cancel);
+    const std::shared_ptr<FolderCache> cache = SharedFolderCache();
     FindSongsInto(folder, SearchTerms{state.FirstTerm, state.SecondTerm},
                   WalksSubFolders(state.IncludeSubFolders), sameFileSystem, observer, cancel,
-                  SongMatches{state.ResultPaths, state.ResultCount});
+                  SongMatches{state.ResultPaths, state.ResultCount}, cache.get());
 }

@@ -25,11 +25,18 @@ public:
     virtual bool Cancelled() { return false; }
 };
 
+class FolderCache;
+
 struct WalkOptions {
     /** Walk into sub-folders (those whose names begin with "." never). */
     bool subFolders = true;
     /** Stay on the file system of the starting folder (whole-computer walks). */
     bool sameFileSystem = false;
+    /**
+     * Take the names of folders that have not changed from this cache (and
+     * keep what is read in it); null walks live. The entries are the same.
+     */
+    FolderCache* cache = nullptr;
 };
 
 /**

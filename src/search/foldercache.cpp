@@ -1,0 +1,752 @@
+#include "search/foldercache.h"
+
+#include "core/pathbytes.h"
+#include "core/savefile.h"
+#include "search/folderread.h"
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+/** A folder's identity and change stamp. */
+struct Stamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t mtimeSec = 0;
+    std::int64_t ctimeSec = 0;
+    std::uint32_t mtimeNsec = 0;
+    std::uint32_t ctimeNsec = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const struct stat& st)
+{
+    Stamp s;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.mtimeSec = st.st_mtim.tv_sec;
+    s.mtimeNsec = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+    s.ctimeSec = st.st_ctim.tv_sec;
+    s.ctimeNsec = static_cast<std::uint32_t>(st.st_ctim.tv_nsec);
+    return s;
+}
+
+std::int64_t nanoseconds(std::int64_t sec, std::int64_t nsec)
+{
+    return sec * 1'000'000'000LL + nsec;
+}
+
+/** One remembered folder. */
+struct Node {
+    Stamp stamp;
+    bool known = false;         // names and entries hold the folder as last read
+    bool racy = false;          // read while its stamp was new: read it again
+    bool hasSubFolders = false; // an entry is a folder not beginning with "."
+    std::string names;          // the entries' names, each NUL-terminated
+    std::vector<RawEntry> entries;
+    /** The remembered sub-folders, by the index of their entry, ascending. */
+    std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
+
+    void forget()
+    {
+        known = racy = hasSubFolders = false;
+        std::string().swap(names);
+        std::vector<RawEntry>().swap(entries);
+        children.clear();
+        children.shrink_to_fit();
+    }
+
+    std::string_view name(std::uint32_t index) const
+    {
+        return {names.data() + entries[index].offset, entries[index].length};
+    }
+};
+
+struct Root {
+    std::mutex mutex; // held by the walk of this folder
+    Node node;
+};
+
+timespec coarseNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+// ---- the file ----
+
+constexpr char kMagic[8] = {'S', 'H', 'F', 'C', 'A', 'C', 'H', 'E'};
+constexpr std::uint32_t kVersion = 1;
+constexpr qsizetype kHeaderSize = 32; // magic, version, uid, payload size, checksum
+
+std::uint64_t checksumOf(const char* data, std::size_t size)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ size;
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 29;
+    }
+    for (; at < size; ++at)
+        h = (h ^ static_cast<unsigned char>(data[at])) * 0x100000001B3ULL;
+    return h ^ (h >> 32);
+}
+
+class Writer {
+public:
+    QByteArray out;
+    template <typename T> void put(T value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void varint(std::uint64_t value)
+    {
+        while (value >= 0x80) {
+            out.append(char(value | 0x80));
+            value >>= 7;
+        }
+        out.append(char(value));
+    }
+
+    void node(const Node& n)
+    {
+        put<std::uint8_t>(std::uint8_t((n.known ? 1 : 0) | (n.racy ? 2 : 0)));
+        if (!n.known)
+            return;
+        put(n.stamp.device);
+        put(n.stamp.inode);
+        put(n.stamp.mtimeSec);
+        put(n.stamp.mtimeNsec);
+        put(n.stamp.ctimeSec);
+        put(n.stamp.ctimeNsec);
+        varint(n.entries.size());
+        for (const RawEntry& e : n.entries) {
+            varint((std::uint64_t(e.length) << 1) | (e.isFolder ? 1 : 0));
+            out.append(n.names.data() + e.offset, e.length);
+        }
+        varint(n.children.size());
+    }
+
+    /** A tree, depth first without recursion: a node, then each child's entry index and tree. */
+    void tree(const Node& root)
+    {
+        std::vector<std::pair<const Node*, std::size_t>> stack;
+        node(root);
+        stack.emplace_back(&root, 0);
+        while (!stack.empty()) {
+            const Node* parent = stack.back().first;
+            const std::size_t i = stack.back().second++;
+            if (i == parent->children.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const auto& [index, child] = parent->children[i];
+            varint(index);
+            node(*child);
+            stack.emplace_back(child.get(), 0);
+        }
+    }
+};
+
+/** Reads what Writer wrote, checking every step; any fault makes ok false. */
+class Reader {
+public:
+    Reader(const char* data, std::size_t size) : m_at(data), m_end(data + size) {}
+    bool ok = true;
+
+    template <typename T> T get()
+    {
+        T value {};
+        if (std::size_t(m_end - m_at) < sizeof value) {
+            ok = false;
+            return value;
+        }
+        std::memcpy(&value, m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    std::uint64_t varint()
+    {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (m_at == m_end)
+                break;
+            const auto b = static_cast<unsigned char>(*m_at++);
+            value |= std::uint64_t(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                return value;
+        }
+        ok = false;
+        return 0;
+    }
+    const char* bytes(std::size_t n)
+    {
+        if (std::size_t(m_end - m_at) < n) {
+            ok = false;
+            return nullptr;
+        }
+        const char* at = m_at;
+        m_at += n;
+        return at;
+    }
+    bool atEnd() const { return m_at == m_end; }
+    std::size_t left() const { return std::size_t(m_end - m_at); }
+
+    /** One node; childCount gets how many children follow. */
+    bool node(Node& n, std::uint64_t& childCount)
+    {
+        const auto flags = get<std::uint8_t>();
+        childCount = 0;
+        if (!ok || flags > 3)
+            return ok = false;
+        n.known = flags & 1;
+        n.racy = flags & 2;
+        if (!n.known)
+            return ok;
+        n.stamp.device = get<std::uint64_t>();
+        n.stamp.inode = get<std::uint64_t>();
+        n.stamp.mtimeSec = get<std::int64_t>();
+        n.stamp.mtimeNsec = get<std::uint32_t>();
+        n.stamp.ctimeSec = get<std::int64_t>();
+        n.stamp.ctimeNsec = get<std::uint32_t>();
+        const std::uint64_t count = varint();
+        if (!ok || count > left())
+            return ok = false;
+        n.entries.reserve(count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t word = varint();
+            const std::uint64_t length = word >> 1;
+            const char* name = ok && length > 0 && length < 4096 ? bytes(length) : nullptr;
+            if (!name || std::memchr(name, '\0', length) || std::memchr(name, '/', length))
+                return ok = false;
+            const auto offset = static_cast<std::uint32_t>(n.names.size());
+            n.names.append(name, length);
+            n.names.push_back('\0');
+            const bool folder = word & 1;
+            n.entries.push_back(RawEntry{offset, std::uint32_t(length), folder});
+            n.hasSubFolders = n.hasSubFolders || (folder && name[0] != '.');
+        }
+        childCount = varint();
+        return ok = ok && childCount <= count;
+    }
+
+    /** A tree as Writer::tree wrote it. */
+    bool tree(Node& root)
+    {
+        struct Open {
+            Node* node;
+            std::uint64_t left;
+            std::int64_t lastIndex;
+        };
+        std::vector<Open> stack;
+        std::uint64_t children = 0;
+        if (!node(root, children))
+            return false;
+        stack.push_back({&root, children, -1});
+        while (!stack.empty()) {
+            Open& top = stack.back();
+            if (top.left == 0) {
+                stack.pop_back();
+                continue;
+            }
+            --top.left;
+            const std::uint64_t index = varint();
+            Node* parent = top.node;
+            // Children come by ascending index, each a folder entry not beginning with ".".
+            if (!ok || std::int64_t(index) <= top.lastIndex || index >= parent->entries.size()
+                || !parent->entries[index].isFolder || parent->name(std::uint32_t(index))[0] == '.')
+                return ok = false;
+            top.lastIndex = std::int64_t(index);
+            auto child = std::make_unique<Node>();
+            Node* raw = child.get();
+            parent->children.emplace_back(std::uint32_t(index), std::move(child));
+            if (!node(*raw, children))
+                return false;
+            stack.push_back({raw, children, -1}); // `top` is not used after this
+        }
+        return ok;
+    }
+
+private:
+    const char* m_at;
+    const char* m_end;
+};
+
+/** The file's bytes when it is a plain file of ours; empty otherwise. */
+QByteArray readOwnFile(const QString& file)
+{
+    const QByteArray path = PathToBytes(file);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    QByteArray data;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && st.st_size >= kHeaderSize && st.st_size < (qint64(1) << 31)) {
+        data.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != data.size())
+            data.clear();
+    }
+    ::close(fd);
+    return data;
+}
+
+/** Makes the cache file's folder (and a missing parent), readable by the user only. */
+void makeFolderFor(const QString& file)
+{
+    const QByteArray path = PathToBytes(file);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0)
+        return;
+    const QByteArray folder = path.left(slash);
+    if (::mkdir(folder.constData(), 0700) == 0 || errno != ENOENT)
+        return;
+    const qsizetype up = folder.lastIndexOf('/');
+    if (up > 0)
+        ::mkdir(folder.left(up).constData(), 0700);
+    ::mkdir(folder.constData(), 0700);
+}
+
+} // namespace
+
+// ---- the cache ----
+
+struct FolderCache::Impl {
+    QString file;
+    std::mutex mutex; // the roots, the file
+    std::map<QByteArray, std::shared_ptr<Root>> roots;
+    bool loadTried = false;
+    bool loaded = false;
+    std::atomic<bool> dirty {false};
+    std::atomic<qint64> read {0};
+    std::atomic<qint64> reused {0};
+    std::function<timespec()> clock = coarseNow;
+
+    void loadOnce()
+    {
+        if (loadTried)
+            return;
+        loadTried = true;
+        if (file.isEmpty())
+            return;
+        loaded = parse(readOwnFile(file));
+        if (!loaded)
+            roots.clear();
+    }
+
+    bool parse(const QByteArray& data)
+    {
+        if (data.size() < kHeaderSize || std::memcmp(data.constData(), kMagic, 8) != 0)
+            return false;
+        Reader header(data.constData() + 8, kHeaderSize - 8);
+        const auto version = header.get<std::uint32_t>();
+        const auto uid = header.get<std::uint32_t>();
+        const auto size = header.get<std::uint64_t>();
+        const auto sum = header.get<std::uint64_t>();
+        const char* payload = data.constData() + kHeaderSize;
+        if (version != kVersion || uid != ::geteuid() || size != std::uint64_t(data.size() - kHeaderSize)
+            || sum != checksumOf(payload, size))
+            return false;
+        Reader in(payload, size);
+        const auto count = in.get<std::uint32_t>();
+        for (std::uint32_t i = 0; in.ok && i < count; ++i) {
+            const auto length = in.get<std::uint32_t>();
+            const char* path = in.ok ? in.bytes(length) : nullptr;
+            if (!path)
+                return false;
+            auto root = std::make_shared<Root>();
+            if (!in.tree(root->node))
+                return false;
+            roots[QByteArray(path, length)] = std::move(root);
+        }
+        return in.ok && in.atEnd();
+    }
+
+    QByteArray serialise()
+    {
+        Writer w;
+        w.out.reserve(1 << 20);
+        w.put<std::uint32_t>(std::uint32_t(roots.size()));
+        for (const auto& [path, root] : roots) {
+            std::lock_guard lock(root->mutex);
+            w.put<std::uint32_t>(std::uint32_t(path.size()));
+            w.out.append(path);
+            w.tree(root->node);
+        }
+        QByteArray file(kHeaderSize, '\0');
+        char* h = file.data();
+        std::memcpy(h, kMagic, 8);
+        const std::uint32_t uid = ::geteuid();
+        const std::uint64_t size = std::uint64_t(w.out.size());
+        const std::uint64_t sum = checksumOf(w.out.constData(), size);
+        std::memcpy(h + 8, &kVersion, 4);
+        std::memcpy(h + 12, &uid, 4);
+        std::memcpy(h + 16, &size, 8);
+        std::memcpy(h + 24, &sum, 8);
+        file.append(w.out);
+        return file;
+    }
+};
+
+namespace {
+
+/** One folder being walked through the cache. */
+struct CachedFrame {
+    Node* node = nullptr;
+    QString folder;
+    QByteArray path;
+    std::size_t next = 0;
+    std::size_t child = 0; // where the next sub-folder lies in node->children
+    int fd = -1;           // open while its sub-folders are walked (first levels only)
+
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+/**
+ * A walk through the cache: the same steps as WalkFolder's, each folder's
+ * entries taken from its node when its stamp shows no change, else read
+ * (and remembered).
+ */
+class CachedWalk {
+public:
+    CachedWalk(FolderCache::Impl& cache, const WalkOptions& options, WalkVisitor& visitor)
+        : m_cache(cache), m_options(options), m_visitor(visitor)
+    {
+    }
+    ~CachedWalk()
+    {
+        for (CachedFrame& frame : m_frames)
+            frame.close();
+    }
+
+    bool run(Node& root, const QString& folder, const QByteArray& path)
+    {
+        struct stat st {};
+        const bool statted = path.size() < PATH_MAX && ::stat(path.constData(), &st) == 0;
+        m_checkDevice = m_options.sameFileSystem && statted;
+        m_device = st.st_dev;
+        if (!enter(root, folder, path, -1, nullptr, statted ? &st : nullptr))
+            return true;
+        while (m_depth > 0) {
+            CachedFrame& top = m_frames[m_depth - 1];
+            Node& node = *top.node;
+            if (top.next >= node.entries.size()) {
+                top.close();
+                --m_depth;
+                continue;
+            }
+            const auto index = static_cast<std::uint32_t>(top.next++);
+            const RawEntry raw = node.entries[index];
+            const char* name = node.names.data() + raw.offset;
+            m_visitor.Entry(top.folder, DirEntry{name, raw.length, raw.isFolder});
+            m_visitor.Pump();
+            if (m_visitor.Cancelled())
+                return false;
+            if (!raw.isFolder || name[0] == '.' || !m_options.subFolders)
+                continue;
+            QByteArray childPath = top.path;
+            if (!childPath.endsWith('/'))
+                childPath += '/';
+            childPath.append(name, static_cast<qsizetype>(raw.length));
+            // The one look at the folder: by name in its open parent (as it is opened).
+            struct stat cst {};
+            bool statted = false;
+            if (childPath.size() < PATH_MAX)
+                statted = (top.fd >= 0 ? ::fstatat(top.fd, name, &cst, AT_SYMLINK_NOFOLLOW)
+                                       : ::stat(childPath.constData(), &cst))
+                          == 0;
+            const bool isFolder = statted && S_ISDIR(cst.st_mode);
+            if (m_checkDevice) {
+                unsigned long device = cst.st_dev;
+                if (!isFolder && !WalkDeviceOf(top.fd, name, childPath, &device))
+                    continue; // as the live walk, which asks the same way
+                if (device != m_device)
+                    continue;
+            }
+            Node& child = childAt(top, index);
+            QString text = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
+            enter(child, std::move(text), std::move(childPath), top.fd, name,
+                  isFolder ? &cst : nullptr); // `top` is not used after this
+        }
+        return true;
+    }
+
+private:
+    /** The node of the sub-folder of top's entry index (made when new). */
+    Node& childAt(CachedFrame& top, std::uint32_t index)
+    {
+        auto& children = top.node->children;
+        while (top.child < children.size() && children[top.child].first < index)
+            ++top.child;
+        if (top.child == children.size() || children[top.child].first != index)
+            children.emplace(children.begin() + qsizetype(top.child), index, std::make_unique<Node>());
+        return *children[top.child].second;
+    }
+
+    /** Starts the walk of a folder: FolderStarted, then its entries; false when it has none to walk. */
+    bool enter(Node& node, QString text, QByteArray path, int parentFd, const char* name,
+               const struct stat* st)
+    {
+        if (m_depth == m_frames.size())
+            m_frames.emplace_back();
+        CachedFrame& frame = m_frames[m_depth];
+        frame.close();
+        frame.node = &node;
+        frame.folder = std::move(text);
+        frame.path = std::move(path);
+        frame.next = 0;
+        frame.child = 0;
+        m_visitor.FolderStarted(frame.folder);
+        const bool keepOpen = m_options.subFolders && m_depth < kOpenLevels;
+        if (st && node.known && !node.racy && node.stamp == stampOf(*st)) {
+            ++m_cache.reused;
+            if (node.entries.empty())
+                return false;
+            if (keepOpen && node.hasSubFolders) {
+                frame.fd = OpenWalkFolder(frame.path, parentFd, name);
+                if (frame.fd < 0) { // it cannot be read now: neither can the live walk
+                    node.forget();
+                    m_cache.dirty = true;
+                    return false;
+                }
+            }
+            ++m_depth;
+            return true;
+        }
+        if (!read(node, frame, parentFd, name, keepOpen, st) || node.entries.empty()) {
+            frame.close();
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
+
+    /**
+     * Reads a folder into its node; false (and the node forgotten) when it
+     * cannot be opened. The stamp is the look taken before it was opened
+     * (looked then): a change after it, or another folder put in its place
+     * meanwhile, gives another stamp next time, so the folder is read again.
+     */
+    bool read(Node& node, CachedFrame& frame, int parentFd, const char* name, bool keepOpen,
+              const struct stat* looked)
+    {
+        ++m_cache.read;
+        m_cache.dirty = true;
+        const timespec now = m_cache.clock();
+        struct stat st {};
+        bool statted = false;
+        if (looked && S_ISDIR(looked->st_mode)) {
+            st = *looked;
+            statted = true;
+        }
+        const int fd = OpenWalkFolder(frame.path, parentFd, name);
+        if (fd < 0) {
+            node.forget();
+            return false;
+        }
+        if (!statted)
+            statted = ::fstat(fd, &st) == 0; // before the entries: a later change shows
+        std::string names;
+        std::vector<RawEntry> entries;
+        ReadOpenFolder(fd, names, entries);
+        names.shrink_to_fit();
+        entries.shrink_to_fit();
+
+        // Sub-folders that are still there keep their nodes (matched by name).
+        std::unordered_map<std::string_view, std::unique_ptr<Node>> old;
+        for (auto& [index, child] : node.children)
+            old.emplace(node.name(index), std::move(child));
+        std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
+        bool hasSubFolders = false;
+        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+            const char* n = names.data() + entries[i].offset;
+            if (!entries[i].isFolder || n[0] == '.')
+                continue;
+            hasSubFolders = true;
+            if (old.empty())
+                continue;
+            const auto found = old.find(std::string_view(n, entries[i].length));
+            if (found != old.end() && found->second)
+                children.emplace_back(i, std::move(found->second));
+        }
+        old.clear(); // before the names they point into go
+        node.names = std::move(names);
+        node.entries = std::move(entries);
+        node.children = std::move(children);
+        node.hasSubFolders = hasSubFolders;
+        node.known = statted;
+        if (statted) {
+            node.stamp = stampOf(st);
+            const std::int64_t newest = std::max(nanoseconds(st.st_mtim.tv_sec, st.st_mtim.tv_nsec),
+                                                 nanoseconds(st.st_ctim.tv_sec, st.st_ctim.tv_nsec));
+            node.racy = newest >= nanoseconds(now.tv_sec, now.tv_nsec) - FolderCache::kRacyWindowNs;
+        }
+        if (keepOpen)
+            frame.fd = fd;
+        else
+            ::close(fd);
+        return true;
+    }
+
+    FolderCache::Impl& m_cache;
+    const WalkOptions& m_options;
+    WalkVisitor& m_visitor;
+    std::vector<CachedFrame> m_frames; // [0, m_depth) are walked; those beyond keep their buffers
+    std::size_t m_depth = 0;
+    bool m_checkDevice = false;
+    unsigned long m_device = 0;
+};
+
+void addStats(const Node& node, FolderCache::Stats& stats)
+{
+    std::vector<const Node*> stack {&node};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        stats.folders += n->known ? 1 : 0;
+        stats.entries += qint64(n->entries.size());
+        stats.nameBytes += qint64(n->names.size() - n->entries.size());
+        stats.memoryBytes += qint64(sizeof(Node) + n->names.capacity()
+                                    + n->entries.capacity() * sizeof(RawEntry)
+                                    + n->children.capacity() * sizeof(n->children[0]));
+        for (const auto& child : n->children)
+            stack.push_back(child.second.get());
+    }
+}
+
+} // namespace
+
+FolderCache::FolderCache(QString file) : d(std::make_unique<Impl>())
+{
+    d->file = std::move(file);
+}
+
+FolderCache::~FolderCache() = default;
+
+const QString& FolderCache::File() const
+{
+    return d->file;
+}
+
+bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
+{
+    const QByteArray path = WalkSystemPath(folder);
+    std::shared_ptr<Root> root;
+    {
+        std::lock_guard lock(d->mutex);
+        d->loadOnce();
+        std::shared_ptr<Root>& slot = d->roots[path];
+        if (!slot)
+            slot = std::make_shared<Root>();
+        root = slot;
+    }
+    std::lock_guard lock(root->mutex);
+    CachedWalk walk(*d, options, visitor);
+    return walk.run(root->node, folder, path);
+}
+
+bool FolderCache::Save(QString* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->file.isEmpty() || !d->dirty)
+        return true;
+    d->dirty = false;
+    const QByteArray data = d->serialise();
+    makeFolderFor(d->file);
+    if (WriteFileAtomically(d->file, data, error))
+        return true;
+    d->dirty = true;
+    return false;
+}
+
+FolderCache::Stats FolderCache::CurrentStats() const
+{
+    Stats stats;
+    std::lock_guard lock(d->mutex);
+    for (const auto& [path, root] : d->roots) {
+        std::lock_guard rootLock(root->mutex);
+        addStats(root->node, stats);
+        stats.memoryBytes += path.capacity() + qint64(sizeof(Root));
+    }
+    stats.foldersRead = d->read;
+    stats.foldersReused = d->reused;
+    stats.loaded = d->loaded;
+    return stats;
+}
+
+void FolderCache::SetClockForTests(std::function<timespec()> clock)
+{
+    d->clock = std::move(clock);
+}
+
+// ---- the program's shared cache ----
+
+namespace {
+std::mutex g_sharedMutex;
+std::shared_ptr<FolderCache> g_shared;
+} // namespace
+
+QString DefaultFolderCacheFile()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/Songhound/folders.cache");
+}
+
+std::shared_ptr<FolderCache> SharedFolderCache()
+{
+    std::lock_guard lock(g_sharedMutex);
+    return g_shared;
+}
+
+void SetSharedFolderCache(bool on, const QString& file)
+{
+    std::lock_guard lock(g_sharedMutex);
+    if (on) {
+        if (!g_shared || g_shared->File() != file)
+            g_shared = std::make_shared<FolderCache>(file);
+        return;
+    }
+    // A walk still running keeps its cache in memory until it ends; the file goes now.
+    if (g_shared && !g_shared->File().isEmpty())
+        ::unlink(PathToBytes(g_shared->File()).constData());
+    g_shared.reset();
+    if (!file.isEmpty())
+        ::unlink(PathToBytes(file).constData());
+}
+
+void SaveSharedFolderCache()
+{
+    if (const std::shared_ptr<FolderCache> cache = SharedFolderCache())
+        cache->Save();
+}
