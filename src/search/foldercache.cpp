@@ -82,7 +82,11 @@ struct Node {
 struct Root {
     std::mutex mutex; // held by the walk of this folder
     Node node;
+    std::uint64_t lastUse = 0; // when it was last walked (Impl::uses)
 };
+
+/** At most this many starting folders are kept; the ones walked longest ago go first. */
+constexpr std::size_t kMaxRoots = 64;
 
 timespec coarseNow()
 {
@@ -344,7 +348,24 @@ struct FolderCache::Impl {
     std::atomic<bool> dirty {false};
     std::atomic<qint64> read {0};
     std::atomic<qint64> reused {0};
+    std::uint64_t uses = 0; // walks begun
     std::function<timespec()> clock = coarseNow;
+
+    /** Drops the starting folders that are gone, then the oldest beyond kMaxRoots. */
+    void pruneRoots()
+    {
+        for (auto it = roots.begin(); it != roots.end();) {
+            struct stat st {};
+            const bool there = ::stat(it->first.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            it = there ? std::next(it) : roots.erase(it);
+        }
+        while (roots.size() > kMaxRoots) {
+            auto oldest = std::min_element(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
+                return a.second->lastUse < b.second->lastUse;
+            });
+            roots.erase(oldest);
+        }
+    }
 
     void loadOnce()
     {
@@ -381,6 +402,7 @@ struct FolderCache::Impl {
             auto root = std::make_shared<Root>();
             if (!in.tree(root->node))
                 return false;
+            root->lastUse = i; // the file keeps them oldest first
             roots[QByteArray(path, length)] = std::move(root);
         }
         return in.ok && in.atEnd();
@@ -390,8 +412,14 @@ struct FolderCache::Impl {
     {
         Writer w;
         w.out.reserve(1 << 20);
-        w.put<std::uint32_t>(std::uint32_t(roots.size()));
-        for (const auto& [path, root] : roots) {
+        std::vector<std::pair<const QByteArray*, Root*>> byUse;
+        for (const auto& [path, root] : roots)
+            byUse.emplace_back(&path, root.get());
+        std::sort(byUse.begin(), byUse.end(),
+                  [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
+        w.put<std::uint32_t>(std::uint32_t(byUse.size()));
+        for (const auto& [pathPointer, root] : byUse) {
+            const QByteArray& path = *pathPointer;
             std::lock_guard lock(root->mutex);
             w.put<std::uint32_t>(std::uint32_t(path.size()));
             w.out.append(path);
@@ -668,6 +696,7 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
         if (!slot)
             slot = std::make_shared<Root>();
         root = slot;
+        root->lastUse = ++d->uses + (std::uint64_t(1) << 32); // after all those read from the file
     }
     std::lock_guard lock(root->mutex);
     CachedWalk walk(*d, options, visitor);
@@ -680,6 +709,7 @@ bool FolderCache::Save(QString* error)
     if (d->file.isEmpty() || !d->dirty)
         return true;
     d->dirty = false;
+    d->pruneRoots();
     const QByteArray data = d->serialise();
     makeFolderFor(d->file);
     if (WriteFileAtomically(d->file, data, error))
