@@ -83,7 +83,15 @@ struct Root {
     std::mutex mutex; // held by the walk of this folder
     Node node;
     std::uint64_t lastUse = 0; // when it was last walked (Impl::uses)
+    QByteArray path;           // the path it was last walked by
 };
+
+/** The key of a starting folder: its identity, so that every path to it shares one tree. */
+QByteArray rootKey(const struct stat& st)
+{
+    const std::uint64_t id[2] = {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    return QByteArray(reinterpret_cast<const char*>(id), sizeof id);
+}
 
 /** At most this many starting folders are kept; the ones walked longest ago go first. */
 constexpr std::size_t kMaxRoots = 64;
@@ -356,7 +364,8 @@ struct FolderCache::Impl {
     {
         for (auto it = roots.begin(); it != roots.end();) {
             struct stat st {};
-            const bool there = ::stat(it->first.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            const bool there = ::stat(it->second->path.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+                               && rootKey(st) == it->first;
             it = there ? std::next(it) : roots.erase(it);
         }
         while (roots.size() > kMaxRoots) {
@@ -395,15 +404,17 @@ struct FolderCache::Impl {
         Reader in(payload, size);
         const auto count = in.get<std::uint32_t>();
         for (std::uint32_t i = 0; in.ok && i < count; ++i) {
+            const char* key = in.bytes(16);
             const auto length = in.get<std::uint32_t>();
             const char* path = in.ok ? in.bytes(length) : nullptr;
-            if (!path)
+            if (!key || !path || length == 0 || std::memchr(path, '\0', length))
                 return false;
             auto root = std::make_shared<Root>();
+            root->path = QByteArray(path, length);
             if (!in.tree(root->node))
                 return false;
             root->lastUse = i; // the file keeps them oldest first
-            roots[QByteArray(path, length)] = std::move(root);
+            roots[QByteArray(key, 16)] = std::move(root);
         }
         return in.ok && in.atEnd();
     }
@@ -418,11 +429,11 @@ struct FolderCache::Impl {
         std::sort(byUse.begin(), byUse.end(),
                   [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
         w.put<std::uint32_t>(std::uint32_t(byUse.size()));
-        for (const auto& [pathPointer, root] : byUse) {
-            const QByteArray& path = *pathPointer;
+        for (const auto& [key, root] : byUse) {
             std::lock_guard lock(root->mutex);
-            w.put<std::uint32_t>(std::uint32_t(path.size()));
-            w.out.append(path);
+            w.out.append(*key);
+            w.put<std::uint32_t>(std::uint32_t(root->path.size()));
+            w.out.append(root->path);
             w.tree(root->node);
         }
         QByteArray file(kHeaderSize, '\0');
@@ -476,13 +487,12 @@ public:
             frame.close();
     }
 
-    bool run(Node& root, const QString& folder, const QByteArray& path)
+    /** Walks folder (path), a folder whose look is st. */
+    bool run(Node& root, const QString& folder, const QByteArray& path, const struct stat& st)
     {
-        struct stat st {};
-        const bool statted = path.size() < PATH_MAX && ::stat(path.constData(), &st) == 0;
-        m_checkDevice = m_options.sameFileSystem && statted;
+        m_checkDevice = m_options.sameFileSystem;
         m_device = st.st_dev;
-        if (!enter(root, folder, path, -1, nullptr, statted ? &st : nullptr))
+        if (!enter(root, folder, path, -1, nullptr, &st))
             return true;
         while (m_depth > 0) {
             CachedFrame& top = m_frames[m_depth - 1];
@@ -688,19 +698,29 @@ const QString& FolderCache::File() const
 bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
 {
     const QByteArray path = WalkSystemPath(folder);
+    struct stat st {};
+    if (path.size() >= PATH_MAX || ::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        WalkOptions live = options; // nothing there to remember
+        live.cache = nullptr;
+        return WalkFolder(folder, live, visitor);
+    }
     std::shared_ptr<Root> root;
     {
         std::lock_guard lock(d->mutex);
         d->loadOnce();
-        std::shared_ptr<Root>& slot = d->roots[path];
+        std::shared_ptr<Root>& slot = d->roots[rootKey(st)];
         if (!slot)
             slot = std::make_shared<Root>();
         root = slot;
+        if (root->path != path) {
+            root->path = path;
+            d->dirty = true;
+        }
         root->lastUse = ++d->uses + (std::uint64_t(1) << 32); // after all those read from the file
     }
     std::lock_guard lock(root->mutex);
     CachedWalk walk(*d, options, visitor);
-    return walk.run(root->node, folder, path);
+    return walk.run(root->node, folder, path, st);
 }
 
 bool FolderCache::Save(QString* error)
@@ -725,7 +745,7 @@ FolderCache::Stats FolderCache::CurrentStats() const
     for (const auto& [path, root] : d->roots) {
         std::lock_guard rootLock(root->mutex);
         addStats(root->node, stats);
-        stats.memoryBytes += path.capacity() + qint64(sizeof(Root));
+        stats.memoryBytes += path.capacity() + root->path.capacity() + qint64(sizeof(Root));
     }
     stats.foldersRead = d->read;
     stats.foldersReused = d->reused;
