@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,24 +60,57 @@ struct Node {
     bool known = false;         // names and entries hold the folder as last read
     bool racy = false;          // read while its stamp was new: read it again
     bool hasSubFolders = false; // an entry is a folder not beginning with "."
-    std::string names;          // the entries' names, each NUL-terminated
-    std::vector<RawEntry> entries;
+    /**
+     * The entries' names, each NUL-terminated, and the entries: the node's own
+     * (ownNames, ownEntries) once it was read, else in the file read at the start.
+     */
+    const char* names = "";
+    std::uint32_t namesSize = 0;
+    const RawEntry* entries = nullptr;
+    std::uint32_t count = 0;
+    std::string ownNames;
+    std::vector<RawEntry> ownEntries;
     /** The remembered sub-folders, by the index of their entry, ascending. */
     std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
+
+    void take(std::string&& newNames, std::vector<RawEntry>&& newEntries)
+    {
+        ownNames = std::move(newNames);
+        ownEntries = std::move(newEntries);
+        names = ownNames.data();
+        namesSize = static_cast<std::uint32_t>(ownNames.size());
+        entries = ownEntries.data();
+        count = static_cast<std::uint32_t>(ownEntries.size());
+    }
 
     void forget()
     {
         known = racy = hasSubFolders = false;
-        std::string().swap(names);
-        std::vector<RawEntry>().swap(entries);
+        take({}, {});
+        ownNames.shrink_to_fit();
         children.clear();
         children.shrink_to_fit();
     }
 
     std::string_view name(std::uint32_t index) const
     {
-        return {names.data() + entries[index].offset, entries[index].length};
+        return {names + entries[index].offset, entries[index].length};
     }
+};
+
+/** The cache file, mapped while the cache lives (loaded nodes' names lie in it). */
+struct Mapping {
+    void* at = nullptr;
+    std::size_t size = 0;
+    Mapping() = default;
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping()
+    {
+        if (at)
+            ::munmap(at, size);
+    }
+    const char* data() const { return static_cast<const char*>(at); }
 };
 
 struct Root {
@@ -127,6 +161,7 @@ std::uint64_t checksumOf(const char* data, std::size_t size)
 class Writer {
 public:
     QByteArray out;
+    std::uint64_t entries = 0;
     template <typename T> void put(T value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
     void varint(std::uint64_t value)
     {
@@ -148,10 +183,15 @@ public:
         put(n.stamp.mtimeNsec);
         put(n.stamp.ctimeSec);
         put(n.stamp.ctimeNsec);
-        varint(n.entries.size());
-        for (const RawEntry& e : n.entries) {
-            varint((std::uint64_t(e.length) << 1) | (e.isFolder ? 1 : 0));
-            out.append(n.names.data() + e.offset, e.length);
+        entries += n.count;
+        varint(n.count);
+        varint(n.namesSize);
+        out.append(n.names, n.namesSize);
+        const qsizetype bits = out.size();
+        out.append(qsizetype((n.count + 7) / 8), '\0');
+        for (std::uint32_t i = 0; i < n.count; ++i) {
+            if (n.entries[i].isFolder)
+                out[bits + i / 8] = char(out[bits + i / 8] | (1 << (i % 8)));
         }
         varint(n.children.size());
     }
@@ -182,6 +222,9 @@ class Reader {
 public:
     Reader(const char* data, std::size_t size) : m_at(data), m_end(data + size) {}
     bool ok = true;
+    /** Where the entries of the nodes read go (room for `room` of them). */
+    RawEntry* arena = nullptr;
+    std::uint64_t room = 0;
 
     template <typename T> T get()
     {
@@ -239,22 +282,34 @@ public:
         n.stamp.ctimeSec = get<std::int64_t>();
         n.stamp.ctimeNsec = get<std::uint32_t>();
         const std::uint64_t count = varint();
-        if (!ok || count > left())
+        const std::uint64_t size = varint();
+        // Each name has a byte and its NUL at least.
+        if (!ok || count > room || size > left() || count * 2 > size || size >= (1ULL << 32))
             return ok = false;
-        n.entries.reserve(count);
+        const char* blob = bytes(size);
+        const auto* bits = reinterpret_cast<const unsigned char*>(bytes((count + 7) / 8));
+        if (!blob || !bits)
+            return ok = false;
+        RawEntry* entries = arena;
+        const char* at = blob;
+        const char* end = blob + size;
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t word = varint();
-            const std::uint64_t length = word >> 1;
-            const char* name = ok && length > 0 && length < 4096 ? bytes(length) : nullptr;
-            if (!name || std::memchr(name, '\0', length) || std::memchr(name, '/', length))
+            const auto* nul = static_cast<const char*>(std::memchr(at, '\0', std::size_t(end - at)));
+            if (!nul || nul == at || std::memchr(at, '/', std::size_t(nul - at)))
                 return ok = false;
-            const auto offset = static_cast<std::uint32_t>(n.names.size());
-            n.names.append(name, length);
-            n.names.push_back('\0');
-            const bool folder = word & 1;
-            n.entries.push_back(RawEntry{offset, std::uint32_t(length), folder});
-            n.hasSubFolders = n.hasSubFolders || (folder && name[0] != '.');
+            const bool folder = bits[i / 8] & (1 << (i % 8));
+            entries[i] = RawEntry{std::uint32_t(at - blob), std::uint32_t(nul - at), folder};
+            n.hasSubFolders = n.hasSubFolders || (folder && at[0] != '.');
+            at = nul + 1;
         }
+        if (at != end)
+            return ok = false;
+        arena += count;
+        room -= count;
+        n.names = blob;
+        n.namesSize = std::uint32_t(size);
+        n.entries = entries;
+        n.count = std::uint32_t(count);
         childCount = varint();
         return ok = ok && childCount <= count;
     }
@@ -282,7 +337,7 @@ public:
             const std::uint64_t index = varint();
             Node* parent = top.node;
             // Children come by ascending index, each a folder entry not beginning with ".".
-            if (!ok || std::int64_t(index) <= top.lastIndex || index >= parent->entries.size()
+            if (!ok || std::int64_t(index) <= top.lastIndex || index >= parent->count
                 || !parent->entries[index].isFolder || parent->name(std::uint32_t(index))[0] == '.')
                 return ok = false;
             top.lastIndex = std::int64_t(index);
@@ -301,30 +356,26 @@ private:
     const char* m_end;
 };
 
-/** The file's bytes when it is a plain file of ours; empty otherwise. */
-QByteArray readOwnFile(const QString& file)
+/** The file mapped when it is a plain file of ours; null otherwise. */
+std::unique_ptr<Mapping> mapOwnFile(const QString& file)
 {
     const QByteArray path = PathToBytes(file);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return {};
-    QByteArray data;
+        return nullptr;
+    std::unique_ptr<Mapping> mapping;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-        && st.st_size >= kHeaderSize && st.st_size < (qint64(1) << 31)) {
-        data.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + got, std::size_t(data.size() - got));
-            if (n <= 0)
-                break;
-            got += n;
+        && st.st_size >= kHeaderSize && st.st_size < (qint64(1) << 32)) {
+        void* at = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (at != MAP_FAILED) {
+            mapping = std::make_unique<Mapping>();
+            mapping->at = at;
+            mapping->size = std::size_t(st.st_size);
         }
-        if (got != data.size())
-            data.clear();
     }
     ::close(fd);
-    return data;
+    return mapping;
 }
 
 /** Makes the cache file's folder (and a missing parent), readable by the user only. */
@@ -350,6 +401,9 @@ void makeFolderFor(const QString& file)
 struct FolderCache::Impl {
     QString file;
     std::mutex mutex; // the roots, the file
+    // What the nodes read from the file point into (kept while the cache lives).
+    std::unique_ptr<Mapping> mapping;
+    std::unique_ptr<RawEntry[]> loadedEntries;
     std::map<QByteArray, std::shared_ptr<Root>> roots;
     bool loadTried = false;
     bool loaded = false;
@@ -383,25 +437,35 @@ struct FolderCache::Impl {
         loadTried = true;
         if (file.isEmpty())
             return;
-        loaded = parse(readOwnFile(file));
-        if (!loaded)
+        mapping = mapOwnFile(file);
+        loaded = mapping && parse(mapping->data(), mapping->size);
+        if (!loaded) {
             roots.clear();
+            loadedEntries.reset();
+            mapping.reset();
+        }
     }
 
-    bool parse(const QByteArray& data)
+    bool parse(const char* data, std::size_t dataSize)
     {
-        if (data.size() < kHeaderSize || std::memcmp(data.constData(), kMagic, 8) != 0)
+        if (dataSize < std::size_t(kHeaderSize) || std::memcmp(data, kMagic, 8) != 0)
             return false;
-        Reader header(data.constData() + 8, kHeaderSize - 8);
+        Reader header(data + 8, kHeaderSize - 8);
         const auto version = header.get<std::uint32_t>();
         const auto uid = header.get<std::uint32_t>();
         const auto size = header.get<std::uint64_t>();
         const auto sum = header.get<std::uint64_t>();
-        const char* payload = data.constData() + kHeaderSize;
-        if (version != kVersion || uid != ::geteuid() || size != std::uint64_t(data.size() - kHeaderSize)
+        const char* payload = data + kHeaderSize;
+        if (version != kVersion || uid != ::geteuid() || size != std::uint64_t(dataSize - kHeaderSize)
             || sum != checksumOf(payload, size))
             return false;
         Reader in(payload, size);
+        const auto entries = in.get<std::uint64_t>();
+        if (!in.ok || entries > size / 2)
+            return false;
+        loadedEntries = std::make_unique_for_overwrite<RawEntry[]>(std::size_t(entries));
+        in.arena = loadedEntries.get();
+        in.room = entries;
         const auto count = in.get<std::uint32_t>();
         for (std::uint32_t i = 0; in.ok && i < count; ++i) {
             const char* key = in.bytes(16);
@@ -428,6 +492,7 @@ struct FolderCache::Impl {
             byUse.emplace_back(&path, root.get());
         std::sort(byUse.begin(), byUse.end(),
                   [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
+        w.put<std::uint64_t>(0); // the number of entries, known at the end
         w.put<std::uint32_t>(std::uint32_t(byUse.size()));
         for (const auto& [key, root] : byUse) {
             std::lock_guard lock(root->mutex);
@@ -436,6 +501,7 @@ struct FolderCache::Impl {
             w.out.append(root->path);
             w.tree(root->node);
         }
+        std::memcpy(w.out.data(), &w.entries, 8);
         QByteArray file(kHeaderSize, '\0');
         char* h = file.data();
         std::memcpy(h, kMagic, 8);
@@ -497,14 +563,14 @@ public:
         while (m_depth > 0) {
             CachedFrame& top = m_frames[m_depth - 1];
             Node& node = *top.node;
-            if (top.next >= node.entries.size()) {
+            if (top.next >= node.count) {
                 top.close();
                 --m_depth;
                 continue;
             }
             const auto index = static_cast<std::uint32_t>(top.next++);
             const RawEntry raw = node.entries[index];
-            const char* name = node.names.data() + raw.offset;
+            const char* name = node.names + raw.offset;
             m_visitor.Entry(top.folder, DirEntry{name, raw.length, raw.isFolder});
             m_visitor.Pump();
             if (m_visitor.Cancelled())
@@ -567,7 +633,7 @@ private:
         const bool keepOpen = m_options.subFolders && m_depth < kOpenLevels;
         if (st && node.known && !node.racy && node.stamp == stampOf(*st)) {
             ++m_cache.reused;
-            if (node.entries.empty())
+            if (node.count == 0)
                 return false;
             if (keepOpen && node.hasSubFolders) {
                 frame.fd = OpenWalkFolder(frame.path, parentFd, name);
@@ -580,7 +646,7 @@ private:
             ++m_depth;
             return true;
         }
-        if (!read(node, frame, parentFd, name, keepOpen, st) || node.entries.empty()) {
+        if (!read(node, frame, parentFd, name, keepOpen, st) || node.count == 0) {
             frame.close();
             return false;
         }
@@ -637,8 +703,7 @@ private:
                 children.emplace_back(i, std::move(found->second));
         }
         old.clear(); // before the names they point into go
-        node.names = std::move(names);
-        node.entries = std::move(entries);
+        node.take(std::move(names), std::move(entries));
         node.children = std::move(children);
         node.hasSubFolders = hasSubFolders;
         node.known = statted;
@@ -671,10 +736,12 @@ void addStats(const Node& node, FolderCache::Stats& stats)
         const Node* n = stack.back();
         stack.pop_back();
         stats.folders += n->known ? 1 : 0;
-        stats.entries += qint64(n->entries.size());
-        stats.nameBytes += qint64(n->names.size() - n->entries.size());
-        stats.memoryBytes += qint64(sizeof(Node) + n->names.capacity()
-                                    + n->entries.capacity() * sizeof(RawEntry)
+        stats.entries += n->count;
+        stats.nameBytes += qint64(n->namesSize) - n->count;
+        // Names read from the file lie in its mapping (counted by the caller), the entries in one block.
+        stats.memoryBytes += qint64(sizeof(Node) + n->ownNames.capacity()
+                                    + (n->ownEntries.empty() ? n->count : n->ownEntries.capacity())
+                                          * sizeof(RawEntry)
                                     + n->children.capacity() * sizeof(n->children[0]));
         for (const auto& child : n->children)
             stack.push_back(child.second.get());
@@ -747,6 +814,8 @@ FolderCache::Stats FolderCache::CurrentStats() const
         addStats(root->node, stats);
         stats.memoryBytes += path.capacity() + root->path.capacity() + qint64(sizeof(Root));
     }
+    if (d->mapping)
+        stats.memoryBytes += qint64(d->mapping->size);
     stats.foldersRead = d->read;
     stats.foldersReused = d->reused;
     stats.loaded = d->loaded;
