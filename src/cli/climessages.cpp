@@ -24,6 +24,10 @@ void PutPathLines(QTextStream& stream, const QStringList& paths)
         return;
     }
     QByteArray lines;
+    qsizetype size = 0;
+    for (const QString& path : paths)
+        size += path.size() * 3 + 1; // UTF-8 takes at most three bytes per UTF-16 unit
+    lines.reserve(size);
     for (const QString& path : paths) {
         lines += PathToBytes(path);
         lines += '\n';
