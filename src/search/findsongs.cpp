@@ -24,7 +24,7 @@ public:
     void Entry(const QString& folder, const DirEntry& entry) override
     {
         showFolder(folder);
-        if (!m_matcher.Matches(entry.name, entry.length))
+        if (!m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength))
             return;
         const QString name =
             PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));
@@ -36,6 +36,7 @@ public:
     void Pump() override { m_observer.Pump(); }
 
     bool Cancelled() override { return m_cancel.IsCancelled(); }
+    bool WantsMatchKeys() const override { return true; }
 
 private:
     /** Tells the observer about a folder change (cheap to call per entry). */

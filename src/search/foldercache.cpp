@@ -3,6 +3,7 @@
 #include "core/pathbytes.h"
 #include "core/savefile.h"
 #include "search/folderread.h"
+#include "search/namematcher.h"
 
 #include <QDir>
 
@@ -70,6 +71,28 @@ struct Node {
     std::uint32_t count = 0;
     std::string ownNames;
     std::vector<RawEntry> ownEntries;
+    /**
+     * The entries' match keys (AsciiTermBytes), made at the first search
+     * that walks the node: key i is keys[keyAt[i], keyAt[i + 1]), none when
+     * keyAt[i] has kNoKey set. Empty until then.
+     */
+    std::string keys;
+    std::vector<std::uint32_t> keyAt;
+    static constexpr std::uint32_t kNoKey = 0x8000'0000;
+
+    void makeKeys()
+    {
+        keyAt.resize(count + 1);
+        std::string key;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const bool made = AsciiTermBytes(names + entries[i].offset, entries[i].length, key);
+            keyAt[i] = std::uint32_t(keys.size()) | (made ? 0 : kNoKey);
+            if (made)
+                keys += key;
+        }
+        keyAt[count] = std::uint32_t(keys.size());
+        keys.shrink_to_fit();
+    }
     /** The remembered sub-folders, by the index of their entry, ascending. */
     std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
 
@@ -81,6 +104,8 @@ struct Node {
         namesSize = static_cast<std::uint32_t>(ownNames.size());
         entries = ownEntries.data();
         count = static_cast<std::uint32_t>(ownEntries.size());
+        std::string().swap(keys);
+        std::vector<std::uint32_t>().swap(keyAt);
     }
 
     void forget()
@@ -544,7 +569,7 @@ struct CachedFrame {
 class CachedWalk {
 public:
     CachedWalk(FolderCache::Impl& cache, const WalkOptions& options, WalkVisitor& visitor)
-        : m_cache(cache), m_options(options), m_visitor(visitor)
+        : m_cache(cache), m_options(options), m_visitor(visitor), m_keys(visitor.WantsMatchKeys())
     {
     }
     ~CachedWalk()
@@ -571,7 +596,17 @@ public:
             const auto index = static_cast<std::uint32_t>(top.next++);
             const RawEntry raw = node.entries[index];
             const char* name = node.names + raw.offset;
-            m_visitor.Entry(top.folder, DirEntry{name, raw.length, raw.isFolder});
+            DirEntry entry{name, raw.length, raw.isFolder};
+            if (m_keys) {
+                if (node.keyAt.empty())
+                    node.makeKeys();
+                const std::uint32_t at = node.keyAt[index];
+                if (!(at & Node::kNoKey)) {
+                    entry.key = node.keys.data() + at;
+                    entry.keyLength = (node.keyAt[index + 1] & ~Node::kNoKey) - at;
+                }
+            }
+            m_visitor.Entry(top.folder, entry);
             m_visitor.Pump();
             if (m_visitor.Cancelled())
                 return false;
@@ -723,6 +758,7 @@ private:
     FolderCache::Impl& m_cache;
     const WalkOptions& m_options;
     WalkVisitor& m_visitor;
+    const bool m_keys;
     std::vector<CachedFrame> m_frames; // [0, m_depth) are walked; those beyond keep their buffers
     std::size_t m_depth = 0;
     bool m_checkDevice = false;
@@ -742,6 +778,7 @@ void addStats(const Node& node, FolderCache::Stats& stats)
         stats.memoryBytes += qint64(sizeof(Node) + n->ownNames.capacity()
                                     + (n->ownEntries.empty() ? n->count : n->ownEntries.capacity())
                                           * sizeof(RawEntry)
+                                    + n->keys.capacity() + n->keyAt.capacity() * sizeof(std::uint32_t)
                                     + n->children.capacity() * sizeof(n->children[0]));
         for (const auto& child : n->children)
             stack.push_back(child.second.get());

@@ -185,6 +185,20 @@ bool NameMatcher::Matches(const char* name, std::size_t length) const
     return matchesKeys(name, length);
 }
 
+bool NameMatcher::Matches(const char* name, std::size_t length, const char* key,
+                          std::size_t keyLength) const
+{
+    if (!key || !m_termsAscii)
+        return Matches(name, length);
+    if (length < 3)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name);
+    if (kLower[bytes[length - 3]] != 'm' || kLower[bytes[length - 2]] != 'p'
+        || bytes[length - 1] != '3')
+        return false;
+    return contains(key, keyLength, m_first8) && contains(key, keyLength, m_second8);
+}
+
 bool NameMatcher::Matches(const QString& name) const
 {
     const QByteArray utf8 = name.toUtf8();

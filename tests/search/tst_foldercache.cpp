@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,10 +117,11 @@ struct NoDrives final : IDrives {
 };
 
 SearchOutcome search(const QStringList& folders, std::shared_ptr<FolderCache> cache,
-                     bool wholeComputer = false, QStringList drives = {})
+                     bool wholeComputer = false, QStringList drives = {},
+                     const QString& text = u"mp3"_s) // every song: the names hold it
 {
     SearchRequest request;
-    request.text = u"mp3"_s; // every song: the names hold it
+    request.text = text;
     request.folders = folders;
     request.wholeComputer = wholeComputer;
     request.cache = std::move(cache);
@@ -456,6 +458,32 @@ private Q_SLOTS:
         QCOMPARE(listed.count, 6); // the hidden folder's song is left out
         QCOMPARE(cache->CurrentStats().foldersRead, qint64(6));
         QVERIFY(cache->CurrentStats().foldersReused >= 12);
+    }
+
+    void searchTextsMatchAsInALiveWalk_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"qu+bo", "rock", "strasse", "istanbul", "caf\u00e9", "cafe", "fi",
+                                 "\u65e5\u672c", "mp3", "x+y"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+    void searchTextsMatchAsInALiveWalk()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        for (const QString& name :
+             {u"Quiet Bop.mp3"_s, u"ROCK.MP3"_s, u"Stra\u00dfe.mp3"_s, u"\u0130stanbul.mp3"_s,
+              u"Caf\u00e9.mp3"_s, u"Cafe\u0301 decomposed.mp3"_s, u"\ufb01re.mp3"_s,
+              u"\u65e5\u672c.mp3"_s, u"x and y.mp3"_s, u"rock.txt"_s})
+            touchPath(root + u"/sub/"_s + name);
+        QVERIFY(::close(::open(QByteArray(bytes(root) + "/sub/rock \xe9t\xe9.mp3").constData(),
+                               O_CREAT | O_WRONLY, 0644)) == 0); // Latin-1, not UTF-8
+        auto cache = std::make_shared<FolderCache>();
+        stampsDecide(*cache);
+        const QStringList live = search({root}, nullptr, false, {}, text).paths;
+        QCOMPARE(search({root}, cache, false, {}, text).paths, live); // filling the cache
+        QCOMPARE(search({root}, cache, false, {}, text).paths, live); // from it
     }
 
     void wholeComputerSearchKeepsTheDrivesOrder_data()
