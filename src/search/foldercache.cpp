@@ -612,10 +612,7 @@ public:
                 return false;
             if (!raw.isFolder || name[0] == '.' || !m_options.subFolders)
                 continue;
-            QByteArray childPath = top.path;
-            if (!childPath.endsWith('/'))
-                childPath += '/';
-            childPath.append(name, static_cast<qsizetype>(raw.length));
+            QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
             // The one look at the folder: by name in its open parent (as it is opened).
             struct stat cst {};
             bool statted = false;

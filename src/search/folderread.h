@@ -44,6 +44,9 @@ int OpenWalkFolder(const QByteArray& path, int parentFd, const char* name);
  */
 void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries);
 
+/** The system path of the entry name (length bytes) of the folder parentPath. */
+QByteArray ChildSystemPath(const QByteArray& parentPath, const char* name, std::size_t length);
+
 /**
  * The file system a folder lies on: looked up by name within the open folder
  * dirFd when there is one, else by its whole path.

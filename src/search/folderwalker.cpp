@@ -125,6 +125,15 @@ void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries)
     }
 }
 
+QByteArray ChildSystemPath(const QByteArray& parentPath, const char* name, std::size_t length)
+{
+    QByteArray path = parentPath;
+    if (!path.endsWith('/'))
+        path += '/';
+    path.append(name, static_cast<qsizetype>(length));
+    return path;
+}
+
 bool WalkDeviceOf(int dirFd, const char* name, const QByteArray& path, unsigned long* device)
 {
     if (path.size() >= PATH_MAX)
@@ -210,10 +219,7 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
             continue;
         // The system path is joined from the raw bytes, so folders whose names
         // are not valid UTF-8 are entered too.
-        QByteArray childPath = top.path;
-        if (!childPath.endsWith('/'))
-            childPath += '/';
-        childPath.append(name, static_cast<qsizetype>(raw.length));
+        QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
         if (checkDevice) {
             unsigned long childDevice = 0;
             if (!WalkDeviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)

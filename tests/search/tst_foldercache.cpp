@@ -109,6 +109,16 @@ bool mountTmpfs(const QString& folder, unsigned long flags, QString* why)
     return true;
 }
 
+/** Walks root through a cache kept in file, and writes the file. */
+void saveCacheOf(const QString& root, const QString& file)
+{
+    FolderCache cache(file);
+    stampsDecide(cache);
+    walk(root, {}, &cache);
+    QString error;
+    QVERIFY2(cache.Save(&error), qPrintable(error));
+}
+
 using Change = std::function<void(const QString& root)>;
 
 struct NoDrives final : IDrives {
@@ -319,13 +329,7 @@ private Q_SLOTS:
         const QString root = tmp.filePath(u"tree"_s);
         makeTree(root);
         const QString file = tmp.filePath(u"cache/Songhound/folders.cache"_s);
-        {
-            FolderCache cache(file);
-            stampsDecide(cache);
-            walk(root, {}, &cache);
-            QString error;
-            QVERIFY2(cache.Save(&error), qPrintable(error));
-        }
+        saveCacheOf(root, file);
         struct stat st {};
         QVERIFY(::stat(bytes(tmp.filePath(u"cache/Songhound"_s)).constData(), &st) == 0);
         QCOMPARE(st.st_mode & 0777, 0700u); // the names of the user's folders are the user's
@@ -358,12 +362,7 @@ private Q_SLOTS:
         const QString root = tmp.filePath(u"tree"_s);
         makeTree(root);
         const QString file = tmp.filePath(u"folders.cache"_s);
-        {
-            FolderCache cache(file);
-            stampsDecide(cache);
-            walk(root, {}, &cache);
-            QVERIFY(cache.Save());
-        }
+        saveCacheOf(root, file);
         QByteArray data = ReadWholeFile(file);
         QVERIFY(data.size() > 100);
         const auto putU32 = [&data](qsizetype at, quint32 value) { std::memcpy(data.data() + at, &value, 4); };
