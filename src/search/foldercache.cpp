@@ -71,9 +71,11 @@ struct Node {
     std::uint32_t count = 0;
     std::string ownNames;
     std::vector<RawEntry> ownEntries;
+    /** Searches that walked the node (counted up to 2). */
+    std::uint8_t searches = 0;
     /**
-     * The entries' match keys (AsciiTermBytes), made at the first search
-     * that walks the node: key i is keys[keyAt[i], keyAt[i + 1]), none when
+     * The entries' match keys (AsciiTermBytes), made at the second search
+     * that walks the node (a single search would only pay for them): key i is keys[keyAt[i], keyAt[i + 1]), none when
      * keyAt[i] has kNoKey set. Empty until then.
      */
     std::string keys;
@@ -597,7 +599,7 @@ public:
             const RawEntry raw = node.entries[index];
             const char* name = node.names + raw.offset;
             DirEntry entry{name, raw.length, raw.isFolder};
-            if (m_keys) {
+            if (m_keys && node.searches >= 2) {
                 if (node.keyAt.empty())
                     node.makeKeys();
                 const std::uint32_t at = node.keyAt[index];
@@ -662,6 +664,8 @@ private:
         frame.next = 0;
         frame.child = 0;
         m_visitor.FolderStarted(frame.folder);
+        if (m_keys && node.searches < 2)
+            ++node.searches;
         const bool keepOpen = m_options.subFolders && m_depth < kOpenLevels;
         if (st && node.known && !node.racy && node.stamp == stampOf(*st)) {
             ++m_cache.reused;

@@ -481,8 +481,9 @@ private Q_SLOTS:
         auto cache = std::make_shared<FolderCache>();
         stampsDecide(*cache);
         const QStringList live = search({root}, nullptr, false, {}, text).paths;
-        QCOMPARE(search({root}, cache, false, {}, text).paths, live); // filling the cache
-        QCOMPARE(search({root}, cache, false, {}, text).paths, live); // from it
+        // Filling the cache, from it, and from it with the names' match keys.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(search({root}, cache, false, {}, text).paths, live);
     }
 
     void wholeComputerSearchKeepsTheDrivesOrder_data()
