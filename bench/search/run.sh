@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The search benchmark, in one run:
-#   songhound-cli find qu+bo TREE   against   GNU find (hidden folders pruned)
+#   songhound-cli find --no-cache qu+bo TREE (a live walk)   against   GNU find (hidden folders pruned)
 #   and a plain C readdir loop over the same tree (the floor for a one-thread walk);
+#   then the folder cache (bench/search/cache.sh, its own section);
 #   then a search through the real main window (offscreen) and how fast Stop is answered;
 #   then the Results window: from the end of a walk with 3001+ matches to the filled window,
 #   and the details of 3001 songs through the window against the loop without a window.
@@ -29,7 +30,7 @@ CLI=build/src/cli/songhound-cli
 FIND_ARGS=("$TREE" -type d -name '.*' -prune -o -iname '*qu*' -iname '*bo*' -iname '*mp3' -print)
 
 # Both must find the same files.
-"$CLI" find qu+bo "$TREE" | LC_ALL=C sort > "$OUT/ours.txt"
+"$CLI" find --no-cache qu+bo "$TREE" | LC_ALL=C sort > "$OUT/ours.txt"
 find "${FIND_ARGS[@]}" | LC_ALL=C sort > "$OUT/find.txt"
 if ! cmp -s "$OUT/ours.txt" "$OUT/find.txt"; then
   echo "songhound-cli and find disagree:" >&2
@@ -41,7 +42,7 @@ ENTRIES=$("$OUT/readdir_walk" "$TREE")
 
 hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$OUT/search.json" \
   -n "readdir loop" "$OUT/readdir_walk $TREE" \
-  -n "songhound-cli find" "$CLI find qu+bo $TREE" \
+  -n "songhound-cli find" "$CLI find --no-cache qu+bo $TREE" \
   -n "GNU find" "find $TREE -type d -name '.*' -prune -o -iname '*qu*' -iname '*bo*' -iname '*mp3' -print"
 
 GUI=$(build/bench/search/bench_search_gui "$TREE" qu+bo 11 2>/dev/null)
@@ -63,7 +64,7 @@ def ms(x): return x * 1000
 def kv(text):
     return {k: float(v) for k, v in re.findall(r"^(\w+) ([0-9.]+)$", text, re.M)}
 g, s = kv(gui), kv(stop)
-rows = [(n, x) for n, x in (("plain readdir loop (C)", loop), ("songhound-cli find qu+bo", ours), ("GNU find -iname ×3", find))]
+rows = [(n, x) for n, x in (("plain readdir loop (C)", loop), ("songhound-cli find --no-cache qu+bo", ours), ("GNU find -iname ×3", find))]
 lines = [
     "<!-- search:begin -->",
     "## Search: walker and name matching (issue 4)",
@@ -127,3 +128,6 @@ sys.path.insert(0, "bench")
 from results_section import write_section
 write_section("results", "\n".join(lines) + "\n")
 PY
+
+# The folder cache, side by side with the live walk and plocate.
+bench/search/cache.sh "$RUNS"

@@ -3,6 +3,8 @@
 #include "core/appstate.h"
 #include "core/coreseams.h"
 #include "core/datafolder.h"
+#include "core/settingsflags.h"
+#include "search/foldercache.h"
 #include "ui/frmmain.h"
 #include "ui/pictures.h"
 #include "ui/uihub.h"
@@ -45,7 +47,12 @@ int main(int argc, char* argv[])
     // Logging off or a shutdown of the system ends the event loop; the settings are written first.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, &frmMain::ShutDown);
     main.StartUp();
+    // Searches and lists remember the folders they walk (Options); the file
+    // is read at the first search and written when the program ends.
+    SetSharedFolderCache(RemembersFolders(state.RememberFoldersOption));
     if (ended)
         return 0; // ended during start-up (the welcome question): no event loop to leave
-    return app.exec();
+    const int code = app.exec();
+    SaveSharedFolderCache();
+    return code;
 }

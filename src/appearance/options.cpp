@@ -16,6 +16,7 @@ Checks LoadChecks(const AppState& state)
     checks.lastSearch = OptionOn(state.RememberLastOption);
     checks.randFav = OptionOn(state.RandomFavOption);
     checks.backGrndStretch = OptionOn(state.StretchBGOption);
+    checks.rememberFolders = RemembersFolders(state.RememberFoldersOption);
     return checks;
 }
 
@@ -37,6 +38,10 @@ bool SaveChecks(AppState& state, const Checks& checks)
          && ok;
     state.StretchBGOption = flag(checks.backGrndStretch);
     ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kStretchBG, state.StretchBGOption)
+         && ok;
+    state.RememberFoldersOption = flag(checks.rememberFolders);
+    ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kRememberFolders,
+                       state.RememberFoldersOption)
          && ok;
     return ok;
 }

@@ -2,7 +2,7 @@
 
 struct AppState;
 
-/** The four on/off settings of the Options dialog. */
+/** The on/off settings of the Options dialog. */
 namespace Options {
 
 struct Checks {
@@ -10,18 +10,20 @@ struct Checks {
     bool lastSearch = false;      // chkLastSearch: RememberLastOption
     bool randFav = false;         // chkRandFav: RandomFavOption
     bool backGrndStretch = false; // chkBackGrndStretch: StretchBGOption
+    bool rememberFolders = true;  // chkRememberFolders: RememberFoldersOption
 };
 
 /**
  * The boxes as the dialog opens, from the values in memory: track info ticked
- * for anything but "0" (empty included), the others only for exactly "1".
+ * for anything but "0" (empty included), remember folders unless "0", the
+ * others only for exactly "1".
  */
 Checks LoadChecks(const AppState& state);
 
 /**
- * OK: sets the four values in memory to "1" or "0" and writes them, in this
+ * OK: sets the five values in memory to "1" or "0" and writes them, in this
  * order: RememberLast, RandomFav (section Settings), TrackInfo (MusicSearch),
- * StretchBG (Settings). The caller then closes the dialog and applies the scheme.
+ * StretchBG, RememberFolders (Settings). The caller then closes the dialog and applies the scheme.
  * False when a value could not be written (the values in memory are set anyway).
  */
 [[nodiscard]] bool SaveChecks(AppState& state, const Checks& checks);

@@ -15,6 +15,27 @@ void PutPath(QTextStream& stream, const QString& path)
     device->write(PathToBytes(path));
 }
 
+void PutPathLines(QTextStream& stream, const QStringList& paths)
+{
+    QIODevice* device = stream.device();
+    if (!device) {
+        for (const QString& path : paths)
+            stream << ShownPath(path) << '\n';
+        return;
+    }
+    QByteArray lines;
+    qsizetype size = 0;
+    for (const QString& path : paths)
+        size += path.size() * 3 + 1; // UTF-8 takes at most three bytes per UTF-16 unit
+    lines.reserve(size);
+    for (const QString& path : paths) {
+        lines += PathToBytes(path);
+        lines += '\n';
+    }
+    stream.flush();
+    device->write(lines);
+}
+
 using namespace Qt::StringLiterals;
 
 MsgAnswer StderrMessages::ShowMessage(const QString& title, const QString& text, MsgIcon,

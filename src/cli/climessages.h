@@ -12,6 +12,9 @@
  */
 void PutPath(QTextStream& stream, const QString& path);
 
+/** PutPath for each of paths, each followed by a line end, in one write. */
+void PutPathLines(QTextStream& stream, const QStringList& paths);
+
 /**
  * The program's message boxes for the command line: one line each on stderr,
  * "songhound-cli: title: text", where text is the box's first paragraph with

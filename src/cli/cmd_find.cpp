@@ -1,4 +1,4 @@
-// songhound-cli find [--no-subfolders] TEXT FOLDER...
+// songhound-cli find [--no-subfolders] [--no-cache] TEXT FOLDER...
 
 #include "cli/climessages.h"
 #include "cli/commands.h"
@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 int CmdFind(const QStringList& args, CliIo& io)
 {
     bool subFolders = true;
+    bool noCache = false;
     bool optionsEnded = false;
     QStringList positional;
     for (const QString& arg : args) {
@@ -19,6 +20,8 @@ int CmdFind(const QStringList& args, CliIo& io)
             optionsEnded = true;
         else if (!optionsEnded && arg == u"--no-subfolders")
             subFolders = false;
+        else if (!optionsEnded && arg == u"--no-cache")
+            noCache = true;
         else if (!optionsEnded && arg.startsWith(u"--")) {
             io.err << "songhound-cli find: unknown option '" << arg << "'\n";
             return CliExit::kBadInput;
@@ -26,7 +29,7 @@ int CmdFind(const QStringList& args, CliIo& io)
             positional.append(arg);
     }
     if (positional.size() < 2) {
-        io.err << "songhound-cli find: usage: find [--no-subfolders] TEXT FOLDER...\n";
+        io.err << "songhound-cli find: usage: find [--no-subfolders] [--no-cache] TEXT FOLDER...\n";
         return CliExit::kBadInput;
     }
 
@@ -34,6 +37,8 @@ int CmdFind(const QStringList& args, CliIo& io)
     request.text = positional.takeFirst();
     request.folders = positional;
     request.subFolders = subFolders;
+    request.noCache = noCache;
+    UseFolderCache(noCache);
 
     StderrMessages messages(io.err);
     if (request.text.isEmpty()) {
@@ -47,10 +52,7 @@ int CmdFind(const QStringList& args, CliIo& io)
     const CancelToken cancel;
     const SearchOutcome outcome = RunSearchSession(request, drives, reporter, cancel);
 
-    for (const QString& path : outcome.paths) {
-        PutPath(io.out, path);
-        io.out << '\n';
-    }
+    PutPathLines(io.out, outcome.paths);
     io.out.flush();
     if (!outcome.missingFolders.isEmpty() || unreadable > 0)
         return CliExit::kBadInput; // a folder was missing or unreadable (the others were searched)

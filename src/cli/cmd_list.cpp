@@ -18,7 +18,7 @@ namespace {
 int usage(CliIo& io, const QString& problem)
 {
     io.err << "songhound-cli list: " << problem
-           << " (usage: songhound-cli list (--text|--html) NAME [--out DIR] [--no-subfolders] FOLDER...)\n";
+           << " (usage: songhound-cli list (--text|--html) NAME [--out DIR] [--no-subfolders] [--no-cache] FOLDER...)\n";
     return CliExit::kBadInput;
 }
 
@@ -43,6 +43,8 @@ int CmdList(const QStringList& args, CliIo& io)
                 kindGiven = true;
             } else if (arg == u"--no-subfolders"_s) {
                 request.subFolders = false;
+            } else if (arg == u"--no-cache"_s) {
+                request.noCache = true;
             } else if (arg == u"--out"_s) {
                 if (++i >= args.size() || args.at(i).isEmpty())
                     return usage(io, u"--out needs a folder"_s);
@@ -73,6 +75,7 @@ int CmdList(const QStringList& args, CliIo& io)
     MountedDrives drives;
     StandardDesktop desktop;
     const CancelToken cancel;
+    UseFolderCache(request.noCache);
     const ListResult result =
         MakeListFile(ListServices{messages, drives, desktop, progress}, request, cancel);
     const bool folderReported = result.missingFolders > 0 || unreadable > 0;

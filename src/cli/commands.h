@@ -19,7 +19,14 @@ inline constexpr int kBadInput = 2;
 /** A command gets the arguments after its name. */
 using CliCommand = int (*)(const QStringList& args, CliIo& io);
 
-/** find [--no-subfolders] TEXT FOLDER...: matching paths, one per line, in walk order. */
+/**
+ * Lets this command's walks use the program's folder cache (written when the
+ * command ends), unless noCache or the Options turned it off (RememberFolders
+ * "0" in Settings.ini).
+ */
+void UseFolderCache(bool noCache);
+
+/** find [--no-subfolders] [--no-cache] TEXT FOLDER...: matching paths, one per line, in walk order. */
 int CmdFind(const QStringList& args, CliIo& io);
 /** songhound-cli info FILE...: file information, Length/Size/Genre texts and ID3v1 fields of each file. */
 int CmdInfo(const QStringList& args, CliIo& io);

@@ -2,8 +2,13 @@
 // terminals and scripts, over the same core as the desktop program.
 
 #include "cli/commands.h"
+#include "core/datafolder.h"
+#include "core/inifile.h"
 #include "core/pathbytes.h"
+#include "core/settingsflags.h"
+#include "core/settingskeys.h"
 #include "core/version.h"
+#include "search/foldercache.h"
 
 #include <QCoreApplication>
 
@@ -24,15 +29,17 @@ const std::pair<const char*, CliCommand> kCommands[] = {
 
 const char* const kUsage =
     "Usage:\n"
-    "  songhound-cli find [--no-subfolders] TEXT FOLDER...\n"
+    "  songhound-cli find [--no-subfolders] [--no-cache] TEXT FOLDER...\n"
     "      Print the paths of the MP3 files under FOLDER whose names hold TEXT\n"
     "      (\"qu+bo\": names holding both \"qu\" and \"bo\"), in the order they are found.\n"
+    "      Folders that have not changed since the last search are not read again\n"
+    "      (the folder cache); --no-cache reads every folder.\n"
     "  songhound-cli info FILE...\n"
     "      Print the MPEG file information, length, size, genre and ID3v1 tag of each FILE.\n"
     "  songhound-cli tag FILE [--title T] [--artist A] [--album B] [--year Y] [--comment C]\n"
     "                    [--genre N|NAME]\n"
     "      Change the given fields of the ID3v1 tag of FILE (a tag is added when there is none).\n"
-    "  songhound-cli list (--text|--html) NAME [--out DIR] [--no-subfolders] FOLDER...\n"
+    "  songhound-cli list (--text|--html) NAME [--out DIR] [--no-subfolders] [--no-cache] FOLDER...\n"
     "      Write a sorted list of every MP3 file under FOLDER as NAME.txt or NAME.html\n"
     "      into DIR (default: the desktop folder).\n"
     "  songhound-cli --version | --help\n"
@@ -40,6 +47,18 @@ const char* const kUsage =
     "Exit codes: 0 success, 1 nothing matched, 2 bad arguments or unreadable input.\n";
 
 } // namespace
+
+void UseFolderCache(bool noCache)
+{
+    namespace K = SettingsKeys;
+    const QString settings =
+        DataFilePath(DefaultDataFolder(), QString::fromLatin1(DataFiles::kSettings));
+    const bool on = !noCache
+                    && RemembersFolders(ReadIniValue(settings, K::Settings::kSection,
+                                                     K::Settings::kRememberFolders));
+    if (on)
+        SetSharedFolderCache(true);
+}
 
 int main(int argc, char* argv[])
 {
@@ -66,8 +85,11 @@ int main(int argc, char* argv[])
         return CliExit::kOk;
     }
     for (const auto& [name, run] : kCommands) {
-        if (name && first == QLatin1StringView(name))
-            return run(args, io);
+        if (name && first == QLatin1StringView(name)) {
+            const int code = run(args, io);
+            SaveSharedFolderCache(); // when the command used it
+            return code;
+        }
     }
     err << "songhound-cli: unknown command '" << first << "' (see --help)\n";
     return CliExit::kBadInput;

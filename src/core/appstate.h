@@ -24,6 +24,7 @@ struct AppState {
     QString RandomFavOption;    // "1"/"0"
     QString RememberLastOption; // "1"/"0"
     QString StretchBGOption;    // "1"/"0"
+    QString RememberFoldersOption = QStringLiteral("1"); // "1"/"0": searches use the folder cache
     QString WholePCSearch = QStringLiteral("False"); // this run only, never stored
     /** True once the settings above were loaded; until then nothing may write them back. */
     bool SettingsLoaded = false;

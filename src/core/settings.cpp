@@ -40,5 +40,7 @@ LoadedSettings LoadSettingsAtStartUp(AppState& state)
     state.AutoPlayAllFlag =
         orDefault(read(K::MusicSearch::kSection, K::MusicSearch::kAutoPlayAll), "False");
     state.StretchBGOption = orDefault(read(K::Settings::kSection, K::Settings::kStretchBG), "0");
+    state.RememberFoldersOption =
+        orDefault(read(K::Settings::kSection, K::Settings::kRememberFolders), "1");
     return loaded;
 }

@@ -17,6 +17,11 @@ bool OptionOn(const QString& option)
     return option == u"1";
 }
 
+bool RemembersFolders(const QString& rememberFolders)
+{
+    return rememberFolders != u"0";
+}
+
 bool TrackInfoTicked(const QString& trackInfo)
 {
     return trackInfo != u"0";

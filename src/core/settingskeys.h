@@ -20,6 +20,7 @@ inline constexpr QLatin1StringView kRememberLast{"RememberLast"}; // "1"/"0"
 inline constexpr QLatin1StringView kLastSearch{"LastSearch"};     // the search text
 inline constexpr QLatin1StringView kStretchBG{"StretchBG"};       // "1"/"0"
 inline constexpr QLatin1StringView kStartTray{"StartTray"};       // "1"/"0"
+inline constexpr QLatin1StringView kRememberFolders{"RememberFolders"}; // "1"/"0" (missing: "1")
 } // namespace Settings
 
 namespace Scheme {

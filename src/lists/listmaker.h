@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct AppState;
 class CancelToken;
+class FolderCache;
 struct ListSessionOutcome;
 class IDesktop;
 class IDrives;
@@ -34,6 +37,10 @@ struct ListRequest {
     bool askBeforeReplacing = false;
     /** Owner of the message boxes. */
     QObject* messageParent = nullptr;
+    /** The folder cache the walks use; null: the program's shared one, when it is on. */
+    std::shared_ptr<FolderCache> cache;
+    /** Walk live, without any folder cache. */
+    bool noCache = false;
 };
 
 /**

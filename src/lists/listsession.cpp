@@ -6,6 +6,7 @@
 #include "lists/listdocuments.h"
 #include "lists/listprogress.h"
 #include "lists/listwalkers.h"
+#include "search/foldercache.h"
 #include "search/folderwalker.h"
 #include "search/searchsession.h"
 
@@ -38,8 +39,9 @@ ListSessionOutcome RunListSession(const ListRequest& request, const QString& fol
     // The folders (or every drive) are walked by the search's rules.
     HtmlListFolders songFolders;
     const ListCollector collector{result.entries, result.count, progress, cancel};
+    const std::shared_ptr<FolderCache> cache = RequestedFolderCache(request.cache, request.noCache);
     const FolderWalk walk = [&](const QString& walked, bool sameFileSystem) {
-        const WalkOptions options{request.subFolders, sameFileSystem};
+        const WalkOptions options{request.subFolders, sameFileSystem, cache.get()};
         if (html)
             CollectHtmlList(walked, options, collector, songFolders);
         else

@@ -4,6 +4,7 @@
 #include "core/canceltoken.h"
 #include "core/pathbytes.h"
 #include "core/settingsflags.h"
+#include "search/foldercache.h"
 #include "search/folderwalker.h"
 #include "search/namematcher.h"
 
@@ -23,7 +24,7 @@ public:
     void Entry(const QString& folder, const DirEntry& entry) override
     {
         showFolder(folder);
-        if (!m_matcher.Matches(entry.name, entry.length))
+        if (!m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength))
             return;
         const QString name =
             PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));
@@ -35,6 +36,7 @@ public:
     void Pump() override { m_observer.Pump(); }
 
     bool Cancelled() override { return m_cancel.IsCancelled(); }
+    bool WantsMatchKeys() const override { return true; }
 
 private:
     /** Tells the observer about a folder change (cheap to call per entry). */
@@ -57,12 +59,13 @@ private:
 
 void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFolders,
                    bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
-                   SongMatches matches)
+                   SongMatches matches, FolderCache* cache)
 {
     SongVisitor visitor(terms, observer, cancel, matches);
     WalkOptions options;
     options.subFolders = subFolders;
     options.sameFileSystem = sameFileSystem;
+    options.cache = cache;
     WalkFolder(folder, options, visitor);
 }
 
@@ -104,7 +107,8 @@ void FindSongs(const QString& folder, AppState& state, const SearchHooks& hooks,
 {
     CancelToken cancel;
     HooksObserver observer(state, hooks, cancel);
+    const std::shared_ptr<FolderCache> cache = SharedFolderCache();
     FindSongsInto(folder, SearchTerms{state.FirstTerm, state.SecondTerm},
                   WalksSubFolders(state.IncludeSubFolders), sameFileSystem, observer, cancel,
-                  SongMatches{state.ResultPaths, state.ResultCount});
+                  SongMatches{state.ResultPaths, state.ResultCount}, cache.get());
 }

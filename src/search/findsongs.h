@@ -7,6 +7,7 @@
 
 struct AppState;
 class CancelToken;
+class FolderCache;
 struct SearchTerms;
 
 /** Where a search reports its progress (the progress window, or nothing). */
@@ -56,17 +57,19 @@ struct SongMatches {
  * name, in walk order, and counted. Sub-folders are walked when subFolders;
  * folders whose names begin with "." never. Returns at the next entry once
  * cancel is set. sameFileSystem keeps the walk on the file system folder lies
- * on (drive roots).
+ * on (drive roots). With a cache, unchanged folders' names come from it (the
+ * matches are the same).
  */
 void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFolders,
                    bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
-                   SongMatches matches);
+                   SongMatches matches, FolderCache* cache = nullptr);
 
 /**
  * FindSongsInto with the shared state: the terms are state.FirstTerm and
  * state.SecondTerm, matches go to state.ResultPaths and state.ResultCount,
  * sub-folders are walked when state.IncludeSubFolders is exactly "Yes", and
- * the walk ends at the next entry once state.CancelFlag is set.
+ * the walk ends at the next entry once state.CancelFlag is set. Uses the
+ * shared folder cache when it is on.
  */
 void FindSongs(const QString& folder, AppState& state, const SearchHooks& hooks,
                bool sameFileSystem = false);

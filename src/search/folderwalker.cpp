@@ -1,6 +1,8 @@
 #include "search/folderwalker.h"
 
 #include "core/pathbytes.h"
+#include "search/foldercache.h"
+#include "search/folderread.h"
 
 #include <QDir>
 
@@ -17,21 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct RawEntry {
-    std::uint32_t offset; // of the name in Frame::names (NUL-terminated there)
-    std::uint32_t length;
-    bool isFolder;
-};
-
-/**
- * Folders at most this deep stay open while their sub-folders are walked, so
- * those are opened by name relative to them: the system then need not look up
- * the whole path again for every folder. Deeper folders are closed at once and
- * their sub-folders opened by the full path, so a walk of any depth holds at
- * most this many folders open.
- */
-constexpr std::size_t kOpenLevels = 64;
 
 /** One folder being walked: its entries, their names in one buffer. */
 struct Frame {
@@ -60,14 +47,6 @@ struct OpenFrames {
     }
 };
 
-/** The path the system is asked for: "" is the root. */
-QByteArray systemPath(const QString& folder)
-{
-    if (folder.isEmpty())
-        return QByteArrayLiteral("/");
-    return PathToBytes(folder);
-}
-
 /** Whether an entry of the open folder fd is a real folder (never a symbolic link). */
 bool isFolderEntry(int fd, const char* name, unsigned char type)
 {
@@ -77,20 +56,6 @@ bool isFolderEntry(int fd, const char* name, unsigned char type)
         return false;
     struct stat st {};
     return ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-}
-
-/**
- * Opens frame's folder: by name within parent when that is open, else by its
- * path. A name that has become a symbolic link since it was read is not followed.
- */
-int openFolder(const Frame& frame, const Frame* parent, const char* name)
-{
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    if (frame.path.size() >= PATH_MAX)
-        return -1; // as the system would answer for the whole path
-    if (!parent || parent->fd < 0)
-        return ::open(frame.path.constData(), kFlags);
-    return ::openat(parent->fd, name, kFlags | O_NOFOLLOW);
 }
 
 /** The system's directory record, as getdents64 gives it. */
@@ -103,15 +68,43 @@ struct LinuxDirent64 {
 };
 
 /**
- * Reads all entries of a folder into frame, a large block of records per
- * system call; false when it cannot be opened. keepOpen leaves the folder open
- * in frame.fd for its sub-folders.
+ * Reads all entries of a folder into frame; false when it cannot be opened.
+ * keepOpen leaves the folder open in frame.fd for its sub-folders.
  */
 bool readFolder(Frame& frame, const Frame* parent, const char* name, bool keepOpen)
 {
-    const int fd = openFolder(frame, parent, name);
+    const int fd = OpenWalkFolder(frame.path, parent ? parent->fd : -1, name);
     if (fd < 0)
         return false;
+    ReadOpenFolder(fd, frame.names, frame.entries);
+    if (keepOpen)
+        frame.fd = fd;
+    else
+        ::close(fd);
+    return true;
+}
+
+} // namespace
+
+QByteArray WalkSystemPath(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QByteArrayLiteral("/");
+    return PathToBytes(folder);
+}
+
+int OpenWalkFolder(const QByteArray& path, int parentFd, const char* name)
+{
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    if (path.size() >= PATH_MAX)
+        return -1; // as the system would answer for the whole path
+    if (parentFd < 0)
+        return ::open(path.constData(), kFlags);
+    return ::openat(parentFd, name, kFlags | O_NOFOLLOW);
+}
+
+void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries)
+{
     alignas(LinuxDirent64) static thread_local char block[32768];
     for (;;) {
         const ssize_t got = ::getdents64(fd, block, sizeof block);
@@ -124,24 +117,24 @@ bool readFolder(Frame& frame, const Frame* parent, const char* name, bool keepOp
             if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
                 continue;
             const std::size_t length = std::strlen(n);
-            const auto offset = static_cast<std::uint32_t>(frame.names.size());
-            frame.names.append(n, length + 1);
-            frame.entries.push_back(RawEntry{offset, static_cast<std::uint32_t>(length),
-                                             isFolderEntry(fd, n, e->d_type)});
+            const auto offset = static_cast<std::uint32_t>(names.size());
+            names.append(n, length + 1);
+            entries.push_back(RawEntry{offset, static_cast<std::uint32_t>(length),
+                                       isFolderEntry(fd, n, e->d_type)});
         }
     }
-    if (keepOpen)
-        frame.fd = fd;
-    else
-        ::close(fd);
-    return true;
 }
 
-/**
- * The file system a folder lies on: looked up by name within the open folder
- * dirFd when there is one, else by its whole path.
- */
-bool deviceOf(int dirFd, const char* name, const QByteArray& path, dev_t* device)
+QByteArray ChildSystemPath(const QByteArray& parentPath, const char* name, std::size_t length)
+{
+    QByteArray path = parentPath;
+    if (!path.endsWith('/'))
+        path += '/';
+    path.append(name, static_cast<qsizetype>(length));
+    return path;
+}
+
+bool WalkDeviceOf(int dirFd, const char* name, const QByteArray& path, unsigned long* device)
 {
     if (path.size() >= PATH_MAX)
         return false; // as the system would answer for the whole path
@@ -153,15 +146,12 @@ bool deviceOf(int dirFd, const char* name, const QByteArray& path, dev_t* device
     return true;
 }
 
-} // namespace
-
 QString FolderReadError(const QString& folder)
 {
-    Frame frame;
-    frame.path = systemPath(folder);
-    const int fd = openFolder(frame, nullptr, nullptr);
+    const QByteArray path = WalkSystemPath(folder);
+    const int fd = OpenWalkFolder(path, -1, nullptr);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(frame.path.size() >= PATH_MAX ? ENAMETOOLONG : errno));
+        return QString::fromLocal8Bit(std::strerror(path.size() >= PATH_MAX ? ENAMETOOLONG : errno));
     ::close(fd);
     return QString();
 }
@@ -175,8 +165,10 @@ QString JoinFolder(const QString& folder, const QString& name)
 
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
 {
-    dev_t device = 0;
-    const bool checkDevice = options.sameFileSystem && deviceOf(-1, nullptr, systemPath(folder), &device);
+    if (options.cache)
+        return options.cache->Walk(folder, options, visitor);
+    unsigned long device = 0;
+    const bool checkDevice = options.sameFileSystem && WalkDeviceOf(-1, nullptr, WalkSystemPath(folder), &device);
 
     // frames[0, depth) are the folders being walked; frames beyond keep their
     // buffers for the next sub-folders, so a walk allocates little.
@@ -207,7 +199,7 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
         return true;
     };
 
-    if (!openFrame(folder, systemPath(folder), kNoName))
+    if (!openFrame(folder, WalkSystemPath(folder), kNoName))
         return true;
     while (depth > 0) {
         Frame& top = frames[depth - 1];
@@ -227,13 +219,10 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
             continue;
         // The system path is joined from the raw bytes, so folders whose names
         // are not valid UTF-8 are entered too.
-        QByteArray childPath = top.path;
-        if (!childPath.endsWith('/'))
-            childPath += '/';
-        childPath.append(name, static_cast<qsizetype>(raw.length));
+        QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
         if (checkDevice) {
-            dev_t childDevice = 0;
-            if (!deviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)
+            unsigned long childDevice = 0;
+            if (!WalkDeviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)
                 continue;
         }
         QString child = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));

@@ -9,6 +9,9 @@ struct DirEntry {
     const char* name;  // raw bytes of the name (file system encoding, UTF-8 here)
     std::size_t length;
     bool isFolder;     // a real folder; a symbolic link is never one
+    /** The name's ASCII match key (AsciiTermBytes) when a folder cache knows it; null otherwise. */
+    const char* key = nullptr;
+    std::size_t keyLength = 0;
 };
 
 /** What a walk calls back; the walker itself knows nothing of windows. */
@@ -23,13 +26,22 @@ public:
     virtual void Pump() {}
     /** Tested after every entry: true ends the whole walk at once. */
     virtual bool Cancelled() { return false; }
+    /** Whether entries should carry their match keys where a folder cache can keep them. */
+    virtual bool WantsMatchKeys() const { return false; }
 };
+
+class FolderCache;
 
 struct WalkOptions {
     /** Walk into sub-folders (those whose names begin with "." never). */
     bool subFolders = true;
     /** Stay on the file system of the starting folder (whole-computer walks). */
     bool sameFileSystem = false;
+    /**
+     * Take the names of folders that have not changed from this cache (and
+     * keep what is read in it); null walks live. The entries are the same.
+     */
+    FolderCache* cache = nullptr;
 };
 
 /**

@@ -150,16 +150,28 @@ NameMatcher::NameMatcher(const QString& firstTerm, const QString& secondTerm)
 {
 }
 
-bool NameMatcher::Matches(const char* name, std::size_t length) const
+namespace {
+
+/**
+ * The last three characters, letter case ignored, are "mp3". No character
+ * outside ASCII folds to 'm', 'p' or '3', so the bytes decide.
+ */
+bool endsInMp3(const char* name, std::size_t length)
 {
-    // The last three characters, letter case ignored, must be "mp3". No
-    // character outside ASCII folds to 'm', 'p' or '3', so the bytes decide.
     if (length < 3)
         return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(name);
-    if (kLower[bytes[length - 3]] != 'm' || kLower[bytes[length - 2]] != 'p'
-        || bytes[length - 1] != '3')
+    return kLower[bytes[length - 3]] == 'm' && kLower[bytes[length - 2]] == 'p'
+           && bytes[length - 1] == '3';
+}
+
+} // namespace
+
+bool NameMatcher::Matches(const char* name, std::size_t length) const
+{
+    if (!endsInMp3(name, length))
         return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name);
 
     // A plain ASCII name is its own key once lower-cased.
     bool ascii = true;
@@ -183,6 +195,16 @@ bool NameMatcher::Matches(const char* name, std::size_t length) const
                    && contains(keyBytes.data(), keyBytes.size(), m_second8);
     }
     return matchesKeys(name, length);
+}
+
+bool NameMatcher::Matches(const char* name, std::size_t length, const char* key,
+                          std::size_t keyLength) const
+{
+    if (!key || !m_termsAscii)
+        return Matches(name, length);
+    if (!endsInMp3(name, length))
+        return false;
+    return contains(key, keyLength, m_first8) && contains(key, keyLength, m_second8);
 }
 
 bool NameMatcher::Matches(const QString& name) const

@@ -22,6 +22,11 @@ public:
     /** name: the raw bytes of a directory entry's name (UTF-8; invalid bytes are tolerated). */
     bool Matches(const char* name, std::size_t length) const;
     bool Matches(const QString& name) const;
+    /**
+     * Matches for a name whose AsciiTermBytes (key, keyLength) are known
+     * already (key null: not known); the answer is the same.
+     */
+    bool Matches(const char* name, std::size_t length, const char* key, std::size_t keyLength) const;
 
 private:
     bool matchesKeys(const char* name, std::size_t length) const;

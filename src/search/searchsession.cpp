@@ -3,7 +3,15 @@
 #include "core/canceltoken.h"
 #include "core/seams.h"
 #include "core/utilities.h"
+#include "search/foldercache.h"
 #include "search/namematcher.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,7 +31,130 @@ QString driveFolder(const QString& root)
     return StripTrailingBackslash(root);
 }
 
+/** The drives a whole-computer walk takes, in order, as the walk takes them. */
+QStringList driveFolders(IDrives& drives)
+{
+    QStringList folders;
+    for (const QString& root : drives.Drives()) {
+        if (!isSkippedDrive(root))
+            folders.append(driveFolder(root));
+    }
+    return folders;
+}
+
+/** What the drive walks on the workers leave for the session's thread to pass on. */
+class DriveProgress {
+public:
+    void Folder(const QString& folder)
+    {
+        std::lock_guard lock(m_mutex);
+        m_folder = folder;
+        m_changed = true;
+    }
+    void Match() { ++m_matches; }
+
+    /** Passes what changed since the last call on to observer. */
+    void Forward(SearchObserver& observer)
+    {
+        QString folder;
+        bool changed = false;
+        {
+            std::lock_guard lock(m_mutex);
+            std::swap(changed, m_changed);
+            if (changed)
+                folder = m_folder;
+        }
+        if (changed)
+            observer.ReadingFolder(folder);
+        const qint64 matches = m_matches;
+        if (matches != m_shownMatches) {
+            m_shownMatches = matches;
+            observer.MatchCount(matches);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    QString m_folder;
+    bool m_changed = false;
+    std::atomic<qint64> m_matches {0};
+    qint64 m_shownMatches = 0;
+};
+
+class WorkerObserver final : public SearchObserver {
+public:
+    explicit WorkerObserver(DriveProgress& progress) : m_progress(progress) {}
+    void ReadingFolder(const QString& folder) override { m_progress.Folder(folder); }
+    void MatchCount(qint64 /*count*/) override { m_progress.Match(); }
+
+private:
+    DriveProgress& m_progress;
+};
+
+/**
+ * Searches the drives two at a time, each walk on a worker thread of its own
+ * and on its own file system; this thread passes the progress on and lets
+ * pending work run meanwhile. The matches are appended drive by drive, in the
+ * drives' order. No drive is begun once cancel is set.
+ */
+void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, bool subFolders,
+                            FolderCache* cache, SearchObserver& observer,
+                            const CancelToken& cancel, SearchOutcome& outcome)
+{
+    constexpr int kWorkers = 2;
+    struct DriveMatches {
+        QStringList paths;
+        qint64 count = 0;
+    };
+    std::vector<DriveMatches> found(static_cast<std::size_t>(roots.size()));
+    std::atomic<qsizetype> nextDrive {0};
+    DriveProgress progress;
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    int running = kWorkers;
+    const auto work = [&] {
+        WorkerObserver workerObserver(progress);
+        for (;;) {
+            const qsizetype i = nextDrive++;
+            if (i >= roots.size() || cancel.IsCancelled())
+                break;
+            DriveMatches& matches = found[static_cast<std::size_t>(i)];
+            FindSongsInto(roots[i], terms, subFolders, true, workerObserver, cancel,
+                          SongMatches{matches.paths, matches.count}, cache);
+        }
+        std::lock_guard lock(doneMutex);
+        --running;
+        doneChanged.notify_all();
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i)
+        workers.emplace_back(work);
+    for (bool finished = false; !finished;) {
+        {
+            std::unique_lock lock(doneMutex);
+            finished = doneChanged.wait_for(lock, std::chrono::milliseconds(15),
+                                            [&running] { return running == 0; });
+        }
+        progress.Forward(observer);
+        observer.Pump();
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    for (DriveMatches& matches : found) {
+        outcome.paths.append(std::move(matches.paths));
+        outcome.count += matches.count;
+    }
+}
+
 } // namespace
+
+std::shared_ptr<FolderCache> RequestedFolderCache(const std::shared_ptr<FolderCache>& cache,
+                                                  bool noCache)
+{
+    if (noCache)
+        return nullptr;
+    return cache ? cache : SharedFolderCache();
+}
 
 QStringList WalkFolderList(const QStringList& elements, IDrives& drives, const FolderWalk& walk,
                            const std::function<void(const QString&)>& missing,
@@ -48,10 +179,8 @@ QStringList WalkFolderList(const QStringList& elements, IDrives& drives, const F
 
 void WalkDrives(IDrives& drives, const FolderWalk& walk, const std::function<bool()>& cancelled)
 {
-    for (const QString& root : drives.Drives()) {
-        if (isSkippedDrive(root))
-            continue;
-        walk(driveFolder(root), true);
+    for (const QString& folder : driveFolders(drives)) {
+        walk(folder, true);
         if (cancelled())
             return;
     }
@@ -70,14 +199,20 @@ SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
         return outcome;
     }
     const SearchTerms terms = SplitSearchTerms(request.text);
+    const std::shared_ptr<FolderCache> cache = RequestedFolderCache(request.cache, request.noCache);
     const FolderWalk walk = [&](const QString& folder, bool sameFileSystem) {
         FindSongsInto(folder, terms, request.subFolders, sameFileSystem, observer, cancel,
-                      SongMatches{outcome.paths, outcome.count});
+                      SongMatches{outcome.paths, outcome.count}, cache.get());
     };
     const auto cancelled = [&cancel] { return cancel.IsCancelled(); };
-    if (request.wholeComputer)
-        WalkDrives(drives, walk, cancelled);
-    else
+    if (request.wholeComputer) {
+        const QStringList roots = driveFolders(drives);
+        if (roots.size() > 1)
+            searchDrivesInParallel(roots, terms, request.subFolders, cache.get(), observer,
+                                   cancel, outcome);
+        else
+            WalkDrives(drives, walk, cancelled);
+    } else
         outcome.missingFolders = WalkFolderList(
             request.folders, drives, walk,
             [&observer](const QString& folder) { observer.FolderMissing(folder); }, cancelled);

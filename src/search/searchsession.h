@@ -5,8 +5,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class CancelToken;
+class FolderCache;
 class IDrives;
 
 /** How one search attempt ended. */
@@ -27,7 +29,15 @@ struct SearchRequest {
     bool subFolders = true;
     /** Walk every drive instead of the folders (the folders must still not be empty). */
     bool wholeComputer = false;
+    /** The folder cache the walks use; null: the program's shared one, when it is on. */
+    std::shared_ptr<FolderCache> cache;
+    /** Walk live, without any folder cache. */
+    bool noCache = false;
 };
+
+/** The cache a search or list with these choices uses: null walks live. */
+std::shared_ptr<FolderCache> RequestedFolderCache(const std::shared_ptr<FolderCache>& cache,
+                                                  bool noCache);
 
 /** What one search found. */
 struct SearchOutcome {
@@ -45,7 +55,10 @@ struct SearchOutcome {
  * request.folders in order, or with wholeComputer every drive, collecting the
  * matches. Each missing element goes to observer.FolderMissing when met and
  * into the outcome. Ends after the element (drive) during which cancel was
- * set, with Stopped.
+ * set, with Stopped. Folders come from the request's folder cache where they
+ * have not changed. A whole-computer search walks two drives at a time, each
+ * on a thread of its own (the observer is still called on this thread only,
+ * its progress at least every 15 ms); the matches keep the drives' order.
  */
 SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
                                SearchObserver& observer, const CancelToken& cancel);

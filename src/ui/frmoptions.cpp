@@ -2,6 +2,7 @@
 
 #include "appearance/options.h"
 #include "core/appstate.h"
+#include "search/foldercache.h"
 #include "ui/savefailure.h"
 #include "ui/schemeapplier.h"
 #include "ui/uihub.h"
@@ -34,6 +35,8 @@ frmOptions::frmOptions(UiHub& context, QWidget* parent)
     chkBackGrndStretch = box(u"chkBackGrndStretch"_s,
                              u"Custom Background picture to stretch to fit full window "
                              u"(otherwise maintain correct size ratio)"_s);
+    chkRememberFolders =
+        box(u"chkRememberFolders"_s, u"Remember folders for faster searches"_s);
     cmdOK = new QPushButton(u"OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
     cmdOK->setDefault(true);
@@ -43,6 +46,7 @@ frmOptions::frmOptions(UiHub& context, QWidget* parent)
     layout->addWidget(chkLastSearch);
     layout->addWidget(chkRandFav);
     layout->addWidget(chkBackGrndStretch);
+    layout->addWidget(chkRememberFolders);
     layout->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -56,6 +60,7 @@ frmOptions::frmOptions(UiHub& context, QWidget* parent)
     chkLastSearch->setChecked(checks.lastSearch);
     chkRandFav->setChecked(checks.randFav);
     chkBackGrndStretch->setChecked(checks.backGrndStretch);
+    chkRememberFolders->setChecked(checks.rememberFolders);
 }
 
 void frmOptions::cmdOK_Click()
@@ -65,7 +70,10 @@ void frmOptions::cmdOK_Click()
     checks.lastSearch = chkLastSearch->isChecked();
     checks.randFav = chkRandFav->isChecked();
     checks.backGrndStretch = chkBackGrndStretch->isChecked();
+    checks.rememberFolders = chkRememberFolders->isChecked();
     const bool saved = Options::SaveChecks(m_context.state, checks);
+    // Off forgets the remembered folders and deletes their file at once.
+    SetSharedFolderCache(checks.rememberFolders);
     UiHub& context = m_context; // this window is gone after close()
     const QString file = context.state.SettingsFile();
     close();

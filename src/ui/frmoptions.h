@@ -6,7 +6,7 @@ class QCheckBox;
 class QPushButton;
 class UiHub;
 
-/** The Options dialog: four on/off settings, stored by OK. Not modal. */
+/** The Options dialog: five on/off settings, stored by OK. Not modal. */
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
@@ -16,6 +16,7 @@ public:
     QCheckBox* chkLastSearch;
     QCheckBox* chkRandFav;
     QCheckBox* chkBackGrndStretch;
+    QCheckBox* chkRememberFolders;
     QPushButton* cmdOK;
 
 private:

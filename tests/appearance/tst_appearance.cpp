@@ -736,6 +736,7 @@ private Q_SLOTS:
         QCOMPARE(m_state.RandomFavOption, u"1"_s);
         QCOMPARE(m_state.RememberLastOption, u"0"_s);
         QCOMPARE(m_state.StretchBGOption, u"0"_s);
+        QCOMPARE(m_state.RememberFoldersOption, u"1"_s); // on unless unticked
         const QString f = settingsFile();
         QCOMPARE(ReadIniValue(f, u"MusicSearch"_s, u"TrackInfo"_s), u"1"_s);
         QCOMPARE(ReadIniValue(f, u"Settings"_s, u"RandomFav"_s), u"1"_s);
@@ -744,7 +745,8 @@ private Q_SLOTS:
         // Written in the dialog's order: the first key written comes first.
         QCOMPARE(SplitLinesAnyEnd(QString::fromUtf8(ReadWholeFile(f))),
                  (QStringList{u"[Settings]"_s, u"RememberLast=0"_s, u"RandomFav=1"_s,
-                              u"StretchBG=0"_s, u"[MusicSearch]"_s, u"TrackInfo=1"_s}));
+                              u"StretchBG=0"_s, u"RememberFolders=1"_s, u"[MusicSearch]"_s,
+                              u"TrackInfo=1"_s}));
     }
 
     void optionsOkTurnsEmptyIntoZero()

@@ -67,6 +67,52 @@ private Q_SLOTS:
         QVERIFY(none.out.isEmpty());
     }
 
+    void findRemembersFoldersUnlessToldNot_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("settings"); // Settings.ini of the data folder
+        QTest::addColumn<bool>("cacheFile");
+        QTest::newRow("by default") << QStringList() << QByteArray() << true;
+        QTest::newRow("--no-cache") << QStringList{u"--no-cache"_s} << QByteArray() << false;
+        QTest::newRow("turned off in the Options")
+            << QStringList() << QByteArray("[Settings]\r\nRememberFolders=0\r\n") << false;
+    }
+    void findRemembersFoldersUnlessToldNot()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, cacheFile);
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"music"_s);
+        touchPath(root + u"/Queen/Bohemian.mp3"_s);
+        touchPath(root + u"/Queen/Live/Bohemian live.mp3"_s);
+        QVERIFY(QDir().mkpath(tmp.filePath(u"home"_s)));
+        if (!settings.isEmpty())
+            writeBytes(tmp.filePath(u"home/Settings.ini"_s), settings);
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        const QByteArray oldHome = qgetenv("SONGHOUND_HOME");
+        qputenv("XDG_CACHE_HOME", tmp.filePath(u"xdg"_s).toUtf8());
+        qputenv("SONGHOUND_HOME", tmp.filePath(u"home"_s).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CACHE_HOME", oldCache);
+            qputenv("SONGHOUND_HOME", oldHome);
+        });
+        const QString file = tmp.filePath(u"xdg/Songhound/folders.cache"_s);
+        const QStringList args = QStringList{u"find"_s} + options + QStringList{u"bohemian"_s, root};
+
+        const CliRun first = runCli(args);
+        QCOMPARE(first.code, 0);
+        QCOMPARE(first.out.count(u'\n'), 2);
+        QVERIFY(first.out.contains(root + u"/Queen/Live/Bohemian live.mp3\n"_s));
+        QCOMPARE(QFile::exists(file), cacheFile);
+        // A song added since is found at once, as by a walk without the cache.
+        touch(root + u"/Queen/Live/Bohemian encore.mp3"_s);
+        const CliRun second = runCli(args);
+        QCOMPARE(second.code, 0);
+        QCOMPARE(second.out, runCli({u"find"_s, u"--no-cache"_s, u"bohemian"_s, root}).out);
+        QCOMPARE(second.out.count(u'\n'), 3);
+    }
+
     void findReportsMissingFoldersAndSearchesTheOthers()
     {
         QTemporaryDir tmp;

@@ -9,6 +9,7 @@
 #include "core/savefile.h"
 #include "core/version.h"
 #include "results/resultrows.h"
+#include "search/foldercache.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
 #include "ui/frmabout.h"
@@ -1206,6 +1207,39 @@ private Q_SLOTS:
                                            std::pair{u"Settings"_s, u"StretchBG"_s},
                                            std::pair{u"MusicSearch"_s, u"TrackInfo"_s}})
             QCOMPARE(ReadIniValue(settingsFile(), section, key, u"<none>"_s), u"0"_s);
+    }
+
+    void optionsRememberFolders_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("on by default") << QByteArray("[MusicSearch]\r\nAutoPlayAll=False\r\n") << true;
+        QTest::newRow("turned off before") << QByteArray("[Settings]\r\nRememberFolders=0\r\n") << false;
+    }
+    void optionsRememberFolders()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, ticked);
+        start(settings);
+        const QString cacheFile = file(u"xdg/Songhound/folders.cache"_s);
+        QVERIFY(QDir().mkpath(file(u"xdg/Songhound"_s)));
+        writeBytes(cacheFile, "remembered folders");
+        SetSharedFolderCache(ticked, cacheFile);
+        const auto off = qScopeGuard([] { SetSharedFolderCache(false, QString()); });
+
+        QPointer<frmOptions> dialog = openOptions();
+        QCOMPARE(dialog->chkRememberFolders->text(), u"Remember folders for faster searches"_s);
+        QCOMPARE(dialog->chkRememberFolders->isChecked(), ticked);
+        dialog->chkRememberFolders->setChecked(!ticked);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        const QString stored = ticked ? u"0"_s : u"1"_s;
+        QCOMPARE(ReadIniValue(settingsFile(), u"Settings"_s, u"RememberFolders"_s), stored);
+        QCOMPARE(m_run->state.RememberFoldersOption, stored);
+        // Off forgets the folders and deletes the file; on remembers them again.
+        QCOMPARE(bool(SharedFolderCache()), !ticked);
+        if (ticked)
+            QVERIFY(!QFile::exists(cacheFile));
+        QCOMPARE(openOptions()->chkRememberFolders->isChecked(), !ticked);
     }
 
     void optionsFirstRunTicksTrackInfo()
