@@ -9,6 +9,7 @@
 #include "ui/uihub.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +24,8 @@ void frmFavorites::buildMenu()
         return a;
     };
     mnuPlay = entry(u"mnuPlay"_s, u"Play Song"_s);
-    mnuDelete = entry(u"mnuDelete"_s, u"Remove Song (Del)"_s);
+    mnuDelete = entry(u"mnuDelete"_s, u"Remove Song"_s);
+    mnuDelete->setShortcut(QKeySequence::Delete); // shown by the menu; the list takes the key
     mnuMoveToTop = entry(u"mnuMoveToTop"_s, u"Move to Top"_s);
     mnuMoveToLast = entry(u"mnuMoveToLast"_s, u"Move to Last"_s);
     mnuFavorites->addSeparator();

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 
@@ -34,7 +35,8 @@ void frmResults::buildMenu()
         return a;
     };
     mnuPlaySong = entry(u"mnuPlaySong"_s, u"Play Song"_s);
-    mnuRemoveSong = entry(u"mnuRemoveSong"_s, u"Remove Song  (Del)"_s);
+    mnuRemoveSong = entry(u"mnuRemoveSong"_s, u"Remove Song"_s);
+    mnuRemoveSong->setShortcut(QKeySequence::Delete); // shown by the menu; the list takes the key
     zzmnuLine1 = separator(u"zzmnuLine1"_s);
     mnuDetails = entry(u"mnuDetails"_s, u"Display Details"_s);
     mnuAllDetails = entry(u"mnuAllDetails"_s, u"Display All Details"_s);

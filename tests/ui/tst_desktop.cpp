@@ -251,6 +251,26 @@ private Q_SLOTS:
         }
     }
 
+    void rowMenusShowTheDeleteKey()
+    {
+        const QStringList songs = numberedSongs(m_music->path(), 2);
+        writeBytes(m_data->filePath(u"PlayList1.m3u"_s), (songs[0] + u"\r\n"_s).toUtf8());
+        auto run = musicRun();
+        frmResults* r = searchFor(*run, u"song"_s);
+        QVERIFY(r);
+        QCOMPARE(r->mnuRemoveSong->text(), u"Remove Song"_s);
+        QCOMPARE(r->mnuRemoveSong->shortcut(), QKeySequence(QKeySequence::Delete));
+        // The key itself still goes to the list: the row goes once.
+        QTest::keyClick(r->ListView1, Qt::Key_Down);
+        QTest::keyClick(r->ListView1, Qt::Key_Delete);
+        QCOMPARE(r->RowCount(), 1);
+        run->action(u"submnuEditFav"_s)->trigger();
+        frmFavorites* f = run->context.favorites;
+        QVERIFY(f);
+        QCOMPARE(f->mnuDelete->text(), u"Remove Song"_s);
+        QCOMPARE(f->mnuDelete->shortcut(), QKeySequence(QKeySequence::Delete));
+    }
+
     // ------------------------------------------------------------ the tray
 
     void trayThatComesLateOrGoes()

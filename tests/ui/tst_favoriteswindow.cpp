@@ -170,7 +170,7 @@ private Q_SLOTS:
         QStringList entries;
         for (QAction* a : f->mnuFavorites->actions())
             entries.append(a->isSeparator() ? u"-"_s : a->objectName() + u'=' + a->text());
-        QCOMPARE(entries, (QStringList{u"mnuPlay=Play Song"_s, u"mnuDelete=Remove Song (Del)"_s,
+        QCOMPARE(entries, (QStringList{u"mnuPlay=Play Song"_s, u"mnuDelete=Remove Song"_s,
                                        u"mnuMoveToTop=Move to Top"_s, u"mnuMoveToLast=Move to Last"_s,
                                        u"-"_s, u"mnuPlayAll=Play All (in order)"_s,
                                        u"mnuPlayAllRandom=Play All (random)"_s, u"-"_s,

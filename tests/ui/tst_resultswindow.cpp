@@ -322,7 +322,7 @@ private Q_SLOTS:
         QMenu* menu = control<QMenu>(r, u"mnuResults"_s);
         QVERIFY(menu);
         const QList<QPair<QString, QString>> entries = {
-            {u"mnuPlaySong"_s, u"Play Song"_s},          {u"mnuRemoveSong"_s, u"Remove Song  (Del)"_s},
+            {u"mnuPlaySong"_s, u"Play Song"_s},          {u"mnuRemoveSong"_s, u"Remove Song"_s},      
             {u"zzmnuLine1"_s, QString()},                {u"mnuDetails"_s, u"Display Details"_s},
             {u"mnuAllDetails"_s, u"Display All Details"_s}, {u"zzmnuLine2"_s, QString()},
             {u"mnuFavorites"_s, u"Add to Favorites"_s},  {u"mnuAllFavorites"_s, u"Add All to Favorites"_s},
