@@ -24,6 +24,7 @@
 #include "ui/uihub.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -102,4 +103,13 @@ inline std::unique_ptr<Run> welcomedRun(const QTemporaryDir& data, const QByteAr
     if (!settings.isEmpty())
         writeBytes(data.filePath(QStringLiteral("Settings.ini")), settings);
     return std::make_unique<Run>(data.path() + u'/');
+}
+
+/** Types text into the main window's search box and searches; the Results window it opened, if any. */
+inline frmResults* searchFor(Run& run, const QString& text)
+{
+    run.main->txtSearch->setText(text);
+    run.main->Search();
+    run.idle();
+    return run.context.results;
 }

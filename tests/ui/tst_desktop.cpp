@@ -49,13 +49,6 @@ class tst_desktop : public QObject, RunFolders {
         run->start();
         return run;
     }
-    static frmResults* searchFor(Run& run, const QString& text)
-    {
-        run.main->txtSearch->setText(text);
-        run.main->Search();
-        run.idle();
-        return run.context.results;
-    }
     /** The menu shown now, if any. */
     static QMenu* shownMenu(QMenu* menu) { return menu->isVisible() ? menu : nullptr; }
 

@@ -66,13 +66,6 @@ private:
             qWarning("main window not exposed");
         return run;
     }
-    static frmResults* searchFor(Run& run, const QString& text)
-    {
-        run.main->txtSearch->setText(text);
-        run.main->Search();
-        run.idle();
-        return run.context.results;
-    }
     static QTreeWidget* listOf(frmResults* r) { return r->findChild<QTreeWidget*>(u"ListView1"_s); }
     static QStringList cells(frmResults* r, int column)
     {
