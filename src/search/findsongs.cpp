@@ -15,7 +15,8 @@ public:
     SongVisitor(const SearchTerms& terms, SearchObserver& observer, const CancelToken& cancel,
                 SongMatches matches)
         : m_observer(observer), m_cancel(cancel), m_matches(matches),
-          m_matcher(terms.FirstTerm, terms.SecondTerm)
+          m_matcher(terms.FirstTerm, terms.SecondTerm),
+          m_testName(terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
     {
     }
 
@@ -37,6 +38,11 @@ public:
 
     bool Cancelled() override { return m_cancel.IsCancelled(); }
     bool WantsMatchKeys() const override { return true; }
+    QByteArray EntryTestName() const override { return m_testName; }
+    bool EntryWanted(const DirEntry& entry) const override
+    {
+        return m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength);
+    }
 
 private:
     /** Tells the observer about a folder change (cheap to call per entry). */
@@ -52,6 +58,7 @@ private:
     const CancelToken& m_cancel;
     SongMatches m_matches;
     NameMatcher m_matcher;
+    const QByteArray m_testName;
     const QChar* m_shown = nullptr;
 };
 

@@ -81,6 +81,13 @@ struct Node {
     std::string keys;
     std::vector<std::uint32_t> keyAt;
     static constexpr std::uint32_t kNoKey = 0x8000'0000;
+    /**
+     * The entries that passed the visitors' entry test numbered wantedFor
+     * (Impl::testIds; 0: none), by index ascending, as long as the entries
+     * stay as they are.
+     */
+    std::uint32_t wantedFor = 0;
+    std::vector<std::uint32_t> wanted;
 
     void makeKeys()
     {
@@ -108,6 +115,8 @@ struct Node {
         count = static_cast<std::uint32_t>(ownEntries.size());
         std::string().swap(keys);
         std::vector<std::uint32_t>().swap(keyAt);
+        wantedFor = 0;
+        std::vector<std::uint32_t>().swap(wanted);
     }
 
     void forget()
@@ -438,6 +447,16 @@ struct FolderCache::Impl {
     std::atomic<qint64> read {0};
     std::atomic<qint64> reused {0};
     std::uint64_t uses = 0; // walks begun
+    /** The visitors' entry tests (EntryTestName) met so far, numbered from 1. */
+    std::map<QByteArray, std::uint32_t> testIds;
+
+    std::uint32_t testId(const QByteArray& name)
+    {
+        if (name.isEmpty())
+            return 0;
+        const auto [it, added] = testIds.emplace(name, std::uint32_t(testIds.size() + 1));
+        return it->second;
+    }
     std::function<timespec()> clock = coarseNow;
 
     /** Drops the starting folders that are gone, then the oldest beyond kMaxRoots. */
@@ -553,6 +572,9 @@ struct CachedFrame {
     QByteArray path;
     std::size_t next = 0;
     std::size_t child = 0; // where the next sub-folder lies in node->children
+    /** How the visitor's entry test is met: not at all, by node->wanted, or by making it. */
+    enum class Test { None, Use, Make } test = Test::None;
+    std::size_t wantedAt = 0; // the next of node->wanted (Use)
     int fd = -1;           // open while its sub-folders are walked (first levels only)
 
     void close()
@@ -570,8 +592,10 @@ struct CachedFrame {
  */
 class CachedWalk {
 public:
-    CachedWalk(FolderCache::Impl& cache, const WalkOptions& options, WalkVisitor& visitor)
-        : m_cache(cache), m_options(options), m_visitor(visitor), m_keys(visitor.WantsMatchKeys())
+    CachedWalk(FolderCache::Impl& cache, const WalkOptions& options, WalkVisitor& visitor,
+               std::uint32_t testId)
+        : m_cache(cache), m_options(options), m_visitor(visitor), m_keys(visitor.WantsMatchKeys()),
+          m_testId(testId)
     {
     }
     ~CachedWalk()
@@ -591,27 +615,42 @@ public:
             CachedFrame& top = m_frames[m_depth - 1];
             Node& node = *top.node;
             if (top.next >= node.count) {
+                const CachedFrame::Test test = top.test;
+                if (test == CachedFrame::Test::Make) {
+                    node.wantedFor = m_testId;
+                    node.wanted.shrink_to_fit();
+                }
                 top.close();
                 --m_depth;
+                if (test != CachedFrame::Test::None) { // entries may have been passed over
+                    m_visitor.Pump();
+                    if (m_visitor.Cancelled())
+                        return false;
+                }
                 continue;
             }
             const auto index = static_cast<std::uint32_t>(top.next++);
             const RawEntry raw = node.entries[index];
             const char* name = node.names + raw.offset;
-            DirEntry entry{name, raw.length, raw.isFolder};
-            if (m_keys && node.searches >= 2) {
-                if (node.keyAt.empty())
-                    node.makeKeys();
-                const std::uint32_t at = node.keyAt[index];
-                if (!(at & Node::kNoKey)) {
-                    entry.key = node.keys.data() + at;
-                    entry.keyLength = (node.keyAt[index + 1] & ~Node::kNoKey) - at;
+            bool give = true;
+            if (top.test == CachedFrame::Test::Use) {
+                give = top.wantedAt < node.wanted.size() && node.wanted[top.wantedAt] == index;
+                top.wantedAt += give ? 1 : 0;
+            }
+            if (give) {
+                const DirEntry entry = entryAt(node, index);
+                if (top.test == CachedFrame::Test::Make) {
+                    give = m_visitor.EntryWanted(entry);
+                    if (give)
+                        node.wanted.push_back(index);
+                }
+                if (give) {
+                    m_visitor.Entry(top.folder, entry);
+                    m_visitor.Pump();
+                    if (m_visitor.Cancelled())
+                        return false;
                 }
             }
-            m_visitor.Entry(top.folder, entry);
-            m_visitor.Pump();
-            if (m_visitor.Cancelled())
-                return false;
             if (!raw.isFolder || name[0] == '.' || !m_options.subFolders)
                 continue;
             QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
@@ -639,6 +678,39 @@ public:
     }
 
 private:
+    /** Entry index of node, with its match key when the visitor wants keys and the node keeps them. */
+    DirEntry entryAt(Node& node, std::uint32_t index)
+    {
+        const RawEntry raw = node.entries[index];
+        DirEntry entry{node.names + raw.offset, raw.length, raw.isFolder};
+        if (m_keys && node.searches >= 2) {
+            if (node.keyAt.empty())
+                node.makeKeys();
+            const std::uint32_t at = node.keyAt[index];
+            if (!(at & Node::kNoKey)) {
+                entry.key = node.keys.data() + at;
+                entry.keyLength = (node.keyAt[index + 1] & ~Node::kNoKey) - at;
+            }
+        }
+        return entry;
+    }
+
+    /** How the frame of node meets the visitor's entry test (node's entries as they are now). */
+    void chooseTest(CachedFrame& frame, Node& node)
+    {
+        frame.wantedAt = 0;
+        frame.test = CachedFrame::Test::None;
+        if (m_testId == 0)
+            return;
+        if (node.wantedFor == m_testId) {
+            frame.test = CachedFrame::Test::Use;
+            return;
+        }
+        node.wantedFor = 0; // made again, whole, by this walk
+        node.wanted.clear();
+        frame.test = CachedFrame::Test::Make;
+    }
+
     /** The node of the sub-folder of top's entry index (made when new). */
     Node& childAt(CachedFrame& top, std::uint32_t index)
     {
@@ -671,6 +743,7 @@ private:
             ++m_cache.reused;
             if (node.count == 0)
                 return false;
+            chooseTest(frame, node);
             if (keepOpen && node.hasSubFolders) {
                 frame.fd = OpenWalkFolder(frame.path, parentFd, name);
                 if (frame.fd < 0) { // it cannot be read now: neither can the live walk
@@ -686,6 +759,7 @@ private:
             frame.close();
             return false;
         }
+        chooseTest(frame, node);
         ++m_depth;
         return true;
     }
@@ -760,6 +834,7 @@ private:
     const WalkOptions& m_options;
     WalkVisitor& m_visitor;
     const bool m_keys;
+    const std::uint32_t m_testId; // the visitor's entry test (Impl::testIds), 0: none
     std::vector<CachedFrame> m_frames; // [0, m_depth) are walked; those beyond keep their buffers
     std::size_t m_depth = 0;
     bool m_checkDevice = false;
@@ -779,7 +854,8 @@ void addStats(const Node& node, FolderCache::Stats& stats)
         stats.memoryBytes += qint64(sizeof(Node) + n->ownNames.capacity()
                                     + (n->ownEntries.empty() ? n->count : n->ownEntries.capacity())
                                           * sizeof(RawEntry)
-                                    + n->keys.capacity() + n->keyAt.capacity() * sizeof(std::uint32_t)
+                                    + n->keys.capacity()
+                                    + (n->keyAt.capacity() + n->wanted.capacity()) * sizeof(std::uint32_t)
                                     + n->children.capacity() * sizeof(n->children[0]));
         for (const auto& child : n->children)
             stack.push_back(child.second.get());
@@ -810,8 +886,11 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
         return WalkFolder(folder, live, visitor);
     }
     std::shared_ptr<Root> root;
+    const QByteArray testName = visitor.EntryTestName();
+    std::uint32_t testId = 0;
     {
         std::lock_guard lock(d->mutex);
+        testId = d->testId(testName);
         d->loadOnce();
         std::shared_ptr<Root>& slot = d->roots[rootKey(st)];
         if (!slot)
@@ -824,7 +903,7 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
         root->lastUse = ++d->uses + (std::uint64_t(1) << 32); // after all those read from the file
     }
     std::lock_guard lock(root->mutex);
-    CachedWalk walk(*d, options, visitor);
+    CachedWalk walk(*d, options, visitor, testId);
     return walk.run(root->node, folder, path, st);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -28,6 +29,16 @@ public:
     virtual bool Cancelled() { return false; }
     /** Whether entries should carry their match keys where a folder cache can keep them. */
     virtual bool WantsMatchKeys() const { return false; }
+    /**
+     * A text naming the test EntryWanted makes (the same text, the same
+     * answers); empty (the default) gives every entry to Entry. With it, a
+     * folder cache may remember per folder which entries passed and then give
+     * Entry only those (in their order), calling Pump and Cancelled after each
+     * and after each folder; a live walk still gives every entry.
+     */
+    virtual QByteArray EntryTestName() const { return {}; }
+    /** The test EntryTestName names; looked at only when that is not empty. */
+    virtual bool EntryWanted(const DirEntry& /*entry*/) const { return true; }
 };
 
 class FolderCache;

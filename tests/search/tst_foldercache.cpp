@@ -38,10 +38,37 @@ struct Recorder final : WalkVisitor {
     }
 };
 
+/** The entries whose names end in ".mp3" (or the test named `test`), which a cache may remember per folder. */
+struct SongRecorder final : WalkVisitor {
+    QByteArray test = "ends in .mp3";
+    QStringList lines;
+    void Entry(const QString& folder, const DirEntry& entry) override
+    {
+        if (EntryWanted(entry))
+            lines.append(folder + u'|' + PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length))));
+    }
+    QByteArray EntryTestName() const override { return test; }
+    bool EntryWanted(const DirEntry& entry) const override
+    {
+        const std::string_view name(entry.name, entry.length);
+        return test == "ends in .mp3" ? name.ends_with(".mp3") : name.find('o') != name.npos;
+    }
+};
+
 QStringList walk(const QString& folder, WalkOptions options, FolderCache* cache)
 {
     options.cache = cache;
     Recorder recorder;
+    WalkFolder(folder, options, recorder);
+    return recorder.lines;
+}
+
+QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* cache,
+                      const QByteArray& test = "ends in .mp3")
+{
+    options.cache = cache;
+    SongRecorder recorder;
+    recorder.test = test;
     WalkFolder(folder, options, recorder);
     return recorder.lines;
 }
@@ -228,6 +255,9 @@ private Q_SLOTS:
                 Case c{WalkOptions{subFolders, sameFileSystem, nullptr}, std::make_unique<FolderCache>()};
                 stampsDecide(*c.cache);
                 QCOMPARE(walk(root, c.options, c.cache.get()), walk(root, c.options, nullptr));
+                // The songs each folder gave are remembered with it (at the second walk, used at the third).
+                for (int i = 0; i < 2; ++i)
+                    QCOMPARE(walkSongs(root, c.options, c.cache.get()), walkSongs(root, c.options, nullptr));
                 cases.push_back(std::move(c));
             }
         }
@@ -247,12 +277,30 @@ private Q_SLOTS:
                 QCOMPARE(c.cache->CurrentStats().foldersRead - readBefore, qint64(reads));
             // And again, now that the change is in the cache.
             QCOMPARE(walk(root, c.options, c.cache.get()), live);
+            const QStringList songs = walkSongs(root, c.options, nullptr);
+            QCOMPARE(walkSongs(root, c.options, c.cache.get()), songs);
+            QCOMPARE(walkSongs(root, c.options, c.cache.get()), songs);
         }
         if (mount)
             QVERIFY(walk(root, {}, nullptr).contains(root + u"/a/sub|on the mount.mp3"_s));
         ::umount2(bytes(root + u"/a/sub"_s).constData(), MNT_DETACH);
         ::chmod(bytes(root + u"/a"_s).constData(), 0755);
         ::chmod(bytes(root + u"/a/sub"_s).constData(), 0755);
+    }
+
+    void entryTestsTakeTurns()
+    {
+        // Two tests in turn on one cache: each folder remembers the last one's
+        // entries only, and a walk with the other one looks at every entry again.
+        QTemporaryDir tmp;
+        makeTree(tmp.path());
+        FolderCache cache;
+        stampsDecide(cache);
+        for (int i = 0; i < 3; ++i) {
+            for (const QByteArray& test : {QByteArray("ends in .mp3"), QByteArray("has an o")})
+                QCOMPARE(walkSongs(tmp.path(), {}, &cache, test), walkSongs(tmp.path(), {}, nullptr, test));
+        }
+        QVERIFY(walkSongs(tmp.path(), {}, nullptr, "has an o") != walkSongs(tmp.path(), {}, nullptr));
     }
 
     void unmountedFolderShowsWhatLiesBeneath()
