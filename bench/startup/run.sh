@@ -50,7 +50,7 @@ if command -v Xvfb >/dev/null; then
   DISPLAY=":$DISPLAY_NO" measure xcb
   XVFB="Xvfb $(dpkg-query -W -f '${Version}' xvfb 2>/dev/null || echo '?')"
 fi
-MACHINE="$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), $XVFB"
+MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), $XVFB"
 
 python3 - "$OUT" "$RUNS" "$MACHINE" <<'PY'
 import sys, os, json, datetime, statistics
