@@ -85,7 +85,7 @@ lines += [
     f"- songhound-cli / GNU find: **{ours['median'] / find['median']:.2f}×** (goal ≤ 0.7×)",
     f"- songhound-cli / readdir loop: **{ours['median'] / loop['median']:.2f}×** (goal ≤ 1.3×)",
     f"- the same search through the main window (offscreen, `bench_search_gui TREE qu+bo 11`, in process): "
-    f"median {g['search_ms_median']:.0f} ms = **{g['search_ms_median'] / ms(ours['median']):.2f}×** the command line (goal ≤ 1.3×)",
+    f"median {g['search_ms_median']:.0f} ms = **{g['search_ms_median'] / ms(ours['median']):.2f}×** the command line (goal ≤ 1.1×)",
     f"- Stop (`bench_search_gui --stop TREE 10`, a click posted during the walk): handled after "
     f"median {s['stop_to_handler_ms_median']:.0f} ms, at most {s['stop_to_handler_ms_max']:.0f} ms; the search has ended "
     f"after at most {s['stop_to_end_ms_max']:.0f} ms (goal ≤ 100 ms)",

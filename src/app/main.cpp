@@ -1,3 +1,4 @@
+#include "app/firstpaint.h"
 #include "app/singleinstance.h"
 #include "app/termination.h"
 #include "core/appstate.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     UiHub context(state, seams);
 
     frmMain main(context);
+    ExitAfterFirstPaintIfAsked(&main); // start-up benchmark only
     QObject::connect(&instance, &SingleInstance::showRequested, &main,
                      &frmMain::ShowFromSecondStart);
     bool ended = false;

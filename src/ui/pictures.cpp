@@ -122,11 +122,17 @@ QPixmap Picture(const QString& name, const QSize& size)
 
 QIcon ProductIcon()
 {
-    InitPictures();
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(u":/icons/songhound-%1.png"_s.arg(size), QSize(size, size));
-    return icon;
+    // Decoded once (every size at once), then shared by every window: the
+    // program's start shows it three times. Never destroyed, so that no
+    // picture outlives the application at exit.
+    static const QIcon* const icon = [] {
+        InitPictures();
+        auto* made = new QIcon;
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            made->addFile(u":/icons/songhound-%1.png"_s.arg(size), QSize(size, size));
+        return made;
+    }();
+    return *icon;
 }
 
 std::optional<LoadedPicture> LoadPictureFile(const QString& path, const QString& cacheFolder,
