@@ -29,7 +29,12 @@ void DesktopShell::ShellOpen(const QString& operation, const QString& target)
 MsgAnswer BoxMessages::ShowMessage(const QString& title, const QString& text, MsgIcon icon,
                                    MsgButtons buttons, QObject* parent)
 {
-    QMessageBox box(qobject_cast<QWidget*>(parent));
+    // Over a window that is not on the screen (the first-run question comes
+    // before the main window shows) the box stands in the screen's middle.
+    QWidget* owner = qobject_cast<QWidget*>(parent);
+    if (owner && !owner->window()->isVisible())
+        owner = nullptr;
+    QMessageBox box(owner);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     QString shown = text;
