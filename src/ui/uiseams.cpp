@@ -2,6 +2,7 @@
 
 #include "core/pathbytes.h"
 #include "core/userfolders.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 bool IsAddress(const QString& target)
@@ -35,6 +37,10 @@ MsgAnswer BoxMessages::ShowMessage(const QString& title, const QString& text, Ms
     if (owner && !owner->window()->isVisible())
         owner = nullptr;
     QMessageBox box(owner);
+    if (!owner) {
+        // The box takes its final size only as it shows: centred once it has it.
+        QTimer::singleShot(0, &box, [&box] { Twips::CentreOnScreen(&box); });
+    }
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     QString shown = text;

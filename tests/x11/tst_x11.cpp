@@ -10,6 +10,7 @@
 #include "ui/uiseams.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
@@ -30,6 +31,20 @@ constexpr const char* kChildVariable = "SONGHOUND_X11_CHILD";
 bool framed(const QWidget* window)
 {
     return window && window->isVisible() && window->frameGeometry().top() < window->geometry().top();
+}
+
+QByteArray describe(const QWidget* w)
+{
+    if (!w)
+        return "no window";
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    return QStringLiteral("%1 visible %2, frame %3,%4 %5x%6, client %7,%8 %9x%10")
+        .arg(w->objectName())
+        .arg(w->isVisible())
+        .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+        .toUtf8();
 }
 
 QRect available()
@@ -107,7 +122,7 @@ private slots:
         QVERIFY(mainAtTop(*run));
         frmResults* results = searchFor(*run, u"song"_s);
         QVERIFY(results);
-        QTRY_VERIFY_WITH_TIMEOUT(framed(results), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(framed(results), describe(results).constData(), 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(available().contains(results->frameGeometry()),
                                   qPrintable(u"Results frame %1,%2 %3x%4"_s
                                                  .arg(results->frameGeometry().x())
@@ -130,7 +145,7 @@ private slots:
                                   10000);
         frmResults* results = searchFor(*run, u"song"_s);
         QVERIFY(results);
-        QTRY_VERIFY_WITH_TIMEOUT(framed(results), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(framed(results), describe(results).constData(), 10000);
         const QRect first = results->frameGeometry();
         QVERIFY(available().contains(first));
         const QPoint mainPlace = main->frameGeometry().topLeft();
@@ -138,11 +153,11 @@ private slots:
             main->HideToTray();
             QTRY_VERIFY_WITH_TIMEOUT(!main->isVisible(), 10000);
             main->BringBack();
-            QTRY_VERIFY_WITH_TIMEOUT(framed(main), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(framed(main), describe(main).constData(), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(main->frameGeometry().topLeft(), mainPlace, 10000);
             results = searchFor(*run, u"song"_s);
             QVERIFY(results);
-            QTRY_VERIFY_WITH_TIMEOUT(framed(results), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(framed(results), describe(results).constData(), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(results->frameGeometry().topLeft(), first.topLeft(), 10000);
         }
     }
@@ -158,6 +173,7 @@ private slots:
                     fakes.beep, fakes.desktop, fakes.drives};
         UiHub context(state, seams);
         QRect boxFrame;
+        int ticks = 0;
         QTimer watch;
         watch.setInterval(20);
         connect(&watch, &QTimer::timeout, this, [&] {
@@ -165,7 +181,10 @@ private slots:
             if (!box || !framed(box))
                 return;
             boxFrame = box->frameGeometry();
-            box->done(QMessageBox::No);
+            const QPoint off = boxFrame.center() - available().center();
+            // Framed, the box may still take its final place: given time to, then answered.
+            if ((qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2) || ++ticks > 250)
+                box->done(QMessageBox::No);
         });
         watch.start();
         frmMain main(context);
@@ -225,13 +244,22 @@ class X11Launcher : public QObject {
         server.openbox.start(QStandardPaths::findExecutable(u"openbox"_s), {u"--sm-disable"_s});
         if (!server.openbox.waitForStarted(10000))
             return {};
+        // Up once it names its check window on the root window.
+        const auto managing = [&] {
+            QProcess xprop;
+            xprop.start(QStandardPaths::findExecutable(u"xprop"_s),
+                        {u"-display"_s, display, u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+            return xprop.waitForFinished(10000) && xprop.readAll().contains("window id");
+        };
+        if (!QTest::qWaitFor(managing, 20000))
+            return {};
         return display;
     }
 
 private slots:
     void initTestCase()
     {
-        for (const QString& tool : {u"Xvfb"_s, u"openbox"_s}) {
+        for (const QString& tool : {u"Xvfb"_s, u"openbox"_s, u"xprop"_s}) {
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 QSKIP(qPrintable(tool + u" is not installed: no X server with a window manager to "
                                         u"run the window placement tests under "
@@ -244,7 +272,7 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("dpi");
         QTest::addRow("96 DPI") << u"1280x1024x24"_s << QString();
-        QTest::addRow("144 DPI (150 %)") << u"1280x800x24"_s << u"144"_s;
+        QTest::addRow("144 DPI (150 %%)") << u"1280x800x24"_s << u"144"_s;
     }
 
     void windowsUnderOpenbox()
