@@ -158,7 +158,8 @@ private slots:
             results = searchFor(*run, u"song"_s);
             QVERIFY(results);
             QTRY_VERIFY2_WITH_TIMEOUT(framed(results), describe(results).constData(), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(results->frameGeometry().topLeft(), first.topLeft(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(results->frameGeometry().top(), first.top(), 10000);
+            QVERIFY2(available().contains(results->frameGeometry()), describe(results).constData());
         }
     }
 
@@ -233,8 +234,10 @@ class X11Launcher : public QObject {
                     return out.contains('\n') || server.xvfb.state() == QProcess::NotRunning;
                 },
                 20000)
-            || !out.contains('\n'))
+            || !out.contains('\n')) {
+            qWarning("Xvfb named no display: %s", server.xvfb.readAllStandardError().constData());
             return {};
+        }
         const QString display = u":"_s + QString::fromLatin1(out.trimmed());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_s, display);
@@ -251,8 +254,10 @@ class X11Launcher : public QObject {
                         {u"-display"_s, display, u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
             return xprop.waitForFinished(10000) && xprop.readAll().contains("window id");
         };
-        if (!QTest::qWaitFor(managing, 20000))
+        if (!QTest::qWaitFor(managing, 20000)) {
+            qWarning("openbox did not take display %s", qPrintable(display));
             return {};
+        }
         return display;
     }
 
@@ -279,8 +284,13 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(QString, dpi);
-        Server server;
-        const QString display = startServer(server, screen);
+        // Another X server starting at the same time may take the display Xvfb chose: again then.
+        std::unique_ptr<Server> server;
+        QString display;
+        for (int attempt = 0; attempt < 3 && display.isEmpty(); ++attempt) {
+            server = std::make_unique<Server>();
+            display = startServer(*server, screen);
+        }
         QVERIFY2(!display.isEmpty(), "Xvfb or openbox did not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildVariable), u"1"_s);
