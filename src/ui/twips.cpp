@@ -77,12 +77,14 @@ void setOuterPixels(QWidget* window, const QRect& outer)
 
 QMargins FrameMargins(const QWidget* window)
 {
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins(); // the window manager leaves it as it is
     if (framed(window)) {
         g_lastFrame = marginsOf(window);
         return g_lastFrame;
     }
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && framed(other)) {
+        if (other != window && !(other->windowFlags() & Qt::FramelessWindowHint) && framed(other)) {
             g_lastFrame = marginsOf(other);
             break;
         }
