@@ -3,7 +3,8 @@
 # Sourced by run.sh and test.sh; quick when everything is there.
 set -euo pipefail
 
-SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils)
+# xvfb, openbox, x11-utils: the window tests run the windows under a real X server and window manager.
+SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils xvfb openbox x11-utils)
 
 sh_missing_packages() {
   local missing=()

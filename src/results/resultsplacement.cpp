@@ -59,17 +59,16 @@ ResizeOutcome ApplyResizeRules(const ResizeInput& input, RememberedPlacement& re
         if (near(main.top, w.top))
             w.top = main.top;
     }
-    ResizeOutcome out;
-    out.listHeight = w.height - (chrome + kHeaderHeight);
     if (w.width < kMinimumWidth)
         w.width = kMinimumWidth;
     RememberTwips(remembered.top, w.top);
     RememberTwips(remembered.left, w.left);
-    out.listWidth = w.width - frameWidth;
     RememberTwips(remembered.width, w.width);
     RememberTwips(remembered.height, w.height);
-    if (w.left > input.screenWidth - w.width)
-        w.left = input.screenWidth - w.width;
+    w = FitWithin(w, input.screen);
+    ResizeOutcome out;
+    out.listHeight = w.height - (chrome + kHeaderHeight);
+    out.listWidth = w.width - frameWidth;
     out.stripWidth = w.width;
     out.window = w;
     return out;

@@ -51,7 +51,7 @@ struct ResizeInput {
     double clientHeight;  // inner height now
     bool hasMain = false; // whether the main window is there to snap to
     TwipsRect main;       // the main window's outer rectangle
-    double screenWidth;   // width of the available screen area
+    TwipsRect screen;     // the available screen area
 };
 
 struct ResizeOutcome {
@@ -66,7 +66,8 @@ struct ResizeOutcome {
  * height to the main window's (within 500); dock right of, align left with,
  * dock below and align top with the main window (each within 500); size the
  * list; widen to at least 6735; remember top and left; remember width and
- * height; keep the window's right edge on the screen. Remembered values are
+ * height; keep the whole window on the screen's available area (smaller
+ * when it does not fit; the list follows). Remembered values are
  * rounded to whole twips (halves to even); a value outside the 16-bit signed
  * range is not remembered.
  */

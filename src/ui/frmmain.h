@@ -5,6 +5,8 @@
 #include <QSystemTrayIcon>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "search/searchsession.h"
 #include "ui/uihub.h"
@@ -214,6 +216,8 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::function<bool()> m_trayProbe;
     bool m_trayAvailable;
+    /** Where the window stood (outer top-left, twips) when it went to the tray. */
+    std::optional<std::pair<double, double>> m_trayPlace;
     std::function<void()> m_processEnd;
     int m_pumpInterval = 15;
     BackgroundTask* m_walk = nullptr;  // the search's walk

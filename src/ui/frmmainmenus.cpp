@@ -10,6 +10,7 @@
 #include "favorites/favorites.h"
 #include "ui/favoriterows.h"
 #include "ui/savefailure.h"
+#include "ui/twips.h"
 #include "ui/uihub.h"
 
 #include "buildinfo.h"
@@ -193,9 +194,13 @@ void frmMain::HideToTray()
 {
     if (!OptionOn(m_context.state.RememberLastOption))
         txtSearch->clear();
-    if (m_trayAvailable)
+    if (m_trayAvailable) {
+        if (isVisible() && !isMinimized()) {
+            const Twips::Rect outer = Twips::OuterRect(this);
+            m_trayPlace = std::make_pair(outer.left, outer.top);
+        }
         hide();
-    else
+    } else
         showMinimized();
 }
 
@@ -209,6 +214,9 @@ void frmMain::BringBack()
 
 void frmMain::ShowFromSecondStart()
 {
+    // Shown again, a window would go wherever the window manager puts new ones.
+    if (!isVisible() && m_trayPlace)
+        Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

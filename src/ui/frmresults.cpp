@@ -75,7 +75,7 @@ frmResults::frmResults(UiHub& context, QWidget* parent)
     // window then goes after its constructor, never inside it.
     const Busy loading(*this);
     ApplyResultsScheme();
-    create(); // the window's frame is known from here on, so the outer size can be set
+    create();
     placeOnLoad();
     RefreshResultsForm();
     if (m_closed)
@@ -340,6 +340,8 @@ void frmResults::placeOnLoad()
     if (!mainWindow && !state.ResultsShownOnce)
         rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
                          kDesignedHeight};
+    // The frame is placed (the window manager frames the window only when it
+    // shows), and the whole window is kept on the screen's available area.
     Twips::SetOuterRect(this, rect);
 }
 
@@ -396,7 +398,7 @@ void frmResults::applyResizeRules()
     input.hasMain = mainWindow != nullptr;
     if (input.hasMain)
         input.main = Twips::OuterRect(mainWindow);
-    input.screenWidth = Twips::ScreenWidth();
+    input.screen = Twips::ScreenArea();
     RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
                                    state.ResultsHeight};
     const ResizeOutcome out = ApplyResizeRules(input, remembered);

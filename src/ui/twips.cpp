@@ -1,5 +1,6 @@
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -33,26 +34,87 @@ int ToPixelsY(double twips) { return static_cast<int>(std::lround(twips / PerPix
 double FromPixelsX(int pixels) { return pixels * PerPixelX(); }
 double FromPixelsY(int pixels) { return pixels * PerPixelY(); }
 
-Rect OuterRect(const QWidget* window)
+namespace {
+/** The frame last seen on a framed window of this program. */
+QMargins g_lastFrame;
+
+QMargins marginsOf(const QWidget* window)
 {
     const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+bool framed(const QWidget* window)
+{
+    return window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
+QRect pixelsOf(const Rect& rect)
+{
+    return QRect(ToPixelsX(rect.left), ToPixelsY(rect.top), ToPixelsX(rect.width),
+                 ToPixelsY(rect.height));
+}
+
+/** Gives the window the outer rectangle outer (pixels), its client area inside the frame. */
+void setOuterPixels(QWidget* window, const QRect& outer)
+{
+    const QMargins m = FrameMargins(window);
+    const QRect client(outer.left() + m.left(), outer.top() + m.top(),
+                       std::max(1, outer.width() - m.left() - m.right()),
+                       std::max(1, outer.height() - m.top() - m.bottom()));
+    // The client area's place, which is where the window manager keeps it:
+    // so the frame lands at outer whether or not the window is framed yet.
+    // A move alone leaves a window its own size to take when it is shown.
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const bool sameSize = client.size() == window->size();
+    window->setGeometry(client);
+    if (sameSize && !sized)
+        window->setAttribute(Qt::WA_Resized, false);
+}
+} // namespace
+
+QMargins FrameMargins(const QWidget* window)
+{
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins(); // the window manager leaves it as it is
+    if (framed(window)) {
+        g_lastFrame = marginsOf(window);
+        return g_lastFrame;
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && !(other->windowFlags() & Qt::FramelessWindowHint) && framed(other)) {
+            g_lastFrame = marginsOf(other);
+            break;
+        }
+    }
+    return g_lastFrame;
+}
+
+Rect OuterRect(const QWidget* window)
+{
+    const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
     return Rect{FromPixelsX(frame.x()), FromPixelsY(frame.y()), FromPixelsX(frame.width()),
                 FromPixelsY(frame.height())};
 }
 
 void MoveOuter(QWidget* window, double left, double top)
 {
-    window->move(ToPixelsX(left), ToPixelsY(top));
+    Rect outer = OuterRect(window);
+    outer.left = left;
+    outer.top = top;
+    const Rect placed = FitWithin(outer, ScreenArea());
+    QRect pixels = window->geometry().marginsAdded(FrameMargins(window));
+    pixels.moveTopLeft(QPoint(ToPixelsX(placed.left), ToPixelsY(placed.top)));
+    if (placed.width < outer.width || placed.height < outer.height)
+        pixels = pixelsOf(placed);
+    setOuterPixels(window, pixels);
 }
 
 void SetOuterRect(QWidget* window, const Rect& rect)
 {
-    const QRect frame = window->frameGeometry();
-    const int frameWidth = frame.width() - window->width();
-    const int frameHeight = frame.height() - window->height();
-    window->move(ToPixelsX(rect.left), ToPixelsY(rect.top));
-    window->resize(std::max(1, ToPixelsX(rect.width) - frameWidth),
-                   std::max(1, ToPixelsY(rect.height) - frameHeight));
+    setOuterPixels(window, pixelsOf(FitWithin(rect, ScreenArea())));
 }
 
 double ClientWidth(const QWidget* window)
@@ -72,15 +134,26 @@ void Place(QWidget* widget, double left, double top, double width, double height
 
 int NonClientHeight(const QWidget* window)
 {
-    const int pixels = window->frameGeometry().height() - window->height();
-    return static_cast<int>(std::lround(FromPixelsY(pixels)));
+    const QMargins m = FrameMargins(window);
+    return static_cast<int>(std::lround(FromPixelsY(m.top() + m.bottom())));
 }
 
 void CentreOnScreen(QWidget* window)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->frameGeometry().center()
-                     + window->frameGeometry().topLeft());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect outer = window->geometry().marginsAdded(FrameMargins(window));
+    outer.moveCenter(screen->availableGeometry().center());
+    setOuterPixels(window, outer);
+}
+
+Rect ScreenArea()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    return Rect{FromPixelsX(area.x()), FromPixelsY(area.y()), FromPixelsX(area.width()),
+                FromPixelsY(area.height())};
 }
 
 double ScreenWidth()

@@ -2,6 +2,7 @@
 
 #include "core/twipsrect.h"
 
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -22,13 +23,24 @@ double FromPixelsY(int pixels);
 
 /** A rectangle in twips; for a top-level window, its outer rectangle (frame included). */
 using Rect = TwipsRect;
+/**
+ * The frame around a top-level window's client area, in pixels: the window
+ * manager's frame once it has framed the window; before that (a window not yet
+ * shown, or shown but not framed yet) the frame another window of this
+ * program has, or had last, since the window manager frames them alike.
+ */
+QMargins FrameMargins(const QWidget* window);
+/** The outer rectangle: the client area with the frame the window has or will have. */
 Rect OuterRect(const QWidget* window);
-/** Moves a top-level window's outer top-left corner to (left, top) twips. */
+/**
+ * Moves a top-level window's outer top-left corner to (left, top) twips, kept
+ * so that the whole window lies on the screen's available area.
+ */
 void MoveOuter(QWidget* window, double left, double top);
 /**
  * Gives a top-level window the outer rectangle rect (twips): its frame's
- * top-left corner at (left, top) and its outer size width x height, with the
- * frame as the window has it now.
+ * top-left corner at (left, top) and its outer size width x height, made
+ * smaller and moved where needed to lie wholly on the screen's available area.
  */
 void SetOuterRect(QWidget* window, const Rect& rect);
 /** Inner (client) size of a window, in twips. */
@@ -40,6 +52,8 @@ void Place(QWidget* widget, double left, double top, double width, double height
 int NonClientHeight(const QWidget* window);
 /** Moves a top-level window into the middle of the screen's available area. */
 void CentreOnScreen(QWidget* window);
+/** The available screen area (without panels) in twips. */
+Rect ScreenArea();
 /** Size of the available screen area in twips. */
 double ScreenWidth();
 double ScreenHeight();

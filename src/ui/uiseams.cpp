@@ -2,6 +2,7 @@
 
 #include "core/pathbytes.h"
 #include "core/userfolders.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 bool IsAddress(const QString& target)
@@ -29,7 +31,16 @@ void DesktopShell::ShellOpen(const QString& operation, const QString& target)
 MsgAnswer BoxMessages::ShowMessage(const QString& title, const QString& text, MsgIcon icon,
                                    MsgButtons buttons, QObject* parent)
 {
-    QMessageBox box(qobject_cast<QWidget*>(parent));
+    // Over a window that is not on the screen (the first-run question comes
+    // before the main window shows) the box stands in the screen's middle.
+    QWidget* owner = qobject_cast<QWidget*>(parent);
+    if (owner && !owner->window()->isVisible())
+        owner = nullptr;
+    QMessageBox box(owner);
+    if (!owner) {
+        // The box takes its final size only as it shows: centred once it has it.
+        QTimer::singleShot(0, &box, [&box] { Twips::CentreOnScreen(&box); });
+    }
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     QString shown = text;

@@ -353,60 +353,70 @@ private Q_SLOTS:
     void resizeRules_data()
     {
         QTest::addColumn<QList<double>>("window"); // left, top, width, height (outer)
-        QTest::addColumn<double>("screen");        // width of the screen
+        QTest::addColumn<QList<double>>("screen"); // the available area: left, top, width, height
         QTest::addColumn<QList<double>>("expected");
+        QTest::addColumn<QList<double>>("remembered"); // left, top, width, height
         // The main window: left 1500, top 900, 6000 x 4500 (right edge 7500,
         // bottom 5400); chrome 400 high, 120 wide.
-        QTest::addRow("nothing snaps") << QList<double>{3000, 2000, 7000, 6000} << 30000.0
-                                       << QList<double>{3000, 2000, 7000, 6000};
-        QTest::addRow("narrower than 6735") << QList<double>{3000, 2000, 5000, 6000} << 30000.0
-                                            << QList<double>{3000, 2000, 6735, 6000};
-        QTest::addRow("height within 500 snaps") << QList<double>{3000, 2000, 7000, 4999} << 30000.0
-                                                 << QList<double>{3000, 2000, 7000, 4500};
-        QTest::addRow("height 500 below stays") << QList<double>{3000, 2000, 7000, 4000} << 30000.0
-                                                << QList<double>{3000, 2000, 7000, 4000};
-        QTest::addRow("height 500 above stays") << QList<double>{3000, 2000, 7000, 5000} << 30000.0
-                                                << QList<double>{3000, 2000, 7000, 5000};
-        QTest::addRow("docks right of main, however far") << QList<double>{20000, 2000, 7000, 6000} << 30000.0
-                                                          << QList<double>{7500, 2000, 7000, 6000};
-        QTest::addRow("left edge near main's right") << QList<double>{7100, 2000, 7000, 6000} << 30000.0
-                                                     << QList<double>{7500, 2000, 7000, 6000};
-        QTest::addRow("left edge 500 left of main's right") << QList<double>{7000, 2000, 7000, 6000} << 30000.0
-                                                            << QList<double>{7000, 2000, 7000, 6000};
-        QTest::addRow("left edge near main's left") << QList<double>{1900, 2000, 7000, 6000} << 30000.0
-                                                    << QList<double>{1500, 2000, 7000, 6000};
-        QTest::addRow("docks below main, however far") << QList<double>{3000, 12000, 7000, 6000} << 30000.0
-                                                       << QList<double>{3000, 5400, 7000, 6000};
-        QTest::addRow("top near main's top") << QList<double>{3000, 1300, 7000, 6000} << 30000.0
-                                             << QList<double>{3000, 900, 7000, 6000};
-        QTest::addRow("kept on the screen") << QList<double>{3000, 2000, 7000, 6000} << 9000.0
-                                            << QList<double>{2000, 2000, 7000, 6000};
+        const QList<double> big{0, 0, 30000, 20000};
+        const auto row = [&](const char* name, QList<double> window, QList<double> expected) {
+            QTest::addRow("%s", name) << window << big << expected << expected;
+        };
+        row("nothing snaps", {3000, 2000, 7000, 6000}, {3000, 2000, 7000, 6000});
+        row("narrower than 6735", {3000, 2000, 5000, 6000}, {3000, 2000, 6735, 6000});
+        row("height within 500 snaps", {3000, 2000, 7000, 4999}, {3000, 2000, 7000, 4500});
+        row("height 500 below stays", {3000, 2000, 7000, 4000}, {3000, 2000, 7000, 4000});
+        row("height 500 above stays", {3000, 2000, 7000, 5000}, {3000, 2000, 7000, 5000});
+        row("docks right of main, however far", {20000, 2000, 7000, 6000}, {7500, 2000, 7000, 6000});
+        row("left edge near main's right", {7100, 2000, 7000, 6000}, {7500, 2000, 7000, 6000});
+        row("left edge 500 left of main's right", {7000, 2000, 7000, 6000}, {7000, 2000, 7000, 6000});
+        row("left edge near main's left", {1900, 2000, 7000, 6000}, {1500, 2000, 7000, 6000});
+        row("docks below main, however far", {3000, 12000, 7000, 6000}, {3000, 5400, 7000, 6000});
+        row("top near main's top", {3000, 1300, 7000, 6000}, {3000, 900, 7000, 6000});
+        // Kept wholly on the available area; what is remembered is the place asked for.
+        QTest::addRow("kept left of the screen's right edge")
+            << QList<double>{3000, 2000, 7000, 6000} << QList<double>{0, 0, 9000, 20000}
+            << QList<double>{2000, 2000, 7000, 6000} << QList<double>{3000, 2000, 7000, 6000};
+        QTest::addRow("title bar above the screen comes down")
+            << QList<double>{3000, -300, 7000, 6000} << big
+            << QList<double>{3000, 0, 7000, 6000} << QList<double>{3000, -300, 7000, 6000};
+        QTest::addRow("kept below a panel at the top")
+            << QList<double>{3000, 200, 7000, 6000} << QList<double>{0, 450, 30000, 20000}
+            << QList<double>{3000, 450, 7000, 6000} << QList<double>{3000, 200, 7000, 6000};
+        QTest::addRow("kept above the bottom edge")
+            << QList<double>{3000, 6000, 7000, 6000} << QList<double>{0, 0, 30000, 11000}
+            << QList<double>{3000, 5000, 7000, 6000} << QList<double>{3000, 5400, 7000, 6000};
+        QTest::addRow("taller than the screen: shorter, list too")
+            << QList<double>{3000, 2000, 7000, 9000} << QList<double>{0, 0, 30000, 8000}
+            << QList<double>{3000, 0, 7000, 8000} << QList<double>{3000, 2000, 7000, 9000};
+        QTest::addRow("wider than the screen: narrower than 6735")
+            << QList<double>{3000, 2000, 7000, 6000} << QList<double>{0, 0, 6000, 20000}
+            << QList<double>{0, 2000, 6000, 6000} << QList<double>{3000, 2000, 7000, 6000};
     }
 
     void resizeRules()
     {
         QFETCH(QList<double>, window);
-        QFETCH(double, screen);
+        QFETCH(QList<double>, screen);
         QFETCH(QList<double>, expected);
+        QFETCH(QList<double>, remembered);
         ResizeInput in;
         in.window = TwipsRect{window[0], window[1], window[2], window[3]};
         in.clientWidth = window[2] - 120;
         in.clientHeight = window[3] - 400;
         in.hasMain = true;
         in.main = TwipsRect{1500, 900, 6000, 4500};
-        in.screenWidth = screen;
-        RememberedPlacement remembered;
-        const ResizeOutcome out = ApplyResizeRules(in, remembered);
+        in.screen = TwipsRect{screen[0], screen[1], screen[2], screen[3]};
+        RememberedPlacement kept;
+        const ResizeOutcome out = ApplyResizeRules(in, kept);
         QCOMPARE((QList<double>{out.window.left, out.window.top, out.window.width, out.window.height}),
                  expected);
         QCOMPARE(out.listHeight, expected[3] - (400 + 1240));
         QCOMPARE(out.listWidth, expected[2] - 120);
         QCOMPARE(out.stripWidth, expected[2]);
-        QCOMPARE(remembered.width, int(expected[2]));
-        QCOMPARE(remembered.height, int(expected[3]));
-        QCOMPARE(remembered.top, int(expected[1]));
-        // Top and left are remembered before the window is kept on the screen.
-        QCOMPARE(remembered.left, screen < 30000 ? int(window[0]) : int(expected[0]));
+        QCOMPARE((QList<int>{kept.left, kept.top, kept.width, kept.height}),
+                 (QList<int>{int(remembered[0]), int(remembered[1]), int(remembered[2]),
+                             int(remembered[3])}));
     }
 
     void resizeRulesWithoutMain()
@@ -416,7 +426,7 @@ private Q_SLOTS:
         in.clientWidth = 4880;
         in.clientHeight = 4000;
         in.hasMain = false;
-        in.screenWidth = 30000;
+        in.screen = TwipsRect{0, 0, 30000, 20000};
         RememberedPlacement remembered;
         const ResizeOutcome out = ApplyResizeRules(in, remembered);
         QCOMPARE(out.window.left, 20000.0);
