@@ -2,6 +2,8 @@
 // is answered while a walk runs.
 //
 //     bench_search_gui TREE TEXT [RUNS]          median wall time of Search, in ms
+//     bench_search_gui TREE TEXT RUNS --versus CLI   the same, each run next to the same search
+//                                                by the command line CLI (find --no-cache)
 //     bench_search_gui --stop TREE [RUNS]        Stop: time from the click to the handler and to the end
 //     bench_search_gui --fill TREE TEXT [RUNS]   the walk alone, and from the end of the walk to a
 //                                                filled, shown Results window
@@ -32,6 +34,12 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -94,6 +102,15 @@ void runUntilIdle(Program& program)
     QCoreApplication::processEvents();
 }
 
+/** CPU time of the whole process (every thread) so far, in ms. */
+double processCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -101,24 +118,82 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int timeSearches(const QString& tree, const QString& text, int runs)
+/**
+ * Runs the command line's search of text in tree as a process of its own,
+ * its output going to /dev/null; returns its wall time in ms and its CPU time
+ * (user and system) in cpuMs, or -1 when it could not run or failed.
+ */
+double timeCli(const QByteArray& cli, const QString& tree, const QString& text, double& cpuMs)
+{
+    const QByteArray textBytes = text.toLocal8Bit();
+    const QByteArray treeBytes = QFile::encodeName(tree);
+    const char* argv[] = {cli.constData(), "find", "--no-cache", textBytes.constData(),
+                          treeBytes.constData(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, cli.constData(), &actions, nullptr,
+                                    const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    const double wall = clock.nsecsElapsed() / 1e6;
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    return wall;
+}
+
+/**
+ * Times runs searches through the main window; with cli, each is followed by
+ * the same search through the command line, so the two are measured side by
+ * side under the same load.
+ */
+int timeSearches(const QString& tree, const QString& text, int runs, const QByteArray& cli)
 {
     Program program(tree);
     std::vector<double> times;
+    std::vector<double> cpu;
+    std::vector<double> cliTimes;
+    std::vector<double> cliCpu;
     qint64 count = 0;
     for (int i = 0; i < runs; ++i) {
+        if (!cli.isEmpty()) {
+            double cliCpuMs = 0;
+            const double wall = timeCli(cli, tree, text, cliCpuMs);
+            if (wall < 0) {
+                std::fprintf(stderr, "the command line's search failed: %s\n", cli.constData());
+                return 1;
+            }
+            cliTimes.push_back(wall);
+            cliCpu.push_back(cliCpuMs);
+        }
         program.main->txtSearch->setText(text);
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = processCpuMs();
         program.main->Search();
         runUntilIdle(program); // the walk ends, the Results window paints
         times.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(processCpuMs() - cpuStart);
         count = program.state.ResultPaths.size();
     }
-    std::printf("search_ms_median %.1f\nsearch_ms_min %.1f\nmatches %lld\nmessages %lld\n",
-                median(times), *std::min_element(times.begin(), times.end()),
+    std::printf("search_ms_median %.1f\nsearch_ms_min %.1f\nsearch_cpu_ms_median %.1f\n"
+                "matches %lld\nmessages %lld\n",
+                median(times), *std::min_element(times.begin(), times.end()), median(cpu),
                 static_cast<long long>(count),
                 static_cast<long long>(program.messages.scripted.shown.size()));
+    if (!cli.isEmpty())
+        std::printf("cli_ms_median %.1f\ncli_cpu_ms_median %.1f\nratio_median %.3f\n"
+                    "cpu_ratio_median %.3f\n",
+                    median(cliTimes), median(cliCpu), median(times) / median(cliTimes),
+                    median(cpu) / median(cliCpu));
     return 0;
 }
 
@@ -294,8 +369,10 @@ int main(int argc, char* argv[])
     if (args.size() >= 2 && args[0] == u"--stop")
         return timeStops(args[1], args.size() > 2 ? args[2].toInt() : 10);
     if (args.size() >= 2)
-        return timeSearches(args[0], args[1], args.size() > 2 ? args[2].toInt() : 10);
-    std::fprintf(stderr, "usage: bench_search_gui TREE TEXT [RUNS] | --stop TREE [RUNS] | --fill TREE TEXT [RUNS] | "
+        return timeSearches(args[0], args[1], args.size() > 2 ? args[2].toInt() : 10,
+                            args.size() > 4 && args[3] == u"--versus" ? QFile::encodeName(args[4])
+                                                                     : QByteArray());
+    std::fprintf(stderr, "usage: bench_search_gui TREE TEXT [RUNS [--versus CLI]] | --stop TREE [RUNS] | --fill TREE TEXT [RUNS] | "
                          "--details SONGS [RUNS] | --screenshot PREFIX\n");
     return 2;
 }

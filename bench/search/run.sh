@@ -45,7 +45,8 @@ hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$OUT/search.json" \
   -n "songhound-cli find" "$CLI find --no-cache qu+bo $TREE" \
   -n "GNU find" "find $TREE -type d -name '.*' -prune -o -iname '*qu*' -iname '*bo*' -iname '*mp3' -print"
 
-GUI=$(build/bench/search/bench_search_gui "$TREE" qu+bo 11 2>/dev/null)
+# Each search through the window runs next to the same search by the command line.
+GUI=$(build/bench/search/bench_search_gui "$TREE" qu+bo 11 --versus "$CLI" 2>/dev/null)
 # "n r" matches 3,047 songs of the tree: the Results window holds its 3001 rows.
 FILL_TEXT="n r"
 FILL=$(build/bench/search/bench_search_gui --fill "$TREE" "$FILL_TEXT" "$RUNS" 2>/dev/null)
@@ -84,8 +85,10 @@ lines += [
     "",
     f"- songhound-cli / GNU find: **{ours['median'] / find['median']:.2f}×** (goal ≤ 0.7×)",
     f"- songhound-cli / readdir loop: **{ours['median'] / loop['median']:.2f}×** (goal ≤ 1.3×)",
-    f"- the same search through the main window (offscreen, `bench_search_gui TREE qu+bo 11`, in process): "
-    f"median {g['search_ms_median']:.0f} ms = **{g['search_ms_median'] / ms(ours['median']):.2f}×** the command line (goal ≤ 1.1×)",
+    f"- the same search through the main window, side by side with the command line (offscreen, in process, "
+    f"`bench_search_gui TREE qu+bo 11 --versus CLI`, each run next to a run of `songhound-cli find --no-cache qu+bo TREE`): "
+    f"median {g['search_ms_median']:.0f} ms against {g['cli_ms_median']:.0f} ms = **{g['ratio_median']:.2f}×** "
+    f"the command line (goal ≤ 1.1×); CPU time {g['search_cpu_ms_median']:.0f} ms against {g['cli_cpu_ms_median']:.0f} ms = {g['cpu_ratio_median']:.2f}×",
     f"- Stop (`bench_search_gui --stop TREE 10`, a click posted during the walk): handled after "
     f"median {s['stop_to_handler_ms_median']:.0f} ms, at most {s['stop_to_handler_ms_max']:.0f} ms; the search has ended "
     f"after at most {s['stop_to_end_ms_max']:.0f} ms (goal ≤ 100 ms)",

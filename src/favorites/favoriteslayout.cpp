@@ -23,7 +23,28 @@ TwipsRect FavoritesOpenPlacement(TwipsRect window, const TwipsRect& main, double
         window.left = main.left;
     if (screenHeight / 2 > main.top + main.height)
         window.top = main.top + main.height;
+    if (!Overlap(window, main))
+        return window;
+    // No room under the main window: rather above it or beside it, wholly on
+    // the screen, than over its search box.
+    const TwipsRect screen{0, 0, screenWidth, screenHeight};
+    const TwipsRect candidates[] = {
+        {window.left, main.top - window.height, window.width, window.height},
+        {main.left + main.width, main.top, window.width, window.height},
+        {main.left - window.width, main.top, window.width, window.height},
+    };
+    for (const TwipsRect& candidate : candidates) {
+        const TwipsRect fitted = FitWithin(candidate, screen);
+        if (!Overlap(fitted, main) && fitted.width == window.width && fitted.height == window.height)
+            return fitted;
+    }
     return window;
+}
+
+bool Overlap(const TwipsRect& a, const TwipsRect& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height
+           && b.top < a.top + a.height;
 }
 
 TwipsRect FavoritesResizePlacement(TwipsRect window, const std::optional<TwipsRect>& main,

@@ -17,7 +17,9 @@ inline constexpr double kFavoritesSnap = 500;
 /**
  * The Favorites window as it opens: under the main window (left edges level)
  * when the main window leaves room on the screen for that; a coordinate
- * without room stays as it was.
+ * without room stays as it was. Should the window then lie over the main
+ * window, it goes above the main window, else to its right, else to its left
+ * (tops level), whichever first fits on the screen clear of the main window.
  */
 TwipsRect FavoritesOpenPlacement(TwipsRect window, const TwipsRect& main, double screenWidth,
                                   double screenHeight);
@@ -31,6 +33,9 @@ TwipsRect FavoritesOpenPlacement(TwipsRect window, const TwipsRect& main, double
  */
 TwipsRect FavoritesResizePlacement(TwipsRect window, const std::optional<TwipsRect>& main,
                                     double screenHeight);
+
+/** Whether the two rectangles share any area (touching edges do not). */
+bool Overlap(const TwipsRect& a, const TwipsRect& b);
 
 /** The song browser as it opens: right beside the Favorites window, tops level. */
 TwipsRect BrowserOpenPlacement(TwipsRect browser, const TwipsRect& favorites);

@@ -396,6 +396,17 @@ private Q_SLOTS:
                  (TwipsRect{3000, 3000, 6300, 5000}));
         // The main window low and far right: nothing moves.
         QCOMPARE(FavoritesOpenPlacement(window, {9500, 3000, 6000, 2000}, 15000, 9000), window);
+        // No room under a main window in the middle of the screen: never over
+        // it; above it when there is room, else beside it.
+        QCOMPARE(FavoritesOpenPlacement(window, {3000, 5100, 6000, 2000}, 19200, 12000),
+                 (TwipsRect{3000, 100, 6300, 5000}));
+        QCOMPARE(FavoritesOpenPlacement(window, {6600, 4000, 6000, 2400}, 19200, 12000),
+                 (TwipsRect{12600, 4000, 6300, 5000}));
+        QCOMPARE(FavoritesOpenPlacement(window, {12000, 4000, 6000, 2400}, 19200, 12000),
+                 (TwipsRect{5700, 4000, 6300, 5000}));
+        // No place clear of it on a small screen: the rule's place stays.
+        QCOMPARE(FavoritesOpenPlacement(window, {3000, 3500, 6000, 2000}, 9500, 9000),
+                 (TwipsRect{3000, 200, 6300, 5000}));
         // Without a main window only the width and screen rules apply.
         QCOMPARE(FavoritesResizePlacement({100, 100, 5000, 3000}, std::nullopt, 9000),
                  (TwipsRect{100, 100, 6000, 3000}));

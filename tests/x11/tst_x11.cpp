@@ -163,6 +163,26 @@ private slots:
         }
     }
 
+    void favoritesClearOfTheMainWindow()
+    {
+        auto run = musicRun();
+        QVERIFY(mainAtTop(*run));
+        frmMain* main = run->main.get();
+        // The main window at the left, half-way down: no room under it, but
+        // room beside it (or above it) even at 150 %.
+        const QPoint middle(available().left(), available().center().y());
+        main->move(middle);
+        QTRY_COMPARE_WITH_TIMEOUT(main->frameGeometry().topLeft(), middle, 10000);
+        run->context.ShowFavorites();
+        QWidget* favorites = run->context.FavoritesWindow();
+        QVERIFY(favorites);
+        QTRY_VERIFY2_WITH_TIMEOUT(framed(favorites), describe(favorites).constData(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!favorites->frameGeometry().intersects(main->frameGeometry()),
+                                  (describe(favorites) + " over " + describe(main)).constData(),
+                                  10000);
+        QVERIFY2(available().contains(favorites->frameGeometry()), describe(favorites).constData());
+    }
+
     void welcomeQuestionCentred()
     {
         // The first run: the real message box, answered No once it stands framed.
