@@ -25,7 +25,7 @@ public:
     void Entry(const QString& folder, const DirEntry& entry) override
     {
         showFolder(folder);
-        if (!m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength))
+        if (!entry.wanted && !m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength))
             return;
         const QString name =
             PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));

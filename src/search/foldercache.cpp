@@ -60,7 +60,7 @@ struct Node {
     Stamp stamp;
     bool known = false;         // names and entries hold the folder as last read
     bool racy = false;          // read while its stamp was new: read it again
-    bool hasSubFolders = false; // an entry is a folder not beginning with "."
+    std::uint32_t subFolders = 0; // the entries that are folders not beginning with "."
     /**
      * The entries' names, each NUL-terminated, and the entries: the node's own
      * (ownNames, ownEntries) once it was read, else in the file read at the start.
@@ -121,7 +121,8 @@ struct Node {
 
     void forget()
     {
-        known = racy = hasSubFolders = false;
+        known = racy = false;
+        subFolders = 0;
         take({}, {});
         ownNames.shrink_to_fit();
         children.clear();
@@ -335,7 +336,7 @@ public:
                 return ok = false;
             const bool folder = bits[i / 8] & (1 << (i % 8));
             entries[i] = RawEntry{std::uint32_t(at - blob), std::uint32_t(nul - at), folder};
-            n.hasSubFolders = n.hasSubFolders || (folder && at[0] != '.');
+            n.subFolders += folder && at[0] != '.' ? 1 : 0;
             at = nul + 1;
         }
         if (at != end)
@@ -569,12 +570,13 @@ namespace {
 struct CachedFrame {
     Node* node = nullptr;
     QString folder;
-    QByteArray path;
+    std::size_t pathLength = 0; // the folder's system path: CachedWalk::m_path up to this
     std::size_t next = 0;
     std::size_t child = 0; // where the next sub-folder lies in node->children
     /** How the visitor's entry test is met: not at all, by node->wanted, or by making it. */
     enum class Test { None, Use, Make } test = Test::None;
     std::size_t wantedAt = 0; // the next of node->wanted (Use)
+    bool skips = false;       // (Use) every sub-folder entry has its child node: others need no look
     int fd = -1;           // open while its sub-folders are walked (first levels only)
 
     void close()
@@ -609,7 +611,8 @@ public:
     {
         m_checkDevice = m_options.sameFileSystem;
         m_device = st.st_dev;
-        if (!enter(root, folder, path, -1, nullptr, &st))
+        m_path.assign(path.constData(), std::size_t(path.size()));
+        if (!enter(root, folder, -1, nullptr, &st))
             return true;
         while (m_depth > 0) {
             CachedFrame& top = m_frames[m_depth - 1];
@@ -629,6 +632,18 @@ public:
                 }
                 continue;
             }
+            if (top.test == CachedFrame::Test::Use && top.skips) {
+                // Only the entries that passed and the sub-folders need a look.
+                const std::size_t wanted = top.wantedAt < node.wanted.size() ? node.wanted[top.wantedAt] : node.count;
+                while (top.child < node.children.size() && node.children[top.child].first < top.next)
+                    ++top.child;
+                const std::size_t sub = m_options.subFolders && top.child < node.children.size()
+                                            ? node.children[top.child].first
+                                            : node.count;
+                top.next = std::max(top.next, std::min(wanted, sub));
+                if (top.next >= node.count)
+                    continue;
+            }
             const auto index = static_cast<std::uint32_t>(top.next++);
             const RawEntry raw = node.entries[index];
             const char* name = node.names + raw.offset;
@@ -638,12 +653,13 @@ public:
                 top.wantedAt += give ? 1 : 0;
             }
             if (give) {
-                const DirEntry entry = entryAt(node, index);
+                DirEntry entry = entryAt(node, index);
                 if (top.test == CachedFrame::Test::Make) {
                     give = m_visitor.EntryWanted(entry);
                     if (give)
                         node.wanted.push_back(index);
                 }
+                entry.wanted = top.test != CachedFrame::Test::None;
                 if (give) {
                     m_visitor.Entry(top.folder, entry);
                     m_visitor.Pump();
@@ -653,31 +669,37 @@ public:
             }
             if (!raw.isFolder || name[0] == '.' || !m_options.subFolders)
                 continue;
-            QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
+            // The sub-folder's system path, as ChildSystemPath joins it.
+            m_path.resize(top.pathLength);
+            if (m_path.empty() || m_path.back() != '/')
+                m_path += '/';
+            m_path.append(name, raw.length);
             // The one look at the folder: by name in its open parent (as it is opened).
             struct stat cst {};
             bool statted = false;
-            if (childPath.size() < PATH_MAX)
+            if (m_path.size() < PATH_MAX)
                 statted = (top.fd >= 0 ? ::fstatat(top.fd, name, &cst, AT_SYMLINK_NOFOLLOW)
-                                       : ::stat(childPath.constData(), &cst))
+                                       : ::stat(m_path.c_str(), &cst))
                           == 0;
             const bool isFolder = statted && S_ISDIR(cst.st_mode);
             if (m_checkDevice) {
                 unsigned long device = cst.st_dev;
-                if (!isFolder && !WalkDeviceOf(top.fd, name, childPath, &device))
+                if (!isFolder && !WalkDeviceOf(top.fd, name, currentPath(), &device))
                     continue; // as the live walk, which asks the same way
                 if (device != m_device)
                     continue;
             }
             Node& child = childAt(top, index);
             QString text = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
-            enter(child, std::move(text), std::move(childPath), top.fd, name,
-                  isFolder ? &cst : nullptr); // `top` is not used after this
+            enter(child, std::move(text), top.fd, name, isFolder ? &cst : nullptr); // `top` is not used after this
         }
         return true;
     }
 
 private:
+    /** The system path of the folder entered last (m_path; valid until it changes). */
+    QByteArray currentPath() const { return QByteArray::fromRawData(m_path.data(), qsizetype(m_path.size())); }
+
     /** Entry index of node, with its match key when the visitor wants keys and the node keeps them. */
     DirEntry entryAt(Node& node, std::uint32_t index)
     {
@@ -704,6 +726,7 @@ private:
             return;
         if (node.wantedFor == m_testId) {
             frame.test = CachedFrame::Test::Use;
+            frame.skips = node.children.size() == node.subFolders;
             return;
         }
         node.wantedFor = 0; // made again, whole, by this walk
@@ -723,8 +746,7 @@ private:
     }
 
     /** Starts the walk of a folder: FolderStarted, then its entries; false when it has none to walk. */
-    bool enter(Node& node, QString text, QByteArray path, int parentFd, const char* name,
-               const struct stat* st)
+    bool enter(Node& node, QString text, int parentFd, const char* name, const struct stat* st)
     {
         if (m_depth == m_frames.size())
             m_frames.emplace_back();
@@ -732,7 +754,7 @@ private:
         frame.close();
         frame.node = &node;
         frame.folder = std::move(text);
-        frame.path = std::move(path);
+        frame.pathLength = m_path.size();
         frame.next = 0;
         frame.child = 0;
         m_visitor.FolderStarted(frame.folder);
@@ -744,8 +766,8 @@ private:
             if (node.count == 0)
                 return false;
             chooseTest(frame, node);
-            if (keepOpen && node.hasSubFolders) {
-                frame.fd = OpenWalkFolder(frame.path, parentFd, name);
+            if (keepOpen && node.subFolders > 0) {
+                frame.fd = OpenWalkFolder(currentPath(), parentFd, name);
                 if (frame.fd < 0) { // it cannot be read now: neither can the live walk
                     node.forget();
                     m_cache.dirty = true;
@@ -762,6 +784,43 @@ private:
         chooseTest(frame, node);
         ++m_depth;
         return true;
+    }
+
+    static bool sameEntries(const Node& node, const std::string& names, const std::vector<RawEntry>& entries)
+    {
+        if (entries.size() != node.count || names.size() != node.namesSize
+            || std::memcmp(names.data(), node.names, names.size()) != 0)
+            return false;
+        for (std::uint32_t i = 0; i < node.count; ++i) {
+            if (entries[i].isFolder != node.entries[i].isFolder)
+                return false;
+        }
+        return true;
+    }
+
+    /** Gives node the entries read; sub-folders that are still there keep their nodes (matched by name). */
+    static void replaceEntries(Node& node, const std::string& names, const std::vector<RawEntry>& entries)
+    {
+        std::unordered_map<std::string_view, std::unique_ptr<Node>> old;
+        for (auto& [index, child] : node.children)
+            old.emplace(node.name(index), std::move(child));
+        std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
+        std::uint32_t subFolders = 0;
+        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+            const char* n = names.data() + entries[i].offset;
+            if (!entries[i].isFolder || n[0] == '.')
+                continue;
+            ++subFolders;
+            if (old.empty())
+                continue;
+            const auto found = old.find(std::string_view(n, entries[i].length));
+            if (found != old.end() && found->second)
+                children.emplace_back(i, std::move(found->second));
+        }
+        old.clear(); // before the names they point into go
+        node.take(std::string(names), std::vector<RawEntry>(entries)); // copies of exactly their size
+        node.children = std::move(children);
+        node.subFolders = subFolders;
     }
 
     /**
@@ -782,40 +841,22 @@ private:
             st = *looked;
             statted = true;
         }
-        const int fd = OpenWalkFolder(frame.path, parentFd, name);
+        const int fd = OpenWalkFolder(currentPath(), parentFd, name);
         if (fd < 0) {
             node.forget();
             return false;
         }
         if (!statted)
             statted = ::fstat(fd, &st) == 0; // before the entries: a later change shows
-        std::string names;
-        std::vector<RawEntry> entries;
+        std::string& names = m_names;
+        std::vector<RawEntry>& entries = m_entries;
+        names.clear();
+        entries.clear();
         ReadOpenFolder(fd, names, entries);
-        names.shrink_to_fit();
-        entries.shrink_to_fit();
-
-        // Sub-folders that are still there keep their nodes (matched by name).
-        std::unordered_map<std::string_view, std::unique_ptr<Node>> old;
-        for (auto& [index, child] : node.children)
-            old.emplace(node.name(index), std::move(child));
-        std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
-        bool hasSubFolders = false;
-        for (std::uint32_t i = 0; i < entries.size(); ++i) {
-            const char* n = names.data() + entries[i].offset;
-            if (!entries[i].isFolder || n[0] == '.')
-                continue;
-            hasSubFolders = true;
-            if (old.empty())
-                continue;
-            const auto found = old.find(std::string_view(n, entries[i].length));
-            if (found != old.end() && found->second)
-                children.emplace_back(i, std::move(found->second));
-        }
-        old.clear(); // before the names they point into go
-        node.take(std::move(names), std::move(entries));
-        node.children = std::move(children);
-        node.hasSubFolders = hasSubFolders;
+        // The same entries as before (a folder read again only for the racy
+        // rule, or changed and changed back) keep all that was made of them.
+        if (!sameEntries(node, names, entries))
+            replaceEntries(node, names, entries);
         node.known = statted;
         if (statted) {
             node.stamp = stampOf(st);
@@ -836,6 +877,9 @@ private:
     const bool m_keys;
     const std::uint32_t m_testId; // the visitor's entry test (Impl::testIds), 0: none
     std::vector<CachedFrame> m_frames; // [0, m_depth) are walked; those beyond keep their buffers
+    std::string m_path; // the system path of the folder looked at last (NUL-terminated)
+    std::string m_names; // what read() reads into
+    std::vector<RawEntry> m_entries;
     std::size_t m_depth = 0;
     bool m_checkDevice = false;
     unsigned long m_device = 0;

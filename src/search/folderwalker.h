@@ -13,6 +13,8 @@ struct DirEntry {
     /** The name's ASCII match key (AsciiTermBytes) when a folder cache knows it; null otherwise. */
     const char* key = nullptr;
     std::size_t keyLength = 0;
+    /** The visitor's EntryWanted is known to hold for it (a folder cache gives only those); false: not known. */
+    bool wanted = false;
 };
 
 /** What a walk calls back; the walker itself knows nothing of windows. */
