@@ -71,6 +71,9 @@ struct Node {
     std::uint32_t count = 0;
     std::string ownNames;
     std::vector<RawEntry> ownEntries;
+    /** The folder's text as walks of generation textGeneration (Root) formed it. */
+    QString text;
+    std::uint32_t textGeneration = 0;
     /** Searches that walked the node (counted up to 2). */
     std::uint8_t searches = 0;
     /**
@@ -155,6 +158,8 @@ struct Root {
     Node node;
     std::uint64_t lastUse = 0; // when it was last walked (Impl::uses)
     QByteArray path;           // the path it was last walked by
+    QString text;              // the folder text it was last walked by
+    std::uint32_t textGeneration = 1; // counts the changes of text (Node::text)
 };
 
 /** The key of a starting folder: its identity, so that every path to it shares one tree. */
@@ -177,7 +182,7 @@ timespec coarseNow()
 // ---- the file ----
 
 constexpr char kMagic[8] = {'S', 'H', 'F', 'C', 'A', 'C', 'H', 'E'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr qsizetype kHeaderSize = 32; // magic, version, uid, payload size, checksum
 
 std::uint64_t checksumOf(const char* data, std::size_t size)
@@ -199,6 +204,8 @@ class Writer {
 public:
     QByteArray out;
     std::uint64_t entries = 0;
+    /** The file's number of each entry test (Impl::testIds) the nodes remember; absent: not written. */
+    std::unordered_map<std::uint32_t, std::uint32_t> testNumbers;
     template <typename T> void put(T value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
     void varint(std::uint64_t value)
     {
@@ -230,6 +237,18 @@ public:
             if (n.entries[i].isFolder)
                 out[bits + i / 8] = char(out[bits + i / 8] | (1 << (i % 8)));
         }
+        const auto test = testNumbers.find(n.wantedFor);
+        if (n.wantedFor == 0 || test == testNumbers.end()) {
+            varint(0);
+        } else { // the entries that passed it: ascending, each as the step from the one before
+            varint(test->second);
+            varint(n.wanted.size());
+            std::uint32_t next = 0;
+            for (const std::uint32_t index : n.wanted) {
+                varint(index - next);
+                next = index + 1;
+            }
+        }
         varint(n.children.size());
     }
 
@@ -259,6 +278,7 @@ class Reader {
 public:
     Reader(const char* data, std::size_t size) : m_at(data), m_end(data + size) {}
     bool ok = true;
+    std::uint32_t tests = 0; // entry tests the file names (numbered from 1)
     /** Where the entries of the nodes read go (room for `room` of them). */
     RawEntry* arena = nullptr;
     std::uint64_t room = 0;
@@ -347,6 +367,22 @@ public:
         n.namesSize = std::uint32_t(size);
         n.entries = entries;
         n.count = std::uint32_t(count);
+        n.wantedFor = std::uint32_t(varint());
+        if (n.wantedFor > tests)
+            return ok = false;
+        if (n.wantedFor != 0) {
+            const std::uint64_t wanted = varint();
+            if (!ok || wanted > count)
+                return ok = false;
+            n.wanted.resize(std::size_t(wanted));
+            std::uint64_t next = 0;
+            for (std::uint32_t& index : n.wanted) {
+                next += varint();
+                if (next >= count)
+                    return ok = false;
+                index = std::uint32_t(next++);
+            }
+        }
         childCount = varint();
         return ok = ok && childCount <= count;
     }
@@ -488,6 +524,7 @@ struct FolderCache::Impl {
         loaded = mapping && parse(mapping->data(), mapping->size);
         if (!loaded) {
             roots.clear();
+            testIds.clear();
             loadedEntries.reset();
             mapping.reset();
         }
@@ -513,6 +550,16 @@ struct FolderCache::Impl {
         loadedEntries = std::make_unique_for_overwrite<RawEntry[]>(std::size_t(entries));
         in.arena = loadedEntries.get();
         in.room = entries;
+        // The entry tests, numbered as testIds numbers them (the map is empty still).
+        in.tests = in.get<std::uint32_t>();
+        if (!in.ok || in.tests > size)
+            return false;
+        for (std::uint32_t i = 1; i <= in.tests; ++i) {
+            const auto length = in.get<std::uint32_t>();
+            const char* name = in.ok ? in.bytes(length) : nullptr;
+            if (!name || length == 0 || !testIds.emplace(QByteArray(name, length), i).second)
+                return false;
+        }
         const auto count = in.get<std::uint32_t>();
         for (std::uint32_t i = 0; in.ok && i < count; ++i) {
             const char* key = in.bytes(16);
@@ -530,6 +577,37 @@ struct FolderCache::Impl {
         return in.ok && in.atEnd();
     }
 
+    /** The entry tests the nodes remember, numbered from 1 for the file. */
+    void writeTests(Writer& w)
+    {
+        std::vector<bool> used(testIds.size() + 1);
+        for (const auto& [key, root] : roots) {
+            std::lock_guard lock(root->mutex);
+            std::vector<const Node*> stack {&root->node};
+            while (!stack.empty()) {
+                const Node* n = stack.back();
+                stack.pop_back();
+                if (n->known && n->wantedFor < used.size())
+                    used[n->wantedFor] = true;
+                for (const auto& child : n->children)
+                    stack.push_back(child.second.get());
+            }
+        }
+        used[0] = false;
+        std::vector<const QByteArray*> written;
+        for (const auto& [name, id] : testIds) {
+            if (used[id]) {
+                written.push_back(&name);
+                w.testNumbers[id] = std::uint32_t(written.size());
+            }
+        }
+        w.put<std::uint32_t>(std::uint32_t(written.size()));
+        for (const QByteArray* name : written) {
+            w.put<std::uint32_t>(std::uint32_t(name->size()));
+            w.out.append(*name);
+        }
+    }
+
     QByteArray serialise()
     {
         Writer w;
@@ -540,6 +618,7 @@ struct FolderCache::Impl {
         std::sort(byUse.begin(), byUse.end(),
                   [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
         w.put<std::uint64_t>(0); // the number of entries, known at the end
+        writeTests(w);
         w.put<std::uint32_t>(std::uint32_t(byUse.size()));
         for (const auto& [key, root] : byUse) {
             std::lock_guard lock(root->mutex);
@@ -607,8 +686,10 @@ public:
     }
 
     /** Walks folder (path), a folder whose look is st. */
-    bool run(Node& root, const QString& folder, const QByteArray& path, const struct stat& st)
+    bool run(Node& root, const QString& folder, const QByteArray& path, const struct stat& st,
+             std::uint32_t textGeneration)
     {
+        m_textGeneration = textGeneration;
         m_checkDevice = m_options.sameFileSystem;
         m_device = st.st_dev;
         m_path.assign(path.constData(), std::size_t(path.size()));
@@ -622,6 +703,7 @@ public:
                 if (test == CachedFrame::Test::Make) {
                     node.wantedFor = m_testId;
                     node.wanted.shrink_to_fit();
+                    m_cache.dirty = true; // the file keeps it
                 }
                 top.close();
                 --m_depth;
@@ -653,7 +735,7 @@ public:
                 top.wantedAt += give ? 1 : 0;
             }
             if (give) {
-                DirEntry entry = entryAt(node, index);
+                DirEntry entry = entryAt(node, index, top.test != CachedFrame::Test::Use);
                 if (top.test == CachedFrame::Test::Make) {
                     give = m_visitor.EntryWanted(entry);
                     if (give)
@@ -690,8 +772,11 @@ public:
                     continue;
             }
             Node& child = childAt(top, index);
-            QString text = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
-            enter(child, std::move(text), top.fd, name, isFolder ? &cst : nullptr); // `top` is not used after this
+            if (child.textGeneration != m_textGeneration) {
+                child.text = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
+                child.textGeneration = m_textGeneration;
+            }
+            enter(child, child.text, top.fd, name, isFolder ? &cst : nullptr); // `top` is not used after this
         }
         return true;
     }
@@ -700,12 +785,15 @@ private:
     /** The system path of the folder entered last (m_path; valid until it changes). */
     QByteArray currentPath() const { return QByteArray::fromRawData(m_path.data(), qsizetype(m_path.size())); }
 
-    /** Entry index of node, with its match key when the visitor wants keys and the node keeps them. */
-    DirEntry entryAt(Node& node, std::uint32_t index)
+    /**
+     * Entry index of node, with its match key when it is to be tested
+     * (withKey), the visitor wants keys and the node keeps them.
+     */
+    DirEntry entryAt(Node& node, std::uint32_t index, bool withKey)
     {
         const RawEntry raw = node.entries[index];
         DirEntry entry{node.names + raw.offset, raw.length, raw.isFolder};
-        if (m_keys && node.searches >= 2) {
+        if (withKey && m_keys && node.searches >= 2) {
             if (node.keyAt.empty())
                 node.makeKeys();
             const std::uint32_t at = node.keyAt[index];
@@ -746,14 +834,14 @@ private:
     }
 
     /** Starts the walk of a folder: FolderStarted, then its entries; false when it has none to walk. */
-    bool enter(Node& node, QString text, int parentFd, const char* name, const struct stat* st)
+    bool enter(Node& node, const QString& text, int parentFd, const char* name, const struct stat* st)
     {
         if (m_depth == m_frames.size())
             m_frames.emplace_back();
         CachedFrame& frame = m_frames[m_depth];
         frame.close();
         frame.node = &node;
-        frame.folder = std::move(text);
+        frame.folder = text;
         frame.pathLength = m_path.size();
         frame.next = 0;
         frame.child = 0;
@@ -883,7 +971,14 @@ private:
     std::size_t m_depth = 0;
     bool m_checkDevice = false;
     unsigned long m_device = 0;
+    std::uint32_t m_textGeneration = 0;
 };
+
+/** What a folder text holds in memory: its characters and their block's header. */
+qint64 textBytes(const QString& text)
+{
+    return text.isNull() ? 0 : qint64(sizeof(QArrayData)) + 2 * (text.capacity() + 1);
+}
 
 void addStats(const Node& node, FolderCache::Stats& stats)
 {
@@ -898,7 +993,7 @@ void addStats(const Node& node, FolderCache::Stats& stats)
         stats.memoryBytes += qint64(sizeof(Node) + n->ownNames.capacity()
                                     + (n->ownEntries.empty() ? n->count : n->ownEntries.capacity())
                                           * sizeof(RawEntry)
-                                    + n->keys.capacity()
+                                    + n->keys.capacity() + textBytes(n->text)
                                     + (n->keyAt.capacity() + n->wanted.capacity()) * sizeof(std::uint32_t)
                                     + n->children.capacity() * sizeof(n->children[0]));
         for (const auto& child : n->children)
@@ -934,8 +1029,8 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
     std::uint32_t testId = 0;
     {
         std::lock_guard lock(d->mutex);
+        d->loadOnce(); // numbers the entry tests the file remembers
         testId = d->testId(testName);
-        d->loadOnce();
         std::shared_ptr<Root>& slot = d->roots[rootKey(st)];
         if (!slot)
             slot = std::make_shared<Root>();
@@ -944,11 +1039,15 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
             root->path = path;
             d->dirty = true;
         }
+        if (root->text != folder) {
+            root->text = folder;
+            ++root->textGeneration; // the nodes' texts were formed from another one
+        }
         root->lastUse = ++d->uses + (std::uint64_t(1) << 32); // after all those read from the file
     }
     std::lock_guard lock(root->mutex);
     CachedWalk walk(*d, options, visitor, testId);
-    return walk.run(root->node, folder, path, st);
+    return walk.run(root->node, folder, path, st, root->textGeneration);
 }
 
 bool FolderCache::Save(QString* error)

@@ -42,14 +42,16 @@ struct Recorder final : WalkVisitor {
 struct SongRecorder final : WalkVisitor {
     QByteArray test = "ends in .mp3";
     QStringList lines;
+    mutable int tested = 0; // entries EntryWanted was asked about (by the walk or by Entry)
     void Entry(const QString& folder, const DirEntry& entry) override
     {
-        if (EntryWanted(entry))
+        if (entry.wanted || EntryWanted(entry))
             lines.append(folder + u'|' + PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length))));
     }
     QByteArray EntryTestName() const override { return test; }
     bool EntryWanted(const DirEntry& entry) const override
     {
+        ++tested;
         const std::string_view name(entry.name, entry.length);
         return test == "ends in .mp3" ? name.ends_with(".mp3") : name.find('o') != name.npos;
     }
@@ -64,12 +66,14 @@ QStringList walk(const QString& folder, WalkOptions options, FolderCache* cache)
 }
 
 QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* cache,
-                      const QByteArray& test = "ends in .mp3")
+                      const QByteArray& test = "ends in .mp3", int* tested = nullptr)
 {
     options.cache = cache;
     SongRecorder recorder;
     recorder.test = test;
     WalkFolder(folder, options, recorder);
+    if (tested)
+        *tested = recorder.tested;
     return recorder.lines;
 }
 
@@ -391,6 +395,46 @@ private Q_SLOTS:
         QCOMPARE(stats.folders, qint64(6));
     }
 
+    void songsRememberedSurviveARestart()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"tree"_s);
+        makeTree(root);
+        const QString file = tmp.filePath(u"folders.cache"_s);
+        {
+            FolderCache cache(file);
+            stampsDecide(cache);
+            walkSongs(root, {}, &cache);
+            QVERIFY(cache.Save());
+        }
+        touch(root + u"/b/added later.mp3"_s);
+        FolderCache again(file);
+        stampsDecide(again);
+        int tested = -1;
+        QCOMPARE(walkSongs(root, {}, &again, "ends in .mp3", &tested), walkSongs(root, {}, nullptr));
+        QCOMPARE(tested, 3); // b's entries only: the others' songs came from the file
+        QCOMPARE(walkSongs(root, {}, &again, "has an o", &tested), walkSongs(root, {}, nullptr, "has an o"));
+        QVERIFY(tested > 3); // another test: every entry is tested
+    }
+
+    void folderReadAgainUnchangedKeepsItsSongs()
+    {
+        // Every folder is new to the cache's clock, so each walk reads them all again.
+        QTemporaryDir tmp;
+        makeTree(tmp.path());
+        FolderCache cache;
+        cache.SetClockForTests([] { return timespec{}; });
+        int tested = -1;
+        walkSongs(tmp.path(), {}, &cache);
+        QCOMPARE(walkSongs(tmp.path(), {}, &cache, "ends in .mp3", &tested), walkSongs(tmp.path(), {}, nullptr));
+        QCOMPARE(tested, 0);
+        QCOMPARE(cache.CurrentStats().foldersRead, qint64(12));
+        QVERIFY(QFile::remove(tmp.filePath(u"a/two.mp3"_s)));
+        touch(tmp.filePath(u"a/sub/deeper/y.mp3"_s));
+        QCOMPARE(walkSongs(tmp.path(), {}, &cache, "ends in .mp3", &tested), walkSongs(tmp.path(), {}, nullptr));
+        QCOMPARE(tested, 4); // a (one.mp3, sub) and a/sub/deeper (x.mp3, y.mp3) changed
+    }
+
     void damagedOrForeignCacheFileIsIgnored_data()
     {
         QTest::addColumn<int>("damage");
@@ -419,7 +463,7 @@ private Q_SLOTS:
         case 1: data.chop(7); break;
         case 2: data[data.size() / 2] = char(data[data.size() / 2] ^ 0x20); break;
         case 3: data.replace(0, 8, "NOTOURS!"); break;
-        case 4: putU32(8, 2); break;
+        case 4: putU32(8, 1); break; // the version before this one
         case 5: putU32(12, ::geteuid() + 1); break;
         default: break;
         }
