@@ -91,6 +91,8 @@ struct Node {
      */
     std::uint32_t wantedFor = 0;
     std::vector<std::uint32_t> wanted;
+    /** The texts of those entries (JoinFolder of text and name), made with text (same generation); else empty. */
+    std::vector<QString> wantedTexts;
 
     void makeKeys()
     {
@@ -120,6 +122,7 @@ struct Node {
         std::vector<std::uint32_t>().swap(keyAt);
         wantedFor = 0;
         std::vector<std::uint32_t>().swap(wanted);
+        std::vector<QString>().swap(wantedTexts);
     }
 
     void forget()
@@ -690,6 +693,8 @@ public:
              std::uint32_t textGeneration)
     {
         m_textGeneration = textGeneration;
+        if (root.textGeneration != m_textGeneration)
+            setText(root, folder);
         m_checkDevice = m_options.sameFileSystem;
         m_device = st.st_dev;
         m_path.assign(path.constData(), std::size_t(path.size()));
@@ -730,12 +735,15 @@ public:
             const RawEntry raw = node.entries[index];
             const char* name = node.names + raw.offset;
             bool give = true;
+            const QString* text = nullptr;
             if (top.test == CachedFrame::Test::Use) {
                 give = top.wantedAt < node.wanted.size() && node.wanted[top.wantedAt] == index;
+                text = give ? &node.wantedTexts[top.wantedAt] : nullptr;
                 top.wantedAt += give ? 1 : 0;
             }
             if (give) {
                 DirEntry entry = entryAt(node, index, top.test != CachedFrame::Test::Use);
+                entry.text = text;
                 if (top.test == CachedFrame::Test::Make) {
                     give = m_visitor.EntryWanted(entry);
                     if (give)
@@ -772,16 +780,22 @@ public:
                     continue;
             }
             Node& child = childAt(top, index);
-            if (child.textGeneration != m_textGeneration) {
-                child.text = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
-                child.textGeneration = m_textGeneration;
-            }
+            if (child.textGeneration != m_textGeneration)
+                setText(child, JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length))));
             enter(child, child.text, top.fd, name, isFolder ? &cst : nullptr); // `top` is not used after this
         }
         return true;
     }
 
 private:
+    /** Gives node its text in this walk's generation (the texts of its entries go with the old one). */
+    void setText(Node& node, const QString& text)
+    {
+        node.text = text;
+        node.textGeneration = m_textGeneration;
+        std::vector<QString>().swap(node.wantedTexts);
+    }
+
     /** The system path of the folder entered last (m_path; valid until it changes). */
     QByteArray currentPath() const { return QByteArray::fromRawData(m_path.data(), qsizetype(m_path.size())); }
 
@@ -815,10 +829,16 @@ private:
         if (node.wantedFor == m_testId) {
             frame.test = CachedFrame::Test::Use;
             frame.skips = node.children.size() == node.subFolders;
+            if (node.wantedTexts.size() != node.wanted.size()) {
+                node.wantedTexts.resize(node.wanted.size());
+                for (std::size_t i = 0; i < node.wanted.size(); ++i)
+                    node.wantedTexts[i] = JoinFolder(node.text, PathFromBytes(node.name(node.wanted[i])));
+            }
             return;
         }
         node.wantedFor = 0; // made again, whole, by this walk
         node.wanted.clear();
+        std::vector<QString>().swap(node.wantedTexts);
         frame.test = CachedFrame::Test::Make;
     }
 
@@ -994,8 +1014,11 @@ void addStats(const Node& node, FolderCache::Stats& stats)
                                     + (n->ownEntries.empty() ? n->count : n->ownEntries.capacity())
                                           * sizeof(RawEntry)
                                     + n->keys.capacity() + textBytes(n->text)
+                                    + qint64(n->wantedTexts.capacity() * sizeof(QString))
                                     + (n->keyAt.capacity() + n->wanted.capacity()) * sizeof(std::uint32_t)
                                     + n->children.capacity() * sizeof(n->children[0]));
+        for (const QString& text : n->wantedTexts)
+            stats.memoryBytes += textBytes(text);
         for (const auto& child : n->children)
             stack.push_back(child.second.get());
     }

@@ -435,6 +435,26 @@ private Q_SLOTS:
         QCOMPARE(tested, 4); // a (one.mp3, sub) and a/sub/deeper (x.mp3, y.mp3) changed
     }
 
+    void sameFolderByAnotherPathGivesThatPath()
+    {
+        // One folder reached by two texts (a symbolic link, a final separator)
+        // shares its remembered entries; each walk gives its own text.
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"tree"_s);
+        makeTree(root);
+        symlinkTo(root, tmp.filePath(u"alias"_s));
+        FolderCache cache;
+        stampsDecide(cache);
+        for (int i = 0; i < 2; ++i) {
+            for (const QString& text : {root, tmp.filePath(u"alias"_s), root + u"/"_s}) {
+                QCOMPARE(walkSongs(text, {}, &cache), walkSongs(text, {}, nullptr));
+                QCOMPARE(search({text}, std::shared_ptr<FolderCache>(&cache, [](FolderCache*) {})).paths,
+                         search({text}, nullptr).paths);
+            }
+        }
+        QCOMPARE(cache.CurrentStats().foldersRead, qint64(6));
+    }
+
     void damagedOrForeignCacheFileIsIgnored_data()
     {
         QTest::addColumn<int>("damage");
