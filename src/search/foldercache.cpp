@@ -353,9 +353,11 @@ public:
         RawEntry* entries = arena;
         const char* at = blob;
         const char* end = blob + size;
+        if (std::memchr(blob, '/', size)) // no name holds one
+            return ok = false;
         for (std::uint64_t i = 0; i < count; ++i) {
             const auto* nul = static_cast<const char*>(std::memchr(at, '\0', std::size_t(end - at)));
-            if (!nul || nul == at || std::memchr(at, '/', std::size_t(nul - at)))
+            if (!nul || nul == at)
                 return ok = false;
             const bool folder = bits[i / 8] & (1 << (i % 8));
             entries[i] = RawEntry{std::uint32_t(at - blob), std::uint32_t(nul - at), folder};
@@ -781,7 +783,7 @@ public:
             }
             Node& child = childAt(top, index);
             if (child.textGeneration != m_textGeneration)
-                setText(child, JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length))));
+                setText(child, JoinFolderBytes(top.folder, name, raw.length));
             enter(child, child.text, top.fd, name, isFolder ? &cst : nullptr); // `top` is not used after this
         }
         return true;
@@ -831,8 +833,10 @@ private:
             frame.skips = node.children.size() == node.subFolders;
             if (node.wantedTexts.size() != node.wanted.size()) {
                 node.wantedTexts.resize(node.wanted.size());
-                for (std::size_t i = 0; i < node.wanted.size(); ++i)
-                    node.wantedTexts[i] = JoinFolder(node.text, PathFromBytes(node.name(node.wanted[i])));
+                for (std::size_t i = 0; i < node.wanted.size(); ++i) {
+                    const RawEntry raw = node.entries[node.wanted[i]];
+                    node.wantedTexts[i] = JoinFolderBytes(node.text, node.names + raw.offset, raw.length);
+                }
             }
             return;
         }

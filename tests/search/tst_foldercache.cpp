@@ -8,6 +8,7 @@
 #include "lists/listsession.h"
 #include "lists/listprogress.h"
 #include "search/foldercache.h"
+#include "search/folderread.h"
 #include "search/folderwalker.h"
 #include "search/searchsession.h"
 #include "support/fakeseams.h"
@@ -453,6 +454,26 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(cache.CurrentStats().foldersRead, qint64(6));
+    }
+
+    void folderTextsJoinAsJoinFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("the root") << QString() << QByteArray("a.mp3");
+        QTest::newRow("after a separator") << u"/"_s << QByteArray("a.mp3");
+        QTest::newRow("a folder") << u"/x y"_s << QByteArray("a.mp3");
+        QTest::newRow("UTF-8") << u"/x/"_s << QByteArray("caf\xc3\xa9 \xe6\x97\xa5.mp3");
+        QTest::newRow("not UTF-8") << u"/x"_s << QByteArray("caf\xe9.mp3");
+        QTest::newRow("a non-ASCII folder") << u"/\u00e9t\u00e9"_s << QByteArray("a");
+    }
+    void folderTextsJoinAsJoinFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, name);
+        const QString joined = JoinFolderBytes(folder, name.constData(), std::size_t(name.size()));
+        QCOMPARE(joined, JoinFolder(folder, PathFromBytes(name)));
+        QCOMPARE(PathToBytes(joined).endsWith(name), true);
     }
 
     void damagedOrForeignCacheFileIsIgnored_data()
