@@ -781,7 +781,7 @@ public:
                 if (device != m_device)
                     continue;
             }
-            Node& child = childAt(top, index);
+            Node& child = childAt(top, index, isFolder ? &cst : nullptr);
             if (child.textGeneration != m_textGeneration)
                 setText(child, JoinFolderBytes(top.folder, name, raw.length));
             enter(child, child.text, top.fd, name, isFolder ? &cst : nullptr); // `top` is not used after this
@@ -846,15 +846,46 @@ private:
         frame.test = CachedFrame::Test::Make;
     }
 
-    /** The node of the sub-folder of top's entry index (made when new). */
-    Node& childAt(CachedFrame& top, std::uint32_t index)
+    /**
+     * The node of the sub-folder of top's entry index, a folder whose look is
+     * st (null: not a folder now). A new one is the node of the same folder
+     * (device and inode) under its old name when this walk left that one
+     * behind (a folder renamed or moved): what it holds stays as long as its
+     * stamp does, only its texts and those of its sub-folders are made anew.
+     */
+    Node& childAt(CachedFrame& top, std::uint32_t index, const struct stat* st)
     {
         auto& children = top.node->children;
         while (top.child < children.size() && children[top.child].first < index)
             ++top.child;
-        if (top.child == children.size() || children[top.child].first != index)
-            children.emplace(children.begin() + qsizetype(top.child), index, std::make_unique<Node>());
+        if (top.child == children.size() || children[top.child].first != index) {
+            std::unique_ptr<Node> node;
+            if (st && !m_leftBehind.empty()) {
+                const auto found = m_leftBehind.find({std::uint64_t(st->st_dev), std::uint64_t(st->st_ino)});
+                if (found != m_leftBehind.end()) {
+                    node = std::move(found->second);
+                    m_leftBehind.erase(found);
+                    forgetTexts(*node);
+                }
+            }
+            children.emplace(children.begin() + qsizetype(top.child), index,
+                             node ? std::move(node) : std::make_unique<Node>());
+        }
         return *children[top.child].second;
+    }
+
+    /** Drops the texts of node and all below it (made again as the walk reaches them). */
+    static void forgetTexts(Node& node)
+    {
+        std::vector<Node*> stack {&node};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            n->textGeneration = 0;
+            std::vector<QString>().swap(n->wantedTexts);
+            for (auto& child : n->children)
+                stack.push_back(child.second.get());
+        }
     }
 
     /** Starts the walk of a folder: FolderStarted, then its entries; false when it has none to walk. */
@@ -910,8 +941,11 @@ private:
         return true;
     }
 
-    /** Gives node the entries read; sub-folders that are still there keep their nodes (matched by name). */
-    static void replaceEntries(Node& node, const std::string& names, const std::vector<RawEntry>& entries)
+    /**
+     * Gives node the entries read; sub-folders that are still there keep
+     * their nodes (matched by name), the others are left behind for childAt.
+     */
+    void replaceEntries(Node& node, const std::string& names, const std::vector<RawEntry>& entries)
     {
         std::unordered_map<std::string_view, std::unique_ptr<Node>> old;
         for (auto& [index, child] : node.children)
@@ -928,6 +962,10 @@ private:
             const auto found = old.find(std::string_view(n, entries[i].length));
             if (found != old.end() && found->second)
                 children.emplace_back(i, std::move(found->second));
+        }
+        for (auto& [name, child] : old) {
+            if (child && child->known)
+                m_leftBehind[{child->stamp.device, child->stamp.inode}] = std::move(child);
         }
         old.clear(); // before the names they point into go
         node.take(std::string(names), std::vector<RawEntry>(entries)); // copies of exactly their size
@@ -990,6 +1028,8 @@ private:
     const std::uint32_t m_testId; // the visitor's entry test (Impl::testIds), 0: none
     std::vector<CachedFrame> m_frames; // [0, m_depth) are walked; those beyond keep their buffers
     std::string m_path; // the system path of the folder looked at last (NUL-terminated)
+    /** Known sub-folders of folders read again that were gone by their names, by device and inode. */
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Node>> m_leftBehind;
     std::string m_names; // what read() reads into
     std::vector<RawEntry> m_entries;
     std::size_t m_depth = 0;

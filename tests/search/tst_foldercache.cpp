@@ -46,8 +46,11 @@ struct SongRecorder final : WalkVisitor {
     mutable int tested = 0; // entries EntryWanted was asked about (by the walk or by Entry)
     void Entry(const QString& folder, const DirEntry& entry) override
     {
+        const QString name = PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length)));
         if (entry.wanted || EntryWanted(entry))
-            lines.append(folder + u'|' + PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length))));
+            lines.append(folder + u'|' + name);
+        if (entry.text && *entry.text != JoinFolder(folder, name))
+            lines.append(u"a wrong text: "_s + *entry.text);
     }
     QByteArray EntryTestName() const override { return test; }
     bool EntryWanted(const DirEntry& entry) const override
@@ -202,7 +205,7 @@ private Q_SLOTS:
         row("file renamed", [](const QString& r) { renamePath(r + u"/a/one.mp3"_s, r + u"/a/uno.mp3"_s); }, 1);
         row("folder added", [](const QString& r) { touchPath(r + u"/b/new/song.mp3"_s); }, 2);
         row("folder removed", [](const QString& r) { removeAll(r + u"/a/sub"_s); }, 1);
-        row("folder renamed", [](const QString& r) { renamePath(r + u"/a/sub"_s, r + u"/a/sub2"_s); }, 3);
+        row("folder renamed", [](const QString& r) { renamePath(r + u"/a/sub"_s, r + u"/a/sub2"_s); }, 2);
         row("two folders swap names", [](const QString& r) {
             renamePath(r + u"/a"_s, r + u"/tmp"_s);
             renamePath(r + u"/b"_s, r + u"/a"_s);
