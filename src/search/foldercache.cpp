@@ -404,6 +404,7 @@ public:
         std::uint64_t children = 0;
         if (!node(root, children))
             return false;
+        root.children.reserve(std::size_t(children));
         stack.push_back({&root, children, -1});
         while (!stack.empty()) {
             Open& top = stack.back();
@@ -424,6 +425,7 @@ public:
             parent->children.emplace_back(std::uint32_t(index), std::move(child));
             if (!node(*raw, children))
                 return false;
+            raw->children.reserve(std::size_t(children));
             stack.push_back({raw, children, -1}); // `top` is not used after this
         }
         return ok;
