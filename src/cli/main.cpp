@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -88,6 +89,10 @@ int main(int argc, char* argv[])
         if (name && first == QLatin1StringView(name)) {
             const int code = run(args, io);
             SaveSharedFolderCache(); // when the command used it
+            // The process ends: the system takes the cache's memory back at
+            // once, faster than freeing its folders one by one.
+            static auto* const kept = new std::shared_ptr<FolderCache>;
+            *kept = SharedFolderCache();
             return code;
         }
     }

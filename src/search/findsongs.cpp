@@ -25,11 +25,15 @@ public:
     void Entry(const QString& folder, const DirEntry& entry) override
     {
         showFolder(folder);
-        if (!m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength))
+        if (!entry.wanted && !m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength))
             return;
-        const QString name =
-            PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));
-        m_matches.paths.append(JoinFolder(folder, name));
+        if (entry.text) {
+            m_matches.paths.append(*entry.text);
+        } else {
+            const QString name =
+                PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));
+            m_matches.paths.append(JoinFolder(folder, name));
+        }
         ++m_matches.count;
         m_observer.MatchCount(m_matches.count);
     }

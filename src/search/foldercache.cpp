@@ -60,7 +60,7 @@ struct Node {
     Stamp stamp;
     bool known = false;         // names and entries hold the folder as last read
     bool racy = false;          // read while its stamp was new: read it again
-    bool hasSubFolders = false; // an entry is a folder not beginning with "."
+    std::uint32_t subFolders = 0; // the entries that are folders not beginning with "."
     /**
      * The entries' names, each NUL-terminated, and the entries: the node's own
      * (ownNames, ownEntries) once it was read, else in the file read at the start.
@@ -71,6 +71,9 @@ struct Node {
     std::uint32_t count = 0;
     std::string ownNames;
     std::vector<RawEntry> ownEntries;
+    /** The folder's text as walks of generation textGeneration (Root) formed it. */
+    QString text;
+    std::uint32_t textGeneration = 0;
     /** Searches that walked the node (counted up to 2). */
     std::uint8_t searches = 0;
     /**
@@ -88,6 +91,8 @@ struct Node {
      */
     std::uint32_t wantedFor = 0;
     std::vector<std::uint32_t> wanted;
+    /** The texts of those entries (JoinFolder of text and name), made with text (same generation); else empty. */
+    std::vector<QString> wantedTexts;
 
     void makeKeys()
     {
@@ -117,11 +122,13 @@ struct Node {
         std::vector<std::uint32_t>().swap(keyAt);
         wantedFor = 0;
         std::vector<std::uint32_t>().swap(wanted);
+        std::vector<QString>().swap(wantedTexts);
     }
 
     void forget()
     {
-        known = racy = hasSubFolders = false;
+        known = racy = false;
+        subFolders = 0;
         take({}, {});
         ownNames.shrink_to_fit();
         children.clear();
@@ -154,6 +161,8 @@ struct Root {
     Node node;
     std::uint64_t lastUse = 0; // when it was last walked (Impl::uses)
     QByteArray path;           // the path it was last walked by
+    QString text;              // the folder text it was last walked by
+    std::uint32_t textGeneration = 1; // counts the changes of text (Node::text)
 };
 
 /** The key of a starting folder: its identity, so that every path to it shares one tree. */
@@ -176,7 +185,7 @@ timespec coarseNow()
 // ---- the file ----
 
 constexpr char kMagic[8] = {'S', 'H', 'F', 'C', 'A', 'C', 'H', 'E'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr qsizetype kHeaderSize = 32; // magic, version, uid, payload size, checksum
 
 std::uint64_t checksumOf(const char* data, std::size_t size)
@@ -198,6 +207,8 @@ class Writer {
 public:
     QByteArray out;
     std::uint64_t entries = 0;
+    /** The file's number of each entry test (Impl::testIds) the nodes remember; absent: not written. */
+    std::unordered_map<std::uint32_t, std::uint32_t> testNumbers;
     template <typename T> void put(T value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
     void varint(std::uint64_t value)
     {
@@ -229,6 +240,18 @@ public:
             if (n.entries[i].isFolder)
                 out[bits + i / 8] = char(out[bits + i / 8] | (1 << (i % 8)));
         }
+        const auto test = testNumbers.find(n.wantedFor);
+        if (n.wantedFor == 0 || test == testNumbers.end()) {
+            varint(0);
+        } else { // the entries that passed it: ascending, each as the step from the one before
+            varint(test->second);
+            varint(n.wanted.size());
+            std::uint32_t next = 0;
+            for (const std::uint32_t index : n.wanted) {
+                varint(index - next);
+                next = index + 1;
+            }
+        }
         varint(n.children.size());
     }
 
@@ -258,6 +281,7 @@ class Reader {
 public:
     Reader(const char* data, std::size_t size) : m_at(data), m_end(data + size) {}
     bool ok = true;
+    std::uint32_t tests = 0; // entry tests the file names (numbered from 1)
     /** Where the entries of the nodes read go (room for `room` of them). */
     RawEntry* arena = nullptr;
     std::uint64_t room = 0;
@@ -329,13 +353,15 @@ public:
         RawEntry* entries = arena;
         const char* at = blob;
         const char* end = blob + size;
+        if (std::memchr(blob, '/', size)) // no name holds one
+            return ok = false;
         for (std::uint64_t i = 0; i < count; ++i) {
             const auto* nul = static_cast<const char*>(std::memchr(at, '\0', std::size_t(end - at)));
-            if (!nul || nul == at || std::memchr(at, '/', std::size_t(nul - at)))
+            if (!nul || nul == at)
                 return ok = false;
             const bool folder = bits[i / 8] & (1 << (i % 8));
             entries[i] = RawEntry{std::uint32_t(at - blob), std::uint32_t(nul - at), folder};
-            n.hasSubFolders = n.hasSubFolders || (folder && at[0] != '.');
+            n.subFolders += folder && at[0] != '.' ? 1 : 0;
             at = nul + 1;
         }
         if (at != end)
@@ -346,6 +372,22 @@ public:
         n.namesSize = std::uint32_t(size);
         n.entries = entries;
         n.count = std::uint32_t(count);
+        n.wantedFor = std::uint32_t(varint());
+        if (n.wantedFor > tests)
+            return ok = false;
+        if (n.wantedFor != 0) {
+            const std::uint64_t wanted = varint();
+            if (!ok || wanted > count)
+                return ok = false;
+            n.wanted.resize(std::size_t(wanted));
+            std::uint64_t next = 0;
+            for (std::uint32_t& index : n.wanted) {
+                next += varint();
+                if (next >= count)
+                    return ok = false;
+                index = std::uint32_t(next++);
+            }
+        }
         childCount = varint();
         return ok = ok && childCount <= count;
     }
@@ -362,6 +404,7 @@ public:
         std::uint64_t children = 0;
         if (!node(root, children))
             return false;
+        root.children.reserve(std::size_t(children));
         stack.push_back({&root, children, -1});
         while (!stack.empty()) {
             Open& top = stack.back();
@@ -382,6 +425,7 @@ public:
             parent->children.emplace_back(std::uint32_t(index), std::move(child));
             if (!node(*raw, children))
                 return false;
+            raw->children.reserve(std::size_t(children));
             stack.push_back({raw, children, -1}); // `top` is not used after this
         }
         return ok;
@@ -487,6 +531,7 @@ struct FolderCache::Impl {
         loaded = mapping && parse(mapping->data(), mapping->size);
         if (!loaded) {
             roots.clear();
+            testIds.clear();
             loadedEntries.reset();
             mapping.reset();
         }
@@ -512,6 +557,16 @@ struct FolderCache::Impl {
         loadedEntries = std::make_unique_for_overwrite<RawEntry[]>(std::size_t(entries));
         in.arena = loadedEntries.get();
         in.room = entries;
+        // The entry tests, numbered as testIds numbers them (the map is empty still).
+        in.tests = in.get<std::uint32_t>();
+        if (!in.ok || in.tests > size)
+            return false;
+        for (std::uint32_t i = 1; i <= in.tests; ++i) {
+            const auto length = in.get<std::uint32_t>();
+            const char* name = in.ok ? in.bytes(length) : nullptr;
+            if (!name || length == 0 || !testIds.emplace(QByteArray(name, length), i).second)
+                return false;
+        }
         const auto count = in.get<std::uint32_t>();
         for (std::uint32_t i = 0; in.ok && i < count; ++i) {
             const char* key = in.bytes(16);
@@ -529,6 +584,37 @@ struct FolderCache::Impl {
         return in.ok && in.atEnd();
     }
 
+    /** The entry tests the nodes remember, numbered from 1 for the file. */
+    void writeTests(Writer& w)
+    {
+        std::vector<bool> used(testIds.size() + 1);
+        for (const auto& [key, root] : roots) {
+            std::lock_guard lock(root->mutex);
+            std::vector<const Node*> stack {&root->node};
+            while (!stack.empty()) {
+                const Node* n = stack.back();
+                stack.pop_back();
+                if (n->known && n->wantedFor < used.size())
+                    used[n->wantedFor] = true;
+                for (const auto& child : n->children)
+                    stack.push_back(child.second.get());
+            }
+        }
+        used[0] = false;
+        std::vector<const QByteArray*> written;
+        for (const auto& [name, id] : testIds) {
+            if (used[id]) {
+                written.push_back(&name);
+                w.testNumbers[id] = std::uint32_t(written.size());
+            }
+        }
+        w.put<std::uint32_t>(std::uint32_t(written.size()));
+        for (const QByteArray* name : written) {
+            w.put<std::uint32_t>(std::uint32_t(name->size()));
+            w.out.append(*name);
+        }
+    }
+
     QByteArray serialise()
     {
         Writer w;
@@ -539,6 +625,7 @@ struct FolderCache::Impl {
         std::sort(byUse.begin(), byUse.end(),
                   [](const auto& a, const auto& b) { return a.second->lastUse < b.second->lastUse; });
         w.put<std::uint64_t>(0); // the number of entries, known at the end
+        writeTests(w);
         w.put<std::uint32_t>(std::uint32_t(byUse.size()));
         for (const auto& [key, root] : byUse) {
             std::lock_guard lock(root->mutex);
@@ -569,12 +656,13 @@ namespace {
 struct CachedFrame {
     Node* node = nullptr;
     QString folder;
-    QByteArray path;
+    std::size_t pathLength = 0; // the folder's system path: CachedWalk::m_path up to this
     std::size_t next = 0;
     std::size_t child = 0; // where the next sub-folder lies in node->children
     /** How the visitor's entry test is met: not at all, by node->wanted, or by making it. */
     enum class Test { None, Use, Make } test = Test::None;
     std::size_t wantedAt = 0; // the next of node->wanted (Use)
+    bool skips = false;       // (Use) every sub-folder entry has its child node: others need no look
     int fd = -1;           // open while its sub-folders are walked (first levels only)
 
     void close()
@@ -605,11 +693,16 @@ public:
     }
 
     /** Walks folder (path), a folder whose look is st. */
-    bool run(Node& root, const QString& folder, const QByteArray& path, const struct stat& st)
+    bool run(Node& root, const QString& folder, const QByteArray& path, const struct stat& st,
+             std::uint32_t textGeneration)
     {
+        m_textGeneration = textGeneration;
+        if (root.textGeneration != m_textGeneration)
+            setText(root, folder);
         m_checkDevice = m_options.sameFileSystem;
         m_device = st.st_dev;
-        if (!enter(root, folder, path, -1, nullptr, &st))
+        m_path.assign(path.constData(), std::size_t(path.size()));
+        if (!enter(root, folder, -1, nullptr, &st))
             return true;
         while (m_depth > 0) {
             CachedFrame& top = m_frames[m_depth - 1];
@@ -619,6 +712,7 @@ public:
                 if (test == CachedFrame::Test::Make) {
                     node.wantedFor = m_testId;
                     node.wanted.shrink_to_fit();
+                    m_cache.dirty = true; // the file keeps it
                 }
                 top.close();
                 --m_depth;
@@ -629,21 +723,37 @@ public:
                 }
                 continue;
             }
+            if (top.test == CachedFrame::Test::Use && top.skips) {
+                // Only the entries that passed and the sub-folders need a look.
+                const std::size_t wanted = top.wantedAt < node.wanted.size() ? node.wanted[top.wantedAt] : node.count;
+                while (top.child < node.children.size() && node.children[top.child].first < top.next)
+                    ++top.child;
+                const std::size_t sub = m_options.subFolders && top.child < node.children.size()
+                                            ? node.children[top.child].first
+                                            : node.count;
+                top.next = std::max(top.next, std::min(wanted, sub));
+                if (top.next >= node.count)
+                    continue;
+            }
             const auto index = static_cast<std::uint32_t>(top.next++);
             const RawEntry raw = node.entries[index];
             const char* name = node.names + raw.offset;
             bool give = true;
+            const QString* text = nullptr;
             if (top.test == CachedFrame::Test::Use) {
                 give = top.wantedAt < node.wanted.size() && node.wanted[top.wantedAt] == index;
+                text = give ? &node.wantedTexts[top.wantedAt] : nullptr;
                 top.wantedAt += give ? 1 : 0;
             }
             if (give) {
-                const DirEntry entry = entryAt(node, index);
+                DirEntry entry = entryAt(node, index, top.test != CachedFrame::Test::Use);
+                entry.text = text;
                 if (top.test == CachedFrame::Test::Make) {
                     give = m_visitor.EntryWanted(entry);
                     if (give)
                         node.wanted.push_back(index);
                 }
+                entry.wanted = top.test != CachedFrame::Test::None;
                 if (give) {
                     m_visitor.Entry(top.folder, entry);
                     m_visitor.Pump();
@@ -653,37 +763,55 @@ public:
             }
             if (!raw.isFolder || name[0] == '.' || !m_options.subFolders)
                 continue;
-            QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
+            // The sub-folder's system path, as ChildSystemPath joins it.
+            m_path.resize(top.pathLength);
+            if (m_path.empty() || m_path.back() != '/')
+                m_path += '/';
+            m_path.append(name, raw.length);
             // The one look at the folder: by name in its open parent (as it is opened).
             struct stat cst {};
             bool statted = false;
-            if (childPath.size() < PATH_MAX)
+            if (m_path.size() < PATH_MAX)
                 statted = (top.fd >= 0 ? ::fstatat(top.fd, name, &cst, AT_SYMLINK_NOFOLLOW)
-                                       : ::stat(childPath.constData(), &cst))
+                                       : ::stat(m_path.c_str(), &cst))
                           == 0;
             const bool isFolder = statted && S_ISDIR(cst.st_mode);
             if (m_checkDevice) {
                 unsigned long device = cst.st_dev;
-                if (!isFolder && !WalkDeviceOf(top.fd, name, childPath, &device))
+                if (!isFolder && !WalkDeviceOf(top.fd, name, currentPath(), &device))
                     continue; // as the live walk, which asks the same way
                 if (device != m_device)
                     continue;
             }
-            Node& child = childAt(top, index);
-            QString text = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
-            enter(child, std::move(text), std::move(childPath), top.fd, name,
-                  isFolder ? &cst : nullptr); // `top` is not used after this
+            Node& child = childAt(top, index, isFolder ? &cst : nullptr);
+            if (child.textGeneration != m_textGeneration)
+                setText(child, JoinFolderBytes(top.folder, name, raw.length));
+            enter(child, child.text, top.fd, name, isFolder ? &cst : nullptr); // `top` is not used after this
         }
         return true;
     }
 
 private:
-    /** Entry index of node, with its match key when the visitor wants keys and the node keeps them. */
-    DirEntry entryAt(Node& node, std::uint32_t index)
+    /** Gives node its text in this walk's generation (the texts of its entries go with the old one). */
+    void setText(Node& node, const QString& text)
+    {
+        node.text = text;
+        node.textGeneration = m_textGeneration;
+        std::vector<QString>().swap(node.wantedTexts);
+    }
+
+    /** The system path of the folder entered last (m_path; valid until it changes). */
+    QByteArray currentPath() const { return QByteArray::fromRawData(m_path.data(), qsizetype(m_path.size())); }
+
+    /**
+     * Entry index of node, with its match key when it is to be tested
+     * (withKey), the visitor wants keys and the node keeps them.
+     */
+    DirEntry entryAt(Node& node, std::uint32_t index, bool withKey)
     {
         const RawEntry raw = node.entries[index];
         DirEntry entry{node.names + raw.offset, raw.length, raw.isFolder};
-        if (m_keys && node.searches >= 2) {
+        if (withKey && m_keys && node.searches >= 2) {
             if (node.keyAt.empty())
                 node.makeKeys();
             const std::uint32_t at = node.keyAt[index];
@@ -704,35 +832,74 @@ private:
             return;
         if (node.wantedFor == m_testId) {
             frame.test = CachedFrame::Test::Use;
+            frame.skips = node.children.size() == node.subFolders;
+            if (node.wantedTexts.size() != node.wanted.size()) {
+                node.wantedTexts.resize(node.wanted.size());
+                for (std::size_t i = 0; i < node.wanted.size(); ++i) {
+                    const RawEntry raw = node.entries[node.wanted[i]];
+                    node.wantedTexts[i] = JoinFolderBytes(node.text, node.names + raw.offset, raw.length);
+                }
+            }
             return;
         }
         node.wantedFor = 0; // made again, whole, by this walk
         node.wanted.clear();
+        std::vector<QString>().swap(node.wantedTexts);
         frame.test = CachedFrame::Test::Make;
     }
 
-    /** The node of the sub-folder of top's entry index (made when new). */
-    Node& childAt(CachedFrame& top, std::uint32_t index)
+    /**
+     * The node of the sub-folder of top's entry index, a folder whose look is
+     * st (null: not a folder now). A new one is the node of the same folder
+     * (device and inode) under its old name when this walk left that one
+     * behind (a folder renamed or moved): what it holds stays as long as its
+     * stamp does, only its texts and those of its sub-folders are made anew.
+     */
+    Node& childAt(CachedFrame& top, std::uint32_t index, const struct stat* st)
     {
         auto& children = top.node->children;
         while (top.child < children.size() && children[top.child].first < index)
             ++top.child;
-        if (top.child == children.size() || children[top.child].first != index)
-            children.emplace(children.begin() + qsizetype(top.child), index, std::make_unique<Node>());
+        if (top.child == children.size() || children[top.child].first != index) {
+            std::unique_ptr<Node> node;
+            if (st && !m_leftBehind.empty()) {
+                const auto found = m_leftBehind.find({std::uint64_t(st->st_dev), std::uint64_t(st->st_ino)});
+                if (found != m_leftBehind.end()) {
+                    node = std::move(found->second);
+                    m_leftBehind.erase(found);
+                    forgetTexts(*node);
+                }
+            }
+            children.emplace(children.begin() + qsizetype(top.child), index,
+                             node ? std::move(node) : std::make_unique<Node>());
+        }
         return *children[top.child].second;
     }
 
+    /** Drops the texts of node and all below it (made again as the walk reaches them). */
+    static void forgetTexts(Node& node)
+    {
+        std::vector<Node*> stack {&node};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            n->textGeneration = 0;
+            std::vector<QString>().swap(n->wantedTexts);
+            for (auto& child : n->children)
+                stack.push_back(child.second.get());
+        }
+    }
+
     /** Starts the walk of a folder: FolderStarted, then its entries; false when it has none to walk. */
-    bool enter(Node& node, QString text, QByteArray path, int parentFd, const char* name,
-               const struct stat* st)
+    bool enter(Node& node, const QString& text, int parentFd, const char* name, const struct stat* st)
     {
         if (m_depth == m_frames.size())
             m_frames.emplace_back();
         CachedFrame& frame = m_frames[m_depth];
         frame.close();
         frame.node = &node;
-        frame.folder = std::move(text);
-        frame.path = std::move(path);
+        frame.folder = text;
+        frame.pathLength = m_path.size();
         frame.next = 0;
         frame.child = 0;
         m_visitor.FolderStarted(frame.folder);
@@ -744,8 +911,8 @@ private:
             if (node.count == 0)
                 return false;
             chooseTest(frame, node);
-            if (keepOpen && node.hasSubFolders) {
-                frame.fd = OpenWalkFolder(frame.path, parentFd, name);
+            if (keepOpen && node.subFolders > 0) {
+                frame.fd = OpenWalkFolder(currentPath(), parentFd, name);
                 if (frame.fd < 0) { // it cannot be read now: neither can the live walk
                     node.forget();
                     m_cache.dirty = true;
@@ -762,6 +929,50 @@ private:
         chooseTest(frame, node);
         ++m_depth;
         return true;
+    }
+
+    static bool sameEntries(const Node& node, const std::string& names, const std::vector<RawEntry>& entries)
+    {
+        if (entries.size() != node.count || names.size() != node.namesSize
+            || std::memcmp(names.data(), node.names, names.size()) != 0)
+            return false;
+        for (std::uint32_t i = 0; i < node.count; ++i) {
+            if (entries[i].isFolder != node.entries[i].isFolder)
+                return false;
+        }
+        return true;
+    }
+
+    /**
+     * Gives node the entries read; sub-folders that are still there keep
+     * their nodes (matched by name), the others are left behind for childAt.
+     */
+    void replaceEntries(Node& node, const std::string& names, const std::vector<RawEntry>& entries)
+    {
+        std::unordered_map<std::string_view, std::unique_ptr<Node>> old;
+        for (auto& [index, child] : node.children)
+            old.emplace(node.name(index), std::move(child));
+        std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
+        std::uint32_t subFolders = 0;
+        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+            const char* n = names.data() + entries[i].offset;
+            if (!entries[i].isFolder || n[0] == '.')
+                continue;
+            ++subFolders;
+            if (old.empty())
+                continue;
+            const auto found = old.find(std::string_view(n, entries[i].length));
+            if (found != old.end() && found->second)
+                children.emplace_back(i, std::move(found->second));
+        }
+        for (auto& [name, child] : old) {
+            if (child && child->known)
+                m_leftBehind[{child->stamp.device, child->stamp.inode}] = std::move(child);
+        }
+        old.clear(); // before the names they point into go
+        node.take(std::string(names), std::vector<RawEntry>(entries)); // copies of exactly their size
+        node.children = std::move(children);
+        node.subFolders = subFolders;
     }
 
     /**
@@ -782,40 +993,22 @@ private:
             st = *looked;
             statted = true;
         }
-        const int fd = OpenWalkFolder(frame.path, parentFd, name);
+        const int fd = OpenWalkFolder(currentPath(), parentFd, name);
         if (fd < 0) {
             node.forget();
             return false;
         }
         if (!statted)
             statted = ::fstat(fd, &st) == 0; // before the entries: a later change shows
-        std::string names;
-        std::vector<RawEntry> entries;
+        std::string& names = m_names;
+        std::vector<RawEntry>& entries = m_entries;
+        names.clear();
+        entries.clear();
         ReadOpenFolder(fd, names, entries);
-        names.shrink_to_fit();
-        entries.shrink_to_fit();
-
-        // Sub-folders that are still there keep their nodes (matched by name).
-        std::unordered_map<std::string_view, std::unique_ptr<Node>> old;
-        for (auto& [index, child] : node.children)
-            old.emplace(node.name(index), std::move(child));
-        std::vector<std::pair<std::uint32_t, std::unique_ptr<Node>>> children;
-        bool hasSubFolders = false;
-        for (std::uint32_t i = 0; i < entries.size(); ++i) {
-            const char* n = names.data() + entries[i].offset;
-            if (!entries[i].isFolder || n[0] == '.')
-                continue;
-            hasSubFolders = true;
-            if (old.empty())
-                continue;
-            const auto found = old.find(std::string_view(n, entries[i].length));
-            if (found != old.end() && found->second)
-                children.emplace_back(i, std::move(found->second));
-        }
-        old.clear(); // before the names they point into go
-        node.take(std::move(names), std::move(entries));
-        node.children = std::move(children);
-        node.hasSubFolders = hasSubFolders;
+        // The same entries as before (a folder read again only for the racy
+        // rule, or changed and changed back) keep all that was made of them.
+        if (!sameEntries(node, names, entries))
+            replaceEntries(node, names, entries);
         node.known = statted;
         if (statted) {
             node.stamp = stampOf(st);
@@ -836,10 +1029,22 @@ private:
     const bool m_keys;
     const std::uint32_t m_testId; // the visitor's entry test (Impl::testIds), 0: none
     std::vector<CachedFrame> m_frames; // [0, m_depth) are walked; those beyond keep their buffers
+    std::string m_path; // the system path of the folder looked at last (NUL-terminated)
+    /** Known sub-folders of folders read again that were gone by their names, by device and inode. */
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Node>> m_leftBehind;
+    std::string m_names; // what read() reads into
+    std::vector<RawEntry> m_entries;
     std::size_t m_depth = 0;
     bool m_checkDevice = false;
     unsigned long m_device = 0;
+    std::uint32_t m_textGeneration = 0;
 };
+
+/** What a folder text holds in memory: its characters and their block's header. */
+qint64 textBytes(const QString& text)
+{
+    return text.isNull() ? 0 : qint64(sizeof(QArrayData)) + 2 * (text.capacity() + 1);
+}
 
 void addStats(const Node& node, FolderCache::Stats& stats)
 {
@@ -854,9 +1059,12 @@ void addStats(const Node& node, FolderCache::Stats& stats)
         stats.memoryBytes += qint64(sizeof(Node) + n->ownNames.capacity()
                                     + (n->ownEntries.empty() ? n->count : n->ownEntries.capacity())
                                           * sizeof(RawEntry)
-                                    + n->keys.capacity()
+                                    + n->keys.capacity() + textBytes(n->text)
+                                    + qint64(n->wantedTexts.capacity() * sizeof(QString))
                                     + (n->keyAt.capacity() + n->wanted.capacity()) * sizeof(std::uint32_t)
                                     + n->children.capacity() * sizeof(n->children[0]));
+        for (const QString& text : n->wantedTexts)
+            stats.memoryBytes += textBytes(text);
         for (const auto& child : n->children)
             stack.push_back(child.second.get());
     }
@@ -890,8 +1098,8 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
     std::uint32_t testId = 0;
     {
         std::lock_guard lock(d->mutex);
+        d->loadOnce(); // numbers the entry tests the file remembers
         testId = d->testId(testName);
-        d->loadOnce();
         std::shared_ptr<Root>& slot = d->roots[rootKey(st)];
         if (!slot)
             slot = std::make_shared<Root>();
@@ -900,11 +1108,15 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
             root->path = path;
             d->dirty = true;
         }
+        if (root->text != folder) {
+            root->text = folder;
+            ++root->textGeneration; // the nodes' texts were formed from another one
+        }
         root->lastUse = ++d->uses + (std::uint64_t(1) << 32); // after all those read from the file
     }
     std::lock_guard lock(root->mutex);
     CachedWalk walk(*d, options, visitor, testId);
-    return walk.run(root->node, folder, path, st);
+    return walk.run(root->node, folder, path, st, root->textGeneration);
 }
 
 bool FolderCache::Save(QString* error)

@@ -23,7 +23,10 @@
  * parallel, walks of the same one take turns.
  *
  * The file (when one is given) is read at the first walk and written by Save:
- * atomically, with a version, the owner's user id and a checksum. A damaged,
+ * atomically, with a version, the owner's user id and a checksum. It keeps
+ * with each folder the entries that passed the last entry test it was walked
+ * with, so the first search after a restart of a text searched before tests
+ * no name again. A damaged,
  * foreign or unreadable file is ignored (the cache starts empty and the next
  * Save replaces it); a file that cannot be written leaves the walks working.
  */

@@ -4,6 +4,7 @@
 // cache so that both see exactly the same entries.
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,12 @@ int OpenWalkFolder(const QByteArray& path, int parentFd, const char* name);
  * away while it is read keeps what was read.
  */
 void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries);
+
+/**
+ * JoinFolder(folder, PathFromBytes(name)), made with one allocation (a name
+ * of ASCII bytes is taken as it is).
+ */
+QString JoinFolderBytes(const QString& folder, const char* name, std::size_t length);
 
 /** The system path of the entry name (length bytes) of the folder parentPath. */
 QByteArray ChildSystemPath(const QByteArray& parentPath, const char* name, std::size_t length);

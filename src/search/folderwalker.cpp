@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -161,6 +162,26 @@ QString JoinFolder(const QString& folder, const QString& name)
     if (folder.endsWith(QDir::separator()))
         return folder + name;
     return folder + QDir::separator() + name;
+}
+
+QString JoinFolderBytes(const QString& folder, const char* name, std::size_t length)
+{
+    bool ascii = true;
+    for (std::size_t i = 0; ascii && i < length; ++i)
+        ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    const QString decoded = ascii ? QString() : PathFromBytes(QByteArrayView(name, qsizetype(length)));
+    const qsizetype nameSize = ascii ? qsizetype(length) : decoded.size();
+    const QChar separator = QDir::separator();
+    const bool joined = folder.isEmpty() || folder.back() != separator; // as JoinFolder
+    QString out(folder.size() + (joined ? 1 : 0) + nameSize, Qt::Uninitialized);
+    QChar* at = std::copy_n(folder.constData(), folder.size(), out.data());
+    if (joined)
+        *at++ = separator;
+    if (ascii)
+        std::transform(name, name + length, at, [](char c) { return QChar(char16_t(c)); });
+    else
+        std::copy_n(decoded.constData(), nameSize, at);
+    return out;
 }
 
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)

@@ -13,6 +13,10 @@ struct DirEntry {
     /** The name's ASCII match key (AsciiTermBytes) when a folder cache knows it; null otherwise. */
     const char* key = nullptr;
     std::size_t keyLength = 0;
+    /** The visitor's EntryWanted is known to hold for it (a folder cache gives only those); false: not known. */
+    bool wanted = false;
+    /** The entry's text, JoinFolder of its folder and name, when a folder cache keeps it; null otherwise. */
+    const QString* text = nullptr;
 };
 
 /** What a walk calls back; the walker itself knows nothing of windows. */

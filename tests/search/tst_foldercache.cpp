@@ -8,6 +8,7 @@
 #include "lists/listsession.h"
 #include "lists/listprogress.h"
 #include "search/foldercache.h"
+#include "search/folderread.h"
 #include "search/folderwalker.h"
 #include "search/searchsession.h"
 #include "support/fakeseams.h"
@@ -42,14 +43,19 @@ struct Recorder final : WalkVisitor {
 struct SongRecorder final : WalkVisitor {
     QByteArray test = "ends in .mp3";
     QStringList lines;
+    mutable int tested = 0; // entries EntryWanted was asked about (by the walk or by Entry)
     void Entry(const QString& folder, const DirEntry& entry) override
     {
-        if (EntryWanted(entry))
-            lines.append(folder + u'|' + PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length))));
+        const QString name = PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length)));
+        if (entry.wanted || EntryWanted(entry))
+            lines.append(folder + u'|' + name);
+        if (entry.text && *entry.text != JoinFolder(folder, name))
+            lines.append(u"a wrong text: "_s + *entry.text);
     }
     QByteArray EntryTestName() const override { return test; }
     bool EntryWanted(const DirEntry& entry) const override
     {
+        ++tested;
         const std::string_view name(entry.name, entry.length);
         return test == "ends in .mp3" ? name.ends_with(".mp3") : name.find('o') != name.npos;
     }
@@ -64,12 +70,14 @@ QStringList walk(const QString& folder, WalkOptions options, FolderCache* cache)
 }
 
 QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* cache,
-                      const QByteArray& test = "ends in .mp3")
+                      const QByteArray& test = "ends in .mp3", int* tested = nullptr)
 {
     options.cache = cache;
     SongRecorder recorder;
     recorder.test = test;
     WalkFolder(folder, options, recorder);
+    if (tested)
+        *tested = recorder.tested;
     return recorder.lines;
 }
 
@@ -197,7 +205,7 @@ private Q_SLOTS:
         row("file renamed", [](const QString& r) { renamePath(r + u"/a/one.mp3"_s, r + u"/a/uno.mp3"_s); }, 1);
         row("folder added", [](const QString& r) { touchPath(r + u"/b/new/song.mp3"_s); }, 2);
         row("folder removed", [](const QString& r) { removeAll(r + u"/a/sub"_s); }, 1);
-        row("folder renamed", [](const QString& r) { renamePath(r + u"/a/sub"_s, r + u"/a/sub2"_s); }, 3);
+        row("folder renamed", [](const QString& r) { renamePath(r + u"/a/sub"_s, r + u"/a/sub2"_s); }, 2);
         row("two folders swap names", [](const QString& r) {
             renamePath(r + u"/a"_s, r + u"/tmp"_s);
             renamePath(r + u"/b"_s, r + u"/a"_s);
@@ -391,6 +399,86 @@ private Q_SLOTS:
         QCOMPARE(stats.folders, qint64(6));
     }
 
+    void songsRememberedSurviveARestart()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"tree"_s);
+        makeTree(root);
+        const QString file = tmp.filePath(u"folders.cache"_s);
+        {
+            FolderCache cache(file);
+            stampsDecide(cache);
+            walkSongs(root, {}, &cache);
+            QVERIFY(cache.Save());
+        }
+        touch(root + u"/b/added later.mp3"_s);
+        FolderCache again(file);
+        stampsDecide(again);
+        int tested = -1;
+        QCOMPARE(walkSongs(root, {}, &again, "ends in .mp3", &tested), walkSongs(root, {}, nullptr));
+        QCOMPARE(tested, 3); // b's entries only: the others' songs came from the file
+        QCOMPARE(walkSongs(root, {}, &again, "has an o", &tested), walkSongs(root, {}, nullptr, "has an o"));
+        QVERIFY(tested > 3); // another test: every entry is tested
+    }
+
+    void folderReadAgainUnchangedKeepsItsSongs()
+    {
+        // Every folder is new to the cache's clock, so each walk reads them all again.
+        QTemporaryDir tmp;
+        makeTree(tmp.path());
+        FolderCache cache;
+        cache.SetClockForTests([] { return timespec{}; });
+        int tested = -1;
+        walkSongs(tmp.path(), {}, &cache);
+        QCOMPARE(walkSongs(tmp.path(), {}, &cache, "ends in .mp3", &tested), walkSongs(tmp.path(), {}, nullptr));
+        QCOMPARE(tested, 0);
+        QCOMPARE(cache.CurrentStats().foldersRead, qint64(12));
+        QVERIFY(QFile::remove(tmp.filePath(u"a/two.mp3"_s)));
+        touch(tmp.filePath(u"a/sub/deeper/y.mp3"_s));
+        QCOMPARE(walkSongs(tmp.path(), {}, &cache, "ends in .mp3", &tested), walkSongs(tmp.path(), {}, nullptr));
+        QCOMPARE(tested, 4); // a (one.mp3, sub) and a/sub/deeper (x.mp3, y.mp3) changed
+    }
+
+    void sameFolderByAnotherPathGivesThatPath()
+    {
+        // One folder reached by two texts (a symbolic link, a final separator)
+        // shares its remembered entries; each walk gives its own text.
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"tree"_s);
+        makeTree(root);
+        symlinkTo(root, tmp.filePath(u"alias"_s));
+        FolderCache cache;
+        stampsDecide(cache);
+        for (int i = 0; i < 2; ++i) {
+            for (const QString& text : {root, tmp.filePath(u"alias"_s), root + u"/"_s}) {
+                QCOMPARE(walkSongs(text, {}, &cache), walkSongs(text, {}, nullptr));
+                QCOMPARE(search({text}, std::shared_ptr<FolderCache>(&cache, [](FolderCache*) {})).paths,
+                         search({text}, nullptr).paths);
+            }
+        }
+        QCOMPARE(cache.CurrentStats().foldersRead, qint64(6));
+    }
+
+    void folderTextsJoinAsJoinFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("the root") << QString() << QByteArray("a.mp3");
+        QTest::newRow("after a separator") << u"/"_s << QByteArray("a.mp3");
+        QTest::newRow("a folder") << u"/x y"_s << QByteArray("a.mp3");
+        QTest::newRow("UTF-8") << u"/x/"_s << QByteArray("caf\xc3\xa9 \xe6\x97\xa5.mp3");
+        QTest::newRow("not UTF-8") << u"/x"_s << QByteArray("caf\xe9.mp3");
+        QTest::newRow("a non-ASCII folder") << u"/\u00e9t\u00e9"_s << QByteArray("a");
+    }
+    void folderTextsJoinAsJoinFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, name);
+        const QString joined = JoinFolderBytes(folder, name.constData(), std::size_t(name.size()));
+        QCOMPARE(joined, JoinFolder(folder, PathFromBytes(name)));
+        QCOMPARE(PathToBytes(joined).endsWith(name), true);
+    }
+
     void damagedOrForeignCacheFileIsIgnored_data()
     {
         QTest::addColumn<int>("damage");
@@ -419,7 +507,7 @@ private Q_SLOTS:
         case 1: data.chop(7); break;
         case 2: data[data.size() / 2] = char(data[data.size() / 2] ^ 0x20); break;
         case 3: data.replace(0, 8, "NOTOURS!"); break;
-        case 4: putU32(8, 2); break;
+        case 4: putU32(8, 1); break; // the version before this one
         case 5: putU32(12, ::geteuid() + 1); break;
         default: break;
         }
