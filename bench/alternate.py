@@ -1,0 +1,58 @@
+"""Times commands side by side: one run of each in turn, round after round,
+so that every command meets the same load (on a shared machine the load
+changes from second to second, which blocks of runs of one command each
+would show as a difference between the commands).
+
+    python3 bench/alternate.py RUNS WARMUPS NAME=COMMAND...
+
+Each COMMAND is split at blanks (no shell), its output goes to /dev/null and
+it must end with exit code 0. Prints per command: NAME_wall_ms_median,
+NAME_cpu_ms_median (user and system of the process), and for every command
+after the first: NAME_ratio_median, the median of its round-by-round ratio
+to the first command's wall time."""
+
+import os
+import statistics
+import sys
+import time
+
+
+def run(argv):
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        start = time.perf_counter_ns()
+        pid = os.posix_spawn(argv[0], argv, os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = (time.perf_counter_ns() - start) / 1e6
+    finally:
+        os.close(devnull)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"failed: {' '.join(argv)}")
+    return wall, (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def main():
+    runs, warmups = int(sys.argv[1]), int(sys.argv[2])
+    commands = [arg.split("=", 1) for arg in sys.argv[3:]]
+    for _ in range(warmups):
+        for _, command in commands:
+            run(command.split())
+    wall = {name: [] for name, _ in commands}
+    cpu = {name: [] for name, _ in commands}
+    for _ in range(runs):
+        for name, command in commands:
+            w, c = run(command.split())
+            wall[name].append(w)
+            cpu[name].append(c)
+    first = commands[0][0]
+    for name, _ in commands:
+        print(f"{name}_wall_ms_median {statistics.median(wall[name]):.1f}")
+        print(f"{name}_cpu_ms_median {statistics.median(cpu[name]):.1f}")
+        if name != first:
+            ratios = [a / b for a, b in zip(wall[name], wall[first])]
+            print(f"{name}_ratio_median {statistics.median(ratios):.3f}")
+
+
+if __name__ == "__main__":
+    main()
