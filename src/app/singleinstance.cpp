@@ -9,6 +9,12 @@
 #include <QLockFile>
 
 #ifdef Q_OS_UNIX
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -53,6 +59,40 @@ QString canonicalFolder(const QString& dataFolder)
 }
 
 #ifdef Q_OS_UNIX
+/**
+ * An exclusive lock on the file at path (made when missing) for as long as it
+ * lives; waits up to waitMs for another process to let go of it, then goes on
+ * without. The system ends the lock with its process, so a start that
+ * crashed leaves no stale lock. The file stays: were it removed, a start
+ * still waiting on it and one making it anew could both hold "the" lock.
+ * Nothing is written to it, so taking it costs no disk write.
+ */
+class StartLock
+{
+public:
+    StartLock(const QString& path, int waitMs)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                      0600))
+    {
+        if (m_fd < 0)
+            return;
+        const QDeadlineTimer deadline(waitMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)
+               && !deadline.hasExpired())
+            QThread::msleep(10);
+    }
+    ~StartLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 /** True when path is a folder (not a link to one) of this user that nobody else may enter. */
 bool isPrivateFolder(const QString& path)
 {
@@ -139,11 +179,11 @@ bool SingleInstance::Claim()
 
     // Two starts at the same moment take turns here.
 #ifdef Q_OS_UNIX
-    QLockFile lock(m_key + u".lock"_s);
+    const StartLock lock(m_key + u".lock"_s, kWaitMs);
 #else
     QLockFile lock(QDir(QDir::tempPath()).filePath(m_key + u".lock"_s));
-#endif
     lock.tryLock(kWaitMs);
+#endif
 
     QLocalSocket socket;
     socket.connectToServer(m_key);
@@ -159,7 +199,12 @@ bool SingleInstance::Claim()
 
     QLocalServer::removeServer(m_key); // left behind by a program that crashed
     m_server = new QLocalServer(this);
+#ifndef Q_OS_UNIX
+    // On Unix the socket lies in a folder only this user may enter; limiting
+    // the socket itself as well would make the server build it in a folder of
+    // its own and move it, which costs the start more than all the rest here.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+#endif
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
     m_server->listen(m_key); // when even this fails, the program runs on its own
     return true;

@@ -2,6 +2,7 @@
 #include "core/inifile.h"
 #include "core/savefile.h"
 #include "support/snapshot.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,17 @@ bool ownerAndMode(const QString& path, uid_t* owner, mode_t* mode)
 class tst_app : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+#ifdef Q_OS_UNIX
+    void initTestCase()
+    {
+        // Sockets and start locks of these runs go to a private runtime
+        // folder of their own, removed with it.
+        QVERIFY(m_runtime.isValid());
+        QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+#endif
+
     void secondClaimAsksTheFirst()
     {
         QTemporaryDir data;
@@ -103,6 +115,22 @@ private Q_SLOTS:
         QTemporaryDir other; // another data folder is another program
         SingleInstance third(other.path());
         QVERIFY(third.Claim());
+    }
+
+    void startLockLeftBehindIsNoObstacle()
+    {
+        // The lock file of a start that crashed (or of an older version) stays
+        // where it was; the next start takes the lock and listens.
+        QTemporaryDir data;
+        const QString key = SingleInstance::KeyFor(data.path());
+        if (key.isEmpty())
+            QSKIP("no private runtime folder here");
+        writeBytes(key + u".lock"_s, "12345\nsonghound\nelsewhere\n");
+        SingleInstance first(data.path());
+        QVERIFY(first.Claim());
+        QCOMPARE(first.ServerPath(), key);
+        SingleInstance second(data.path());
+        QVERIFY(!second.Claim());
     }
 
     void keyDependsOnTheDataFolder()
@@ -298,6 +326,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(data.filePath(u".welcomed"_s))); // asked again next time
     }
 #endif
+
+private:
+    QTemporaryDir m_runtime;
 };
 
 QTEST_GUILESS_MAIN(tst_app)
