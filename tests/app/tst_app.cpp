@@ -194,6 +194,44 @@ private Q_SLOTS:
         QCOMPARE(mode & 0777, mode_t(0700));
     }
 
+    void showRequestsAsTheyArrive_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces"); // written one after another
+        QTest::addColumn<int>("requests");
+        QTest::addRow("one") << QList<QByteArray>{"show\n"} << 1;
+        QTest::addRow("in pieces") << QList<QByteArray>{"sh", "ow", "\n"} << 1;
+        QTest::addRow("two at once") << QList<QByteArray>{"show\nshow\n"} << 2;
+        QTest::addRow("after other bytes") << QList<QByteArray>{"hello\nsh", "ow\n"} << 1;
+        QTest::addRow("cut short") << QList<QByteArray>{"sho"} << 0;
+        QTest::addRow("nothing") << QList<QByteArray>{} << 0;
+    }
+    void showRequestsAsTheyArrive()
+    {
+        // Each whole request that a later start sends asks for the window once,
+        // however the bytes come; the connection is closed when the start ends.
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, requests);
+        QTemporaryDir data;
+        SingleInstance first(data.path());
+        QVERIFY(first.Claim());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        const QByteArray path = QFile::encodeName(first.ServerPath());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        for (const QByteArray& piece : pieces) {
+            QCOMPARE(::write(fd, piece.constData(), size_t(piece.size())), ssize_t(piece.size()));
+            QTest::qWait(20); // read apart
+        }
+        ::close(fd);
+        QTRY_COMPARE(shown.size(), requests);
+        QTest::qWait(50); // and no more after
+        QCOMPARE(shown.size(), requests);
+    }
+
     void foreignFoldersAndListenersAreNotUsed()
     {
         // Another user's folder where ours would be made, and another user
