@@ -47,9 +47,10 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    void acceptConnection(); // of Qt's local server (not on Unix)
+
     QString m_key;
     // Unix: the system's own sockets (app/unixsocket.h); elsewhere Qt's local server.
     LocalListener* m_listener = nullptr;
     QLocalServer* m_server = nullptr;
-    void acceptConnection();
 };
