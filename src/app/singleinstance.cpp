@@ -4,15 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
 
 #ifdef Q_OS_UNIX
-#include <sys/socket.h>
+#include "app/unixsocket.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#else
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -61,26 +63,6 @@ bool isPrivateFolder(const QString& path)
            && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
-/** True when the process at the other end of socket runs as this user. */
-bool peerIsThisUser(const QLocalSocket& socket)
-{
-    const int fd = static_cast<int>(socket.socketDescriptor());
-#ifdef SO_PEERCRED
-    struct ucred peer {};
-    socklen_t length = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
-           && peer.uid == ::geteuid();
-#else
-    uid_t uid = 0;
-    gid_t gid = 0;
-    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::geteuid();
-#endif
-}
-#else
-bool peerIsThisUser(const QLocalSocket&)
-{
-    return true; // the socket's own access rights keep other users out
-}
 #endif
 } // namespace
 
@@ -88,6 +70,8 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
     : QObject(parent), m_key(KeyFor(dataFolder))
 {
 }
+
+SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::RuntimeFolder()
 {
@@ -127,6 +111,29 @@ QString SingleInstance::KeyFor(const QString& dataFolder)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+QString SingleInstance::ServerPath() const
+{
+    return m_listener ? m_listener->Path() : QString();
+}
+
+bool SingleInstance::Claim()
+{
+    if (m_key.isEmpty())
+        return true; // no private place for the socket: the program runs on its own
+
+    const StartLock lock(m_key + u".lock"_s, kWaitMs); // two starts at the same moment take turns
+    if (AskLocalProgram(m_key, kShowRequest, kWaitMs) == AskResult::Asked)
+        return false;
+    // Nobody there, a socket left by a program that crashed, or another
+    // user's program (only root could have put it there): the name is taken over.
+    ::unlink(QFile::encodeName(m_key).constData());
+    m_listener = LocalListener::Listen(m_key, kShowRequest.toByteArray(), this);
+    if (m_listener) // when even this fails, the program runs on its own
+        connect(m_listener, &LocalListener::messageReceived, this, &SingleInstance::showRequested);
+    return true;
+}
+#else
 QString SingleInstance::ServerPath() const
 {
     return m_server && m_server->isListening() ? m_server->fullServerName() : QString();
@@ -138,23 +145,17 @@ bool SingleInstance::Claim()
         return true; // no private place for the socket: the program runs on its own
 
     // Two starts at the same moment take turns here.
-#ifdef Q_OS_UNIX
-    QLockFile lock(m_key + u".lock"_s);
-#else
     QLockFile lock(QDir(QDir::tempPath()).filePath(m_key + u".lock"_s));
-#endif
     lock.tryLock(kWaitMs);
 
+    // The pipe's own access rights keep other users out.
     QLocalSocket socket;
     socket.connectToServer(m_key);
     if (socket.waitForConnected(kWaitMs)) {
-        if (peerIsThisUser(socket)) {
-            socket.write(kShowRequest.data(), kShowRequest.size());
-            socket.waitForBytesWritten(kWaitMs);
-            socket.disconnectFromServer();
-            return false;
-        }
-        socket.abort(); // not ours: take the name over
+        socket.write(kShowRequest.data(), kShowRequest.size());
+        socket.waitForBytesWritten(kWaitMs);
+        socket.disconnectFromServer();
+        return false;
     }
 
     QLocalServer::removeServer(m_key); // left behind by a program that crashed
@@ -169,13 +170,10 @@ void SingleInstance::acceptConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(*socket)) {
-            socket->abort();
-            continue;
-        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->readAll().contains(kShowRequest))
                 Q_EMIT showRequested();
         });
     }
 }
+#endif

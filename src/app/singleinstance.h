@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class LocalListener;
 class QLocalServer;
 
 /**
@@ -16,6 +17,7 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     /**
      * True when this process is the first: it now listens. False when another
@@ -45,8 +47,10 @@ Q_SIGNALS:
     void showRequested();
 
 private:
-    void acceptConnection();
+    void acceptConnection(); // of Qt's local server (not on Unix)
 
     QString m_key;
+    // Unix: the system's own sockets (app/unixsocket.h); elsewhere Qt's local server.
+    LocalListener* m_listener = nullptr;
     QLocalServer* m_server = nullptr;
 };

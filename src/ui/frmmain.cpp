@@ -71,7 +71,6 @@ frmMain::frmMain(UiHub& context, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_context(context), m_trayProbe([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
-      m_trayAvailable(m_trayProbe()),
       m_processEnd([] { QCoreApplication::exit(0); })
 {
     setObjectName(u"frmMain"_s);
@@ -306,14 +305,20 @@ void frmMain::StartUp()
         mnuStartTray->setChecked(false);
     } else {
         mnuStartTray->setChecked(true);
-        if (!m_trayAvailable)
+        if (!trayAvailable())
             showMinimized(); // no tray to come back from: the task bar keeps it reachable
     }
     if (isVisible() && !isMinimized()) {
         activateWindow();
         FocusSearchBox();
     }
-    CreateIcon();
+    if (m_trayAvailable.has_value()) {
+        CreateIcon();
+    } else {
+        // The window first: the tray is looked for once it has been painted.
+        m_iconAfterFirstPaint = true;
+        m_client->installEventFilter(this);
+    }
     // The desktop's tray may come later (a session still starting) or go away.
     auto* trayWatch = new QTimer(this);
     connect(trayWatch, &QTimer::timeout, this, &frmMain::CheckTray);
@@ -394,6 +399,14 @@ void frmMain::dropEvent(QDropEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_client && event->type() == QEvent::Paint && m_iconAfterFirstPaint) {
+        m_iconAfterFirstPaint = false;
+        m_client->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (!m_unloading)
+                CreateIcon();
+        });
+    }
     if (watched == imgBG && event->type() == QEvent::MouseButtonDblClick) {
         imgBG_DblClick();
         return true;

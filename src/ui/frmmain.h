@@ -82,7 +82,8 @@ public:
     }
     /** How the tray is looked for (tests: a tray that comes or goes). */
     void SetTrayProbe(std::function<bool()> probe) { m_trayProbe = std::move(probe); }
-    bool TrayAvailable() const { return m_trayAvailable; }
+    /** Whether the desktop has a tray, as last looked for (false before the first look). */
+    bool TrayAvailable() const { return m_trayAvailable.value_or(false); }
     /** What ends the program after ShutDown (default: leave the event loops). */
     void SetProcessEnd(std::function<void()> end) { m_processEnd = std::move(end); }
     /** Least time between two updates of the progress window during a search (ms). */
@@ -210,12 +211,20 @@ private:
     void submnuHelp_Click();
     void submnuAbout_Click();
     void imgBG_DblClick();
+    /** m_trayAvailable, looked for now when not yet known. */
+    bool trayAvailable();
 
     UiHub& m_context;
     QWidget* m_client = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::function<bool()> m_trayProbe;
-    bool m_trayAvailable;
+    /**
+     * Whether the desktop has a tray; empty until first looked for. Looking
+     * can ask the desktop's message bus and take a while, so a start that
+     * shows the window looks after its first paint.
+     */
+    std::optional<bool> m_trayAvailable;
+    bool m_iconAfterFirstPaint = false; // m_client's first paint makes the tray icon
     /** Where the window stood (outer top-left, twips) when it went to the tray. */
     std::optional<std::pair<double, double>> m_trayPlace;
     std::function<void()> m_processEnd;

@@ -146,9 +146,16 @@ void frmMain::buildMenus()
 
 // ---------------------------------------------------------------- tray
 
+bool frmMain::trayAvailable()
+{
+    if (!m_trayAvailable)
+        m_trayAvailable = m_trayProbe();
+    return *m_trayAvailable;
+}
+
 void frmMain::CreateIcon()
 {
-    if (m_tray || !m_trayAvailable || !m_trayProbe())
+    if (m_tray || !trayAvailable() || !m_trayProbe())
         return;
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setObjectName(u"trayIcon"_s);
@@ -163,7 +170,7 @@ void frmMain::CheckTray()
     if (m_unloading)
         return;
     const bool available = m_trayProbe();
-    if (available == m_trayAvailable)
+    if (m_trayAvailable == available)
         return;
     // A tray that came after start-up gets the icon; without one, Close minimises.
     m_trayAvailable = available;
@@ -194,7 +201,7 @@ void frmMain::HideToTray()
 {
     if (!OptionOn(m_context.state.RememberLastOption))
         txtSearch->clear();
-    if (m_trayAvailable) {
+    if (trayAvailable()) {
         if (isVisible() && !isMinimized()) {
             const Twips::Rect outer = Twips::OuterRect(this);
             m_trayPlace = std::make_pair(outer.left, outer.top);

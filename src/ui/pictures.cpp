@@ -90,12 +90,26 @@ void InitPictures()
     Q_UNUSED(done);
 }
 
+/**
+ * One of the program's own pictures, read by the reader of the format its
+ * name tells and by no other. Qt reads PNG itself; a reader left to find the
+ * format loads every image plugin installed to ask each of them first, which
+ * costs the start of the program more than reading all its pictures. Null
+ * when the resource is missing.
+ */
+QPixmap resourcePicture(const QString& path)
+{
+    QImageReader reader(path, path.endsWith(u".jpg"_s) ? "jpeg" : "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 } // namespace
 
 QPixmap ProgramPicture(const QString& resourcePath)
 {
     InitPictures();
-    return QPixmap(resourcePath);
+    return resourcePicture(resourcePath);
 }
 
 QPixmap Picture(const QString& name, const QSize& size)
@@ -107,7 +121,7 @@ QPixmap Picture(const QString& name, const QSize& size)
     const QString drawn = drawnPicture(name);
     if (drawn.isEmpty())
         return {};
-    const QPixmap picture(drawn);
+    const QPixmap picture = resourcePicture(drawn);
     if (picture.isNull())
         return {};
     // Never enlarged: the drawings are made at the size the windows show them.
@@ -129,7 +143,7 @@ QIcon ProductIcon()
         InitPictures();
         auto* made = new QIcon;
         for (int size : {16, 24, 32, 48, 64, 128, 256})
-            made->addFile(u":/icons/songhound-%1.png"_s.arg(size), QSize(size, size));
+            made->addPixmap(resourcePicture(u":/icons/songhound-%1.png"_s.arg(size)));
         return made;
     }();
     return *icon;

@@ -2,6 +2,7 @@
 #include "core/inifile.h"
 #include "core/savefile.h"
 #include "support/snapshot.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,17 @@ bool ownerAndMode(const QString& path, uid_t* owner, mode_t* mode)
 class tst_app : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+#ifdef Q_OS_UNIX
+    void initTestCase()
+    {
+        // Sockets and start locks of these runs go to a private runtime
+        // folder of their own, removed with it.
+        QVERIFY(m_runtime.isValid());
+        QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+#endif
+
     void secondClaimAsksTheFirst()
     {
         QTemporaryDir data;
@@ -103,6 +115,22 @@ private Q_SLOTS:
         QTemporaryDir other; // another data folder is another program
         SingleInstance third(other.path());
         QVERIFY(third.Claim());
+    }
+
+    void startLockLeftBehindIsNoObstacle()
+    {
+        // The lock file of a start that crashed (or of an older version) stays
+        // where it was; the next start takes the lock and listens.
+        QTemporaryDir data;
+        const QString key = SingleInstance::KeyFor(data.path());
+        if (key.isEmpty())
+            QSKIP("no private runtime folder here");
+        writeBytes(key + u".lock"_s, "12345\nsonghound\nelsewhere\n");
+        SingleInstance first(data.path());
+        QVERIFY(first.Claim());
+        QCOMPARE(first.ServerPath(), key);
+        SingleInstance second(data.path());
+        QVERIFY(!second.Claim());
     }
 
     void keyDependsOnTheDataFolder()
@@ -164,6 +192,44 @@ private Q_SLOTS:
         QVERIFY(S_ISDIR(mode));
         QCOMPARE(owner, ::geteuid());
         QCOMPARE(mode & 0777, mode_t(0700));
+    }
+
+    void showRequestsAsTheyArrive_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces"); // written one after another
+        QTest::addColumn<int>("requests");
+        QTest::addRow("one") << QList<QByteArray>{"show\n"} << 1;
+        QTest::addRow("in pieces") << QList<QByteArray>{"sh", "ow", "\n"} << 1;
+        QTest::addRow("two at once") << QList<QByteArray>{"show\nshow\n"} << 2;
+        QTest::addRow("after other bytes") << QList<QByteArray>{"hello\nsh", "ow\n"} << 1;
+        QTest::addRow("cut short") << QList<QByteArray>{"sho"} << 0;
+        QTest::addRow("nothing") << QList<QByteArray>{} << 0;
+    }
+    void showRequestsAsTheyArrive()
+    {
+        // Each whole request that a later start sends asks for the window once,
+        // however the bytes come; the connection is closed when the start ends.
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, requests);
+        QTemporaryDir data;
+        SingleInstance first(data.path());
+        QVERIFY(first.Claim());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        const QByteArray path = QFile::encodeName(first.ServerPath());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        for (const QByteArray& piece : pieces) {
+            QCOMPARE(::write(fd, piece.constData(), size_t(piece.size())), ssize_t(piece.size()));
+            QTest::qWait(20); // read apart
+        }
+        ::close(fd);
+        QTRY_COMPARE(shown.size(), requests);
+        QTest::qWait(50); // and no more after
+        QCOMPARE(shown.size(), requests);
     }
 
     void foreignFoldersAndListenersAreNotUsed()
@@ -298,6 +364,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(data.filePath(u".welcomed"_s))); // asked again next time
     }
 #endif
+
+private:
+    QTemporaryDir m_runtime;
 };
 
 QTEST_GUILESS_MAIN(tst_app)

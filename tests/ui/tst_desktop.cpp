@@ -291,6 +291,28 @@ private Q_SLOTS:
         QVERIFY(main.isMinimized());
     }
 
+    void trayIsLookedForOnceTheWindowIsPainted()
+    {
+        // Looking for the tray can take a while on a desktop (its message bus
+        // is asked): a start that shows the window shows it first.
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        run->main = std::make_unique<frmMain>(run->context);
+        frmMain& main = *run->main;
+        int looks = 0;
+        main.SetTrayProbe([&looks] {
+            ++looks;
+            return true;
+        });
+        main.SetProcessEnd([] {});
+        main.StartUp();
+        QCOMPARE(looks, 0);
+        QVERIFY(!main.findChild<QSystemTrayIcon*>(u"trayIcon"_s));
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // Well before the tray watch's first look.
+        QTRY_VERIFY_WITH_TIMEOUT(main.findChild<QSystemTrayIcon*>(u"trayIcon"_s), 1000);
+        QVERIFY(main.TrayAvailable());
+    }
+
     // ------------------------------------------------------------ dialogs
 
     void songBrowserIsResizableWithWholeNames()
