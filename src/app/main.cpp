@@ -7,7 +7,6 @@
 #include "core/settingsflags.h"
 #include "search/foldercache.h"
 #include "ui/frmmain.h"
-#include "ui/pictures.h"
 #include "ui/uihub.h"
 #include "ui/uiseams.h"
 
@@ -17,7 +16,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Songhound"));
-    QApplication::setWindowIcon(ProductIcon());
     // Closing the main window leaves the program in the tray; only ShutDown ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

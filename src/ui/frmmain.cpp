@@ -24,6 +24,7 @@
 #include "ui/uihub.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -75,7 +76,6 @@ frmMain::frmMain(UiHub& context, QWidget* parent)
 {
     setObjectName(u"frmMain"_s);
     setWindowTitle(u"Songhound"_s);
-    setWindowIcon(ProductIcon());
     setAcceptDrops(true);
     m_context.main = this;
     buildControls();
@@ -313,6 +313,7 @@ void frmMain::StartUp()
         FocusSearchBox();
     }
     if (m_trayAvailable.has_value()) {
+        showProductIcon();
         CreateIcon();
     } else {
         // The window first: the tray is looked for once it has been painted.
@@ -397,14 +398,25 @@ void frmMain::dropEvent(QDropEvent* event)
         AcceptAsCopy(event);
 }
 
+void frmMain::showProductIcon()
+{
+    // Every size of the icon goes to the window manager: decoded and sent
+    // once the window stands, so that it does not hold back the first paint.
+    const QIcon icon = ProductIcon();
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::Paint && m_iconAfterFirstPaint) {
         m_iconAfterFirstPaint = false;
         m_client->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
-            if (!m_unloading)
-                CreateIcon();
+            if (m_unloading)
+                return;
+            showProductIcon();
+            CreateIcon();
         });
     }
     if (watched == imgBG && event->type() == QEvent::MouseButtonDblClick) {

@@ -213,6 +213,8 @@ private:
     void imgBG_DblClick();
     /** m_trayAvailable, looked for now when not yet known. */
     bool trayAvailable();
+    /** Gives the program and this window the product icon (all its sizes). */
+    void showProductIcon();
 
     UiHub& m_context;
     QWidget* m_client = nullptr;

@@ -9,6 +9,9 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 // The resources are compiled into this static library; nothing else refers to
@@ -66,6 +69,22 @@ void writeCachedCopy(const QString& cacheFile, const QString& key, const QImage&
         file.cancelWriting();
 }
 
+constexpr int kProductIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+/** The product icon's file of the smallest size that fills target (else the largest). */
+QString productIconFile(const QSize& target)
+{
+    const int wanted = std::max(target.width(), target.height());
+    int chosen = kProductIconSizes[std::size(kProductIconSizes) - 1];
+    for (int size : kProductIconSizes) {
+        if (size >= wanted) {
+            chosen = size;
+            break;
+        }
+    }
+    return u":/icons/songhound-%1.png"_s.arg(chosen);
+}
+
 /** The drawn picture that stands for a name the windows use; empty when none does. */
 QString drawnPicture(const QString& name)
 {
@@ -116,9 +135,8 @@ QPixmap Picture(const QString& name, const QSize& size)
 {
     InitPictures();
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    if (name == u"songhound"_s)
-        return ProductIcon().pixmap(size, ratio);
-    const QString drawn = drawnPicture(name);
+    const QString drawn =
+        name == u"songhound"_s ? productIconFile((QSizeF(size) * ratio).toSize()) : drawnPicture(name);
     if (drawn.isEmpty())
         return {};
     const QPixmap picture = resourcePicture(drawn);
@@ -142,7 +160,7 @@ QIcon ProductIcon()
     static const QIcon* const icon = [] {
         InitPictures();
         auto* made = new QIcon;
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
+        for (int size : kProductIconSizes)
             made->addPixmap(resourcePicture(u":/icons/songhound-%1.png"_s.arg(size)));
         return made;
     }();

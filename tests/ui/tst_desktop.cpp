@@ -311,6 +311,9 @@ private Q_SLOTS:
         // Well before the tray watch's first look.
         QTRY_VERIFY_WITH_TIMEOUT(main.findChild<QSystemTrayIcon*>(u"trayIcon"_s), 1000);
         QVERIFY(main.TrayAvailable());
+        // The product icon (every size) comes with it, for the window and the tray.
+        QVERIFY(main.windowIcon().availableSizes().contains(QSize(256, 256)));
+        QVERIFY(!main.findChild<QSystemTrayIcon*>(u"trayIcon"_s)->icon().isNull());
     }
 
     // ------------------------------------------------------------ dialogs
