@@ -13,6 +13,7 @@
 
 #include "core/appstate.h"
 #include "core/inifile.h"
+#include "core/largeheap.h"
 #include "results/songdetails.h"
 #include "search/searchdriver.h"
 #include "support/fakeseams.h"
@@ -357,6 +358,7 @@ int screenshot(const QString& prefix)
 
 int main(int argc, char* argv[])
 {
+    PrepareLargeHeap(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The start-up benchmark: the time from the start of the process until its main
 # window is shown and painted, songhound against a bare QMainWindow program
-# (bench/startup/bare.cpp), side by side with hyperfine. Both end on the event
+# (bench/startup/bare.cpp), the two in alternation. Both end on the event
 # loop's turn after their window's first paint (SONGHOUND_EXIT_AFTER_SHOWN=1,
 # src/app/firstpaint.cpp), so both are timed the same way. songhound starts
 # with a data folder of its own that has been used once (welcomed, settings and
@@ -14,7 +14,7 @@ set -euo pipefail
 source "$(dirname "$0")/../pin.sh"
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
-sh_install_packages hyperfine python3
+sh_install_packages python3
 
 RUNS=${1:-40}
 OUT=$PWD/bench/out/startup
@@ -36,9 +36,8 @@ wait "$PID" || true
 ls "$OUT/home" >"$OUT/home-files.txt"
 
 export SONGHOUND_EXIT_AFTER_SHOWN=1
-measure() { # platform
-  QT_QPA_PLATFORM=$1 hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$OUT/$1.json" \
-    -n "bare QMainWindow" "$BARE" -n songhound "$APP" >&2
+measure() { # platform: the two programs in alternation, so both meet the same load
+  QT_QPA_PLATFORM=$1 python3 bench/alternate.py "$RUNS" 3 "bare=$BARE" "songhound=$APP" >"$OUT/$1.txt"
 }
 measure offscreen
 XVFB=none
@@ -57,24 +56,22 @@ import sys, os, json, datetime, statistics
 out, runs, machine = sys.argv[1], sys.argv[2], sys.argv[3]
 rows, ratios = [], {}
 for platform in ("offscreen", "xcb"):
-    path = os.path.join(out, platform + ".json")
+    path = os.path.join(out, platform + ".txt")
     if not os.path.exists(path):
         continue
-    bare, app = json.load(open(path))["results"]
-    for r in (bare, app):
-        ok = all(code == 0 for code in r["exit_codes"])
-        assert ok, f"{r['command']} failed on {platform}"
-    med = lambda r: statistics.median(r["times"]) * 1000
-    ratio = med(app) / med(bare)
+    got = dict(line.split() for line in open(path) if line.strip())
+    bare, app = float(got["bare_wall_ms_median"]), float(got["songhound_wall_ms_median"])
+    ratio = float(got["songhound_ratio_median"])
     ratios[platform] = ratio
-    rows.append(f"| {platform} | {med(bare):.1f} ms ± {bare['stddev'] * 1000:.1f} | "
-                f"{med(app):.1f} ms ± {app['stddev'] * 1000:.1f} | {ratio:.2f}× |")
+    rows.append(f"| {platform} | {bare:.1f} ms (CPU {float(got['bare_cpu_ms_median']):.1f}) | "
+                f"{app:.1f} ms (CPU {float(got['songhound_cpu_ms_median']):.1f}) | {ratio:.2f}× |")
 lines = [
     "<!-- startup:begin -->",
     "## Start-up: the main window shown and painted (issue 17)",
     "",
-    f"Command: `bench/startup/run.sh {runs}` (hyperfine `-N`, {runs} runs each after 3 warm-ups, "
-    "the two programs side by side; median ± standard deviation). The time runs from the start of "
+    f"Command: `bench/startup/run.sh {runs}` (`bench/alternate.py`: {runs} rounds after 3 warm-up rounds, "
+    "each round one run of each program, so both meet the same load; medians, and the median of the "
+    "rounds' ratios). The time runs from the start of "
     "the process until the turn of the event loop after the main window's first paint "
     "(`SONGHOUND_EXIT_AFTER_SHOWN=1`), the same for both; the yardstick is a bare `QMainWindow` "
     "program (`bench/startup/bare.cpp`). songhound starts with a data folder used once before "

@@ -4,6 +4,7 @@
 #include "core/appstate.h"
 #include "core/coreseams.h"
 #include "core/datafolder.h"
+#include "core/largeheap.h"
 #include "core/settingsflags.h"
 #include "search/foldercache.h"
 #include "ui/frmmain.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char* argv[])
 {
+    PrepareLargeHeap(); // searches read the folder cache into many small blocks
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Songhound"));
     // Closing the main window leaves the program in the tray; only ShutDown ends it.

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
+#include "core/largeheap.h"
 #include "core/pathbytes.h"
 #include "core/settingsflags.h"
 #include "core/settingskeys.h"
@@ -63,6 +64,7 @@ void UseFolderCache(bool noCache)
 
 int main(int argc, char* argv[])
 {
+    PrepareLargeHeap(); // a search reads the folder cache into many small blocks
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
