@@ -85,7 +85,12 @@ lines = [
     "",
 ]
 for platform, ratio in ratios.items():
-    lines.append(f"- songhound / bare QMainWindow ({platform}): **{ratio:.2f}×** (goal ≤ 1.3×)")
+    if platform == "xcb":
+        lines.append(f"- songhound / bare QMainWindow (xcb, where a window appears): **{ratio:.2f}×** (goal ≤ 1.3×)")
+    else:
+        lines.append(f"- songhound / bare QMainWindow ({platform}): {ratio:.2f}×, for comparison only: nothing "
+                     "appears on a screen there, and most of the difference is the fonts and text that the bare "
+                     "window never draws")
 lines.append("<!-- startup:end -->")
 sys.path.insert(0, "bench")
 from results_section import write_section
