@@ -10,6 +10,7 @@
 // stayed byte for byte as it was, and the peak resident memory of the process.
 
 #include "core/appstate.h"
+#include "core/largeblocks.h"
 #include "core/savefile.h"
 #include "favorites/favorites.h"
 #include "support/fakeseams.h"
@@ -134,6 +135,7 @@ int timeWindow(const QString& data, int runs)
 
 int main(int argc, char* argv[])
 {
+    PrepareLargeHeap(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);

@@ -13,7 +13,7 @@
 
 #include "core/appstate.h"
 #include "core/inifile.h"
-#include "core/largeheap.h"
+#include "core/largeblocks.h"
 #include "results/songdetails.h"
 #include "search/searchdriver.h"
 #include "support/fakeseams.h"

@@ -4,7 +4,7 @@
 #include "core/appstate.h"
 #include "core/coreseams.h"
 #include "core/datafolder.h"
-#include "core/largeheap.h"
+#include "core/largeblocks.h"
 #include "core/settingsflags.h"
 #include "search/foldercache.h"
 #include "ui/frmmain.h"

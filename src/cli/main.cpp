@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
-#include "core/largeheap.h"
+#include "core/largeblocks.h"
 #include "core/pathbytes.h"
 #include "core/settingsflags.h"
 #include "core/settingskeys.h"

@@ -11,3 +11,15 @@
  * either way.
  */
 void PrepareLargeBlock(void* data, qsizetype bytes);
+
+/**
+ * Readies the heap of a process that builds many small blocks at once (the
+ * folder cache read from its file: tens of thousands of folders): the heap
+ * grows in 64 MiB steps, its first step marked fit for huge pages, so that
+ * filling it costs one page fault per 2 MiB instead of one per 4 KiB. Blocks
+ * up to 32 MiB come from the heap (where the C library's own rule ends up
+ * once large blocks have come and gone). Call once, first thing in main.
+ * Does nothing where the C library or the kernel offers no such thing;
+ * memory not touched is never taken.
+ */
+void PrepareLargeHeap();

@@ -402,9 +402,8 @@ void frmMain::showProductIcon()
 {
     // Every size of the icon goes to the window manager: decoded and sent
     // once the window stands, so that it does not hold back the first paint.
-    const QIcon icon = ProductIcon();
-    QApplication::setWindowIcon(icon);
-    setWindowIcon(icon);
+    // Windows without an icon of their own (this one too) take it up.
+    QApplication::setWindowIcon(ProductIcon());
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

@@ -213,7 +213,7 @@ private:
     void imgBG_DblClick();
     /** m_trayAvailable, looked for now when not yet known. */
     bool trayAvailable();
-    /** Gives the program and this window the product icon (all its sizes). */
+    /** Gives the program, and so this window, the product icon (all its sizes). */
     void showProductIcon();
 
     UiHub& m_context;
