@@ -39,46 +39,62 @@ struct Recorder final : WalkVisitor {
     }
 };
 
-/** The entries whose names end in ".mp3" (or the test named `test`), which a cache may remember per folder. */
-struct SongRecorder final : WalkVisitor {
-    QByteArray test = "ends in .mp3";
-    QStringList lines;
-    mutable int tested = 0; // entries EntryWanted was asked about (by the walk or by Entry)
-    void Entry(const QString& folder, const DirEntry& entry) override
-    {
-        const QString name = PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length)));
-        if (entry.wanted || EntryWanted(entry))
-            lines.append(folder + u'|' + name);
-        if (entry.text && *entry.text != JoinFolder(folder, name))
-            lines.append(u"a wrong text: "_s + *entry.text);
-    }
-    QByteArray EntryTestName() const override { return test; }
-    bool EntryWanted(const DirEntry& entry) const override
+/** The test a cache may remember per folder: names ending in ".mp3", or (by another key) holding an "o". */
+struct SongTest final : RememberedTest {
+    QByteArray key = "ends in .mp3";
+    mutable int tested = 0; // entries asked about
+    QByteArray Key() const override { return key; }
+    bool Passes(const DirEntry& entry) const override
     {
         ++tested;
         const std::string_view name(entry.name, entry.length);
-        return test == "ends in .mp3" ? name.ends_with(".mp3") : name.find('o') != name.npos;
+        return key == "ends in .mp3" ? name.ends_with(".mp3") : name.find('o') != name.npos;
+    }
+};
+
+/** The paths of the entries that passed, in order. */
+struct Finds final : FoundVisitor {
+    QStringList lines;
+    void Found(const QString&, const QString& path) override { lines.append(path); }
+};
+
+/** The same from a live walk, as a cache's Find gives them. */
+struct LiveFound final : WalkVisitor {
+    const SongTest& test;
+    QStringList lines;
+    explicit LiveFound(const SongTest& t) : test(t) {}
+    void Entry(const QString& folder, const DirEntry& entry) override
+    {
+        if (test.Passes(entry))
+            lines.append(JoinFolder(folder, PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length)))));
     }
 };
 
 QStringList walk(const QString& folder, WalkOptions options, FolderCache* cache)
 {
-    options.cache = cache;
     Recorder recorder;
-    WalkFolder(folder, options, recorder);
+    WalkFolderThrough(cache, folder, options, recorder);
     return recorder.lines;
 }
 
 QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* cache,
-                      const QByteArray& test = "ends in .mp3", int* tested = nullptr)
+                      const QByteArray& key = "ends in .mp3", int* tested = nullptr)
 {
-    options.cache = cache;
-    SongRecorder recorder;
-    recorder.test = test;
-    WalkFolder(folder, options, recorder);
+    SongTest test;
+    test.key = key;
+    QStringList lines;
+    if (cache) {
+        Finds found;
+        cache->Find(folder, options, test, found);
+        lines = found.lines;
+    } else {
+        LiveFound live(test);
+        WalkFolder(folder, options, live);
+        lines = live.lines;
+    }
     if (tested)
-        *tested = recorder.tested;
-    return recorder.lines;
+        *tested = test.tested;
+    return lines;
 }
 
 /** The cache's clock an hour ahead: no folder of the test is new to it, so only stamps decide. */
@@ -260,7 +276,7 @@ private Q_SLOTS:
         std::vector<Case> cases;
         for (const bool subFolders : {true, false}) {
             for (const bool sameFileSystem : {false, true}) {
-                Case c{WalkOptions{subFolders, sameFileSystem, nullptr}, std::make_unique<FolderCache>()};
+                Case c{WalkOptions{subFolders, sameFileSystem}, std::make_unique<FolderCache>()};
                 stampsDecide(*c.cache);
                 QCOMPARE(walk(root, c.options, c.cache.get()), walk(root, c.options, nullptr));
                 // The songs each folder gave are remembered with it (at the second walk, used at the third).
