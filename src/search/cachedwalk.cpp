@@ -58,10 +58,10 @@ bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& p
         CacheNode& node = *top.node;
         if (top.mode == CachedFrame::Mode::Use && top.skips) {
             // Only the entries that passed and the sub-folders need a look.
-            const auto& passed = top.memo->passed;
+            const CacheMemo& memo = *top.memo;
             while (top.child < node.children.size() && node.children[top.child].index < top.next)
                 ++top.child;
-            const std::uint32_t p = top.memoAt < passed.size() ? passed[top.memoAt] : node.count;
+            const std::uint32_t p = top.memoAt < memo.count ? memo.passed[top.memoAt] : node.count;
             const bool subs = m_options.subFolders && top.child < node.children.size();
             const std::uint32_t c = subs ? node.children[top.child].index : node.count;
             const std::uint32_t index = std::min(p, c);
@@ -119,7 +119,7 @@ bool CachedWalk::give(CachedFrame& top, std::uint32_t index, const char* name, s
         m_found->Found(top.folder, top.texts.back());
         return !cancelled();
     case CachedFrame::Mode::Use:
-        if (top.memoAt >= top.memo->passed.size() || top.memo->passed[top.memoAt] != index)
+        if (top.memoAt >= top.memo->count || top.memo->passed[top.memoAt] != index)
             return true;
         m_found->Found(top.folder, top.memo->texts[top.memoAt++]);
         return !cancelled();
@@ -131,7 +131,7 @@ void CachedWalk::finish(CachedFrame& top)
 {
     if (top.mode == CachedFrame::Mode::Make) { // whole: the memo is kept
         CacheMemo& memo = top.node->newMemo(m_testId);
-        memo.passed = top.passed;
+        memo.setPassed(top.passed);
         memo.texts = std::make_unique<QString[]>(top.texts.size());
         std::move(top.texts.begin(), top.texts.end(), memo.texts.get());
         top.passed.clear();
@@ -199,7 +199,7 @@ CacheNode& CachedWalk::childAt(CachedFrame& top, std::uint32_t index, std::uint3
             }
         }
         CacheChild child{index, offset, node ? std::move(node) : std::make_unique<CacheNode>()};
-        children.insert(children.begin() + std::ptrdiff_t(top.child), std::move(child));
+        children.insert(top.child, std::move(child));
         m_shared.dirty = true;
     }
     return *children[top.child].node;
@@ -296,12 +296,12 @@ void CachedWalk::chooseMode(CachedFrame& frame, CacheNode& node)
     for (std::size_t i = 1; i < node.memos.size(); ++i)
         node.memos[i].texts.reset(); // only the memo in use keeps its texts
     CacheMemo& memo = *frame.memo;
-    if (memo.texts || memo.passed.empty())
+    if (memo.texts || memo.count == 0)
         return;
-    memo.texts = std::make_unique<QString[]>(memo.passed.size());
+    memo.texts = std::make_unique<QString[]>(memo.count);
     std::uint32_t at = 0;
     std::size_t k = 0;
-    for (std::uint32_t i = 0; i < node.count && k < memo.passed.size(); ++i) {
+    for (std::uint32_t i = 0; i < node.count && k < memo.count; ++i) {
         const std::size_t length = std::strlen(node.names + at);
         if (memo.passed[k] == i)
             memo.texts[k++] = JoinFolderBytes(frame.folder, node.names + at, length);
@@ -334,7 +334,7 @@ void CachedWalk::replaceEntries(CacheNode& node)
     }
     old.clear(); // before the names they point into go
     node.take(m_names, m_entries);
-    node.children = std::move(children);
+    node.children.assign(std::move(children));
 }
 
 /**

@@ -31,9 +31,9 @@ struct CacheFileRoot {
 };
 
 /**
- * The file's bytes for roots (oldest first). testKeys[id] is the key of the
- * test the memos number id (index 0 unused); only the tests some memo uses
- * are written.
+ * The file's bytes for roots (oldest first), in memory. testKeys[id] is the
+ * key of the test the memos number id (index 0 unused); only the tests some
+ * memo uses are written.
  */
 QByteArray SerialiseCacheFile(const std::vector<CacheFileRoot>& roots, const std::vector<QByteArray>& testKeys);
 
@@ -47,7 +47,7 @@ struct LoadedCacheFile {
         std::unique_ptr<CacheNode> node;
     };
     std::vector<Root> roots;        // oldest first
-    std::unique_ptr<char[]> names;  // where the nodes' names lie
+    std::unique_ptr<char[]> names;  // where the nodes' names lie, one block of namesSize bytes
     std::size_t namesSize = 0;
 };
 
@@ -75,17 +75,20 @@ QByteArray CacheFileHeader(const char* payload, std::size_t size);
 int OpenCacheFolder(const QString& file, bool create, QByteArray* name, QString* why, bool* missing = nullptr);
 
 /**
- * Reads the file name of the open folder dirFd whole into data: only a plain
- * file the user owns, never through a symbolic link, never blocking. False
- * when it is missing or not such a file.
+ * Reads the file name of the open folder dirFd, as ParseCacheFile does, in
+ * pieces (only the names are kept, in one block): only a plain file the user
+ * owns, never through a symbolic link, never blocking. False when it is
+ * missing, not such a file, or not whole and right.
  */
-bool ReadCacheFile(int dirFd, const QByteArray& name, std::unique_ptr<char[]>& data, std::size_t& size);
+bool LoadCacheFile(int dirFd, const QByteArray& name, LoadedCacheFile& out);
 
 /**
- * Writes data as the file name of the open folder dirFd: a new file beside it
- * (O_EXCL, O_NOFOLLOW, through dirFd, mode 0600), renamed over the name, so a
- * symbolic link there is replaced, never written through, and a reader sees
- * the old file or the new one whole. No sync: a file cut by a crash fails its
- * checksum and is rebuilt. False with a reason on failure (nothing changed).
+ * Writes the file for roots as the file name of the open folder dirFd, in
+ * pieces: a new file beside it (O_EXCL, O_NOFOLLOW, through dirFd, mode
+ * 0600), renamed over the name, so a symbolic link there is replaced, never
+ * written through, and a reader sees the old file or the new one whole. No
+ * sync: a file cut by a crash fails its checksum and is rebuilt. False with a
+ * reason on failure (nothing changed).
  */
-bool WriteCacheFile(int dirFd, const QByteArray& name, const QByteArray& data, QString* error);
+bool WriteCacheFile(int dirFd, const QByteArray& name, const std::vector<CacheFileRoot>& roots,
+                    const std::vector<QByteArray>& testKeys, QString* error);

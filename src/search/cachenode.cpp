@@ -38,7 +38,7 @@ void CacheNode::forget()
     dropNames();
     known = racy = false;
     subFolders = 0;
-    std::vector<CacheChild>().swap(children);
+    children.clear();
     std::vector<CacheMemo>().swap(memos);
 }
 
@@ -55,8 +55,15 @@ CacheMemo& CacheNode::newMemo(std::uint32_t test)
 {
     if (memos.size() >= kMemosPerFolder)
         memos.pop_back();
-    memos.insert(memos.begin(), CacheMemo{test, {}, nullptr});
+    memos.insert(memos.begin(), CacheMemo{test, 0, nullptr, nullptr});
     return memos.front();
+}
+
+void CacheMemo::setPassed(const std::vector<std::uint32_t>& indices)
+{
+    count = static_cast<std::uint32_t>(indices.size());
+    passed.reset(count > 0 ? new std::uint32_t[count] : nullptr);
+    std::copy(indices.begin(), indices.end(), passed.get());
 }
 
 void CacheNode::dropTexts()
@@ -85,11 +92,12 @@ void AddNodeBytes(const CacheNode& node, CacheNodeBytes& bytes)
         bytes.nameBytes += std::int64_t(n->namesSize) - n->count;
         bytes.memoryBytes += std::int64_t(sizeof(CacheNode) + (n->owned ? n->blockSize() : 0)
                                           + n->children.capacity() * sizeof(CacheChild)
+                                          + (n->children.empty() ? 0 : sizeof(std::vector<CacheChild>))
                                           + n->memos.capacity() * sizeof(CacheMemo));
         for (const CacheMemo& memo : n->memos) {
-            bytes.memoryBytes += std::int64_t(memo.passed.capacity() * sizeof(std::uint32_t));
+            bytes.memoryBytes += std::int64_t(memo.count * sizeof(std::uint32_t));
             if (memo.texts) {
-                for (std::size_t i = 0; i < memo.passed.size(); ++i)
+                for (std::size_t i = 0; i < memo.count; ++i)
                     bytes.memoryBytes += std::int64_t(sizeof(QString)) + textBytes(memo.texts[i]);
             }
         }

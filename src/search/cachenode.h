@@ -20,10 +20,13 @@
  * byte for byte as they are.
  */
 struct CacheMemo {
-    std::uint32_t test = 0;            // the cache's number of the test's key
-    std::vector<std::uint32_t> passed; // entry indices, ascending
+    std::uint32_t test = 0;  // the cache's number of the test's key
+    std::uint32_t count = 0; // the entries that passed
+    std::unique_ptr<std::uint32_t[]> passed; // their indices, ascending
     /** The entries' texts (JoinFolder of the folder's text and the name); null: not made in this generation. */
     std::unique_ptr<QString[]> texts;
+
+    void setPassed(const std::vector<std::uint32_t>& indices);
 };
 
 struct CacheNode;
@@ -33,6 +36,45 @@ struct CacheChild {
     std::uint32_t index = 0;
     std::uint32_t offset = 0;
     std::unique_ptr<CacheNode> node;
+};
+
+/** The remembered sub-folders of a folder: nothing held for the many folders that have none. */
+class CacheChildren {
+public:
+    std::size_t size() const { return m_list ? m_list->size() : 0; }
+    bool empty() const { return size() == 0; }
+    std::size_t capacity() const { return m_list ? m_list->capacity() : 0; }
+    CacheChild& operator[](std::size_t i) { return (*m_list)[i]; }
+    const CacheChild& operator[](std::size_t i) const { return (*m_list)[i]; }
+    CacheChild* begin() { return m_list ? m_list->data() : nullptr; }
+    CacheChild* end() { return begin() + size(); }
+    const CacheChild* begin() const { return m_list ? m_list->data() : nullptr; }
+    const CacheChild* end() const { return begin() + size(); }
+    CacheChild& emplace_back() { return grown().emplace_back(); }
+    void insert(std::size_t at, CacheChild&& child)
+    {
+        auto& list = grown();
+        list.insert(list.begin() + std::ptrdiff_t(at), std::move(child));
+    }
+    void reserve(std::size_t n)
+    {
+        if (n > 0)
+            grown().reserve(n);
+    }
+    void assign(std::vector<CacheChild>&& list)
+    {
+        m_list = list.empty() ? nullptr : std::make_unique<std::vector<CacheChild>>(std::move(list));
+    }
+    void clear() { m_list.reset(); }
+
+private:
+    std::vector<CacheChild>& grown()
+    {
+        if (!m_list)
+            m_list = std::make_unique<std::vector<CacheChild>>();
+        return *m_list;
+    }
+    std::unique_ptr<std::vector<CacheChild>> m_list;
 };
 
 /** One remembered folder. */
@@ -53,7 +95,7 @@ struct CacheNode {
     bool racy = false;  // read while its stamp was new: read it again
     bool owned = false;
     /** By entry index, ascending. */
-    std::vector<CacheChild> children;
+    CacheChildren children;
     /** The most recently used first; at most kMemosPerFolder. */
     std::vector<CacheMemo> memos;
 

@@ -101,14 +101,11 @@ struct FolderCache::Impl {
             live = !missing; // a folder not made yet is made by Save
             return;
         }
-        std::unique_ptr<char[]> data;
-        std::size_t size = 0;
         LoadedCacheFile content;
-        loaded = ReadCacheFile(dirFd, name, data, size) && ParseCacheFile(data.get(), size, content);
+        loaded = LoadCacheFile(dirFd, name, content);
         ::close(dirFd);
         if (!loaded)
             return;
-        data.reset();
         for (const QByteArray& key : content.testKeys) {
             if (!key.isEmpty())
                 testId(key); // numbered as the file numbers them: the map is empty still
@@ -246,14 +243,13 @@ bool FolderCache::Save(QString* error)
         locks.emplace_back(root.mutex);
         roots.push_back(CacheFileRoot{*key, root.path, root.node.get()});
     }
-    const QByteArray data = SerialiseCacheFile(roots, d->testKeys);
-    locks.clear();
     QByteArray name;
     QString why;
     const int dirFd = OpenCacheFolder(d->file, true, &name, &why);
-    const bool written = dirFd >= 0 && WriteCacheFile(dirFd, name, data, &why);
+    const bool written = dirFd >= 0 && WriteCacheFile(dirFd, name, roots, d->testKeys, &why);
     if (dirFd >= 0)
         ::close(dirFd);
+    locks.clear();
     if (written)
         return true;
     if (error)

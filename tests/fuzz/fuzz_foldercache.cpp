@@ -40,7 +40,7 @@ bool holdsTogether(const CacheNode& root)
             stack.push_back(child.node.get());
         }
         for (const CacheMemo& memo : n->memos) {
-            for (std::size_t i = 0; i < memo.passed.size(); ++i) {
+            for (std::size_t i = 0; i < memo.count; ++i) {
                 if (memo.passed[i] >= n->count || (i > 0 && memo.passed[i] <= memo.passed[i - 1]))
                     return false;
             }
