@@ -118,7 +118,6 @@ private Q_SLOTS:
     {
         const QString file = QStringLiteral(SH_METAINFO_FILE);
         QCOMPARE(QFileInfo(file).fileName(), kAppId + u".metainfo.xml"_s);
-        QCOMPARE(kAppId, u"org.example.songhound.Songhound"_s); // from the default home page
 
         QXmlStreamReader xml(ReadWholeFile(file));
         QHash<QString, QString> texts;
@@ -149,6 +148,33 @@ private Q_SLOTS:
         // It fails on warnings as well as on errors.
         const ToolRun run = runTool(validator, {u"validate"_s, u"--no-net"_s, file});
         QVERIFY2(run.code == 0, qPrintable(run.out + run.err));
+    }
+
+    void idIsMadeFromTheHomePage_data()
+    {
+        QTest::addColumn<QString>("homePage");
+        QTest::addColumn<QString>("id");
+        QTest::addRow("default") << u"https://songhound.example.org/"_s << u"org.example.songhound.Songhound"_s;
+        QTest::addRow("www, path, hyphen")
+            << u"https://www.Wexmoor-Software.co.uk/songhound/"_s << u"uk.co.wexmoor_software.Songhound"_s;
+        QTest::addRow("port, digit first") << u"http://3d.example.com:8080"_s << u"com.example._3d.Songhound"_s;
+    }
+    void idIsMadeFromTheHomePage()
+    {
+        QFETCH(QString, homePage);
+        QFETCH(QString, id);
+        QTemporaryDir tmp;
+        const QString script = tmp.filePath(u"id.cmake"_s);
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("include(\"" SH_SOURCE_DIR "/cmake/SonghoundAppId.cmake\")\n"
+                   "sh_app_id(id \"${HOME_PAGE}\")\n"
+                   "message(\"${id}\")\n");
+        file.close();
+        const ToolRun run = runTool(QStringLiteral(SH_CMAKE_COMMAND),
+                                    {u"-DHOME_PAGE="_s + homePage, u"-P"_s, script});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.err.trimmed(), id);
     }
 
     void desktopFileCarriesTheId()
