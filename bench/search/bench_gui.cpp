@@ -12,6 +12,7 @@
 //     bench_search_gui --screenshot PREFIX       pictures of the windows (PREFIX-main.png, ...)
 
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/inifile.h"
 #include "core/largeblocks.h"
 #include "results/songdetails.h"
@@ -275,9 +276,14 @@ int timeFill(const QString& tree, const QString& text, int runs)
     // The walk as Search runs it, without the windows.
     const double walk = medianMs(runs, [&] {
         state.SearchText = text;
-        state.CancelFlag = false;
-        state.ResultCount = 0;
-        RunSearch(state, program.messages, program.fakes.drives, SearchHooks{});
+        SearchRequest request;
+        SearchEnd refused = SearchEnd::NoMatch;
+        if (PrepareSearch(state, program.messages, nullptr, request, refused)) {
+            SearchObserver quiet;
+            const CancelToken cancel;
+            TakeSearchOutcome(state, RunSearchSession(request, program.fakes.drives, quiet, cancel),
+                              false);
+        }
     });
     const qint64 matches = state.ResultCount;
     // From the end of the walk to the filled, shown window.

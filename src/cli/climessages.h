@@ -38,17 +38,3 @@ private:
  * would pass over it without a word. Returns how many there were.
  */
 int ReportUnreadableFolders(const char* command, const QStringList& folders, QTextStream& err);
-
-/**
- * A walk's observer (Base: SearchObserver or ListProgress) that tells of each
- * missing folder as the walk meets it, with the Folder/Drive Error message.
- */
-template <class Base>
-class MissingFolderReporter final : public Base {
-public:
-    explicit MissingFolderReporter(IMessages& messages) : m_messages(messages) {}
-    void FolderMissing(const QString& folder) override { ShowFolderDriveError(m_messages, folder); }
-
-private:
-    IMessages& m_messages;
-};

@@ -1,7 +1,6 @@
 #include "lists/listmaker.h"
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
 #include "core/settingsflags.h"
 #include "core/savefile.h"
 #include "core/seams.h"
@@ -9,13 +8,11 @@
 #include "lists/listdocuments.h"
 #include "lists/listprogress.h"
 #include "lists/listsession.h"
-#include "lists/listwalkers.h"
 #include "search/folderwalker.h"
 #include "search/searchdriver.h"
 
 #include <QFileInfo>
 
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,18 +20,6 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 const QString kListTitle = u"Songhound - List"_s;
-
-/** Marks a run as going on for as long as it lives. */
-class RunningMark {
-public:
-    explicit RunningMark(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~RunningMark() { m_flag = false; }
-    RunningMark(const RunningMark&) = delete;
-    RunningMark& operator=(const RunningMark&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 
@@ -50,36 +35,6 @@ ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const 
     request.subFolders = WalksSubFolders(state.IncludeSubFolders);
     request.askBeforeReplacing = true;
     return request;
-}
-
-ListResult MakeList(AppState& state, const ListServices& services, const ListRequest& request)
-{
-    // A second list started while one runs is ignored.
-    if (state.ListRunning)
-        return ListResult{};
-
-    // The run is marked from its acceptance to its last message; the windows'
-    // Stop comes in as CancelFlag, and each missing folder is shown when met.
-    CancelToken cancel;
-    StateListProgress bridge(state, services.progress, cancel);
-    std::optional<RunningMark> running;
-    bridge.onStarting = [&] {
-        running.emplace(state.ListRunning);
-        state.CancelFlag = false;
-        state.ResultCount = 0;
-    };
-    bridge.onMissing = [&](const QString& missing) {
-        ShowFolderDriveError(services.messages, missing, request.messageParent);
-    };
-    ListSessionOutcome details;
-    const ListResult result = MakeListFile(
-        ListServices{services.messages, services.drives, services.desktop, bridge}, request, cancel,
-        &details);
-    if (running && result.outcome != ListOutcome::NoFolders) {
-        state.ResultCount = details.count;
-        state.ListEntries = std::move(details.entries);
-    }
-    return result;
 }
 
 bool CheckListName(IMessages& messages, IDesktop& desktop, const ListRequest& request,

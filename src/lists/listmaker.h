@@ -50,17 +50,16 @@ struct ListRequest {
 ListRequest ListRequestFromSettings(const AppState& state, ListKind kind, const QString& name);
 
 enum class ListOutcome {
-    Ignored,     // a list is being made already; nothing happened
     NameRefused, // empty or unusable name, or a file of that name kept; the dialog stays open
     NoFolders,   // no folder set
-    Stopped,     // CancelFlag set during the run; nothing written
+    Stopped,     // stopped during the run; nothing written
     NoSongs,     // nothing found; nothing written
     Written,     // the file was written
     WriteFailed, // the file could not be written (reported)
 };
 
 struct ListResult {
-    ListOutcome outcome = ListOutcome::Ignored;
+    ListOutcome outcome = ListOutcome::NameRefused;
     /** The file written, or the one that could not be written. */
     QString path;
     /** How many listed folders were neither a folder nor a drive (each reported). */
@@ -77,23 +76,13 @@ struct ListServices {
 
 /**
  * Makes one text or HTML list, from the check of the name to the final
- * message: walks the folders (or every drive) into state.ListEntries counting
- * in state.ResultCount, sorts the entries ignoring letter case, builds the
- * document and writes it atomically into the output folder as name + ".txt"
- * or ".html", replacing a file of that name (after a Yes to the question when
- * request.askBeforeReplacing). Every refusal, missing folder,
- * empty result and failed write is reported through services.messages; a run
- * stopped by state.CancelFlag writes nothing and says nothing. The caller
- * tidies up afterwards (FinishList) unless the outcome is Ignored or
- * NameRefused.
- */
-ListResult MakeList(AppState& state, const ListServices& services, const ListRequest& request);
-
-/**
- * MakeList without the shared state (the command line, a run off the GUI
- * thread): the same checks, question and messages, but each missing folder
- * goes to services.progress.FolderMissing only, and cancel stops the run.
- * Never Ignored. details, when given, gets what the session found.
+ * message, on the thread it is called on (the command line, tests):
+ * CheckListName, then services.progress.Starting, RunListSession and
+ * ReportListOutcome. Every refusal, empty result and failed write is
+ * reported through services.messages; each missing folder goes to
+ * services.progress.FolderMissing. A run stopped by cancel writes nothing and
+ * says nothing. details, when given, gets what the session found. (The Make
+ * List dialog runs the same three steps, the session on a thread of its own.)
  */
 ListResult MakeListFile(const ListServices& services, const ListRequest& request,
                         const CancelToken& cancel, ListSessionOutcome* details = nullptr);

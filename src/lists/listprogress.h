@@ -3,10 +3,9 @@
 class QString;
 
 /**
- * What a song-list run shows while it works, and how it lets pending events
- * run. The Make List dialog drives the progress window and the main window
- * through it; the command line uses this class as it is (every step does
- * nothing).
+ * What a song-list run shows while it works, on the thread it runs on. The
+ * Make List dialog passes the steps on to the progress window; the command
+ * line uses this class as it is (every step does nothing).
  */
 class ListProgress {
 public:
@@ -17,9 +16,9 @@ public:
     virtual void Begin(const QString& /*caption*/) {}
     /** The progress window's first line becomes caption, repainted at once. */
     virtual void SetCaption(const QString& /*caption*/) {}
-    /** After every directory entry and list entry; may skip when it ran a moment ago. */
+    /** After every directory entry and every entry written. */
     virtual void Pump() {}
-    /** Between the phases of a run: lets pending events run now. */
+    /** Between the phases of a run (walk, sort, write). */
     virtual void PumpNow() {}
     /** A folder list element is neither a folder nor a drive (trimmed text); the walk goes on. */
     virtual void FolderMissing(const QString& /*folder*/) {}

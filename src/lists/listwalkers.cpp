@@ -1,6 +1,5 @@
 #include "lists/listwalkers.h"
 
-#include "core/appstate.h"
 #include "core/canceltoken.h"
 #include "core/pathbytes.h"
 #include "core/utilities.h"
@@ -203,15 +202,6 @@ bool CollectHtmlList(const QString& folder, const WalkOptions& options,
     return WalkFolderThrough(cache, folder, options, visitor);
 }
 
-bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& state,
-                  ListProgress& progress)
-{
-    CancelToken cancel;
-    StateListProgress bridge(state, progress, cancel);
-    return CollectTextList(folder, options,
-                           ListCollector{state.ListEntries, state.ResultCount, bridge, cancel});
-}
-
 qsizetype HtmlListFolders::Number(const QString& folder)
 {
     if (m_last >= 0 && m_folders.at(m_last) == folder)
@@ -227,73 +217,6 @@ qsizetype HtmlListFolders::Number(const QString& folder)
     }
     m_last = it.value();
     return m_last;
-}
-
-bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,
-                  ListProgress& progress, HtmlListFolders& folders)
-{
-    CancelToken cancel;
-    StateListProgress bridge(state, progress, cancel);
-    return CollectHtmlList(folder, options,
-                           ListCollector{state.ListEntries, state.ResultCount, bridge, cancel},
-                           folders);
-}
-
-StateListProgress::StateListProgress(AppState& state, ListProgress& inner, CancelToken& cancel)
-    : m_state(state), m_inner(inner), m_cancel(cancel)
-{
-}
-
-void StateListProgress::Starting()
-{
-    m_inner.Starting();
-    if (onStarting)
-        onStarting();
-    sync();
-}
-
-void StateListProgress::Begin(const QString& caption)
-{
-    m_inner.Begin(caption);
-    sync();
-}
-
-void StateListProgress::SetCaption(const QString& caption)
-{
-    m_inner.SetCaption(caption);
-    sync();
-}
-
-void StateListProgress::Pump()
-{
-    m_inner.Pump();
-    sync();
-}
-
-void StateListProgress::PumpNow()
-{
-    m_inner.PumpNow();
-    sync();
-}
-
-void StateListProgress::End()
-{
-    m_inner.End();
-    sync();
-}
-
-void StateListProgress::FolderMissing(const QString& folder)
-{
-    if (onMissing)
-        onMissing(folder);
-    m_inner.FolderMissing(folder);
-    sync();
-}
-
-void StateListProgress::sync()
-{
-    if (m_state.CancelFlag)
-        m_cancel.Cancel();
 }
 
 QString ExtractSongName(const QString& entry, const HtmlListFolders& folders)

@@ -8,11 +8,8 @@
 
 #include "lists/listprogress.h"
 
-#include <functional>
-
 class FolderCache;
 
-struct AppState;
 class CancelToken;
 
 /** Where one list walk puts its songs, whom it tells, and what ends it. */
@@ -23,41 +20,13 @@ struct ListCollector {
     const CancelToken& cancel;
 };
 
-/**
- * A ListProgress over the shared state: forwards every step to inner, and
- * after each turns a set state.CancelFlag into a set cancel (the windows set
- * the flag while events run). A missing folder also goes to onMissing.
- * The flag is first looked at after Starting.
- */
-class StateListProgress final : public ListProgress {
-public:
-    StateListProgress(AppState& state, ListProgress& inner, CancelToken& cancel);
-    void Starting() override;
-    void Begin(const QString& caption) override;
-    void SetCaption(const QString& caption) override;
-    void Pump() override;
-    void PumpNow() override;
-    void End() override;
-    void FolderMissing(const QString& folder) override;
-    /** Runs when the run is accepted, right after inner's Starting. */
-    std::function<void()> onStarting;
-    std::function<void(const QString&)> onMissing;
-
-private:
-    void sync();
-
-    AppState& m_state;
-    ListProgress& m_inner;
-    CancelToken& m_cancel;
-};
-
 // The two walkers that collect songs for the song lists. They follow the
 // walking rules of the search (WalkFolder: depth first, hidden folders and
-// folder links never entered, events pumped and the stop request tested after
+// folder links never entered, the progress's Pump and the stop request after
 // every entry) but match no search text: every name longer than four
 // characters whose last three are "mp3" in any letter case is a song, folders
-// included. Each song adds one entry to state.ListEntries and one to
-// state.ResultCount; the walk ends early when state.CancelFlag is set.
+// included. Each song adds one entry to the collector's entries and one to its
+// count; the walk ends at the next entry once the collector's cancel is set.
 
 /**
  * Adds a text entry per song under folder to collector.entries: the name
@@ -65,10 +34,6 @@ private:
  */
 bool CollectTextList(const QString& folder, const WalkOptions& options,
                      const ListCollector& collector, FolderCache* cache = nullptr);
-
-/** CollectTextList into state.ListEntries, stopped by state.CancelFlag. */
-bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& state,
-                  ListProgress& progress);
 
 /**
  * The folders the songs of an HTML list were found in, numbered in the order
@@ -102,10 +67,6 @@ private:
 bool CollectHtmlList(const QString& folder, const WalkOptions& options,
                      const ListCollector& collector, HtmlListFolders& folders,
                      FolderCache* cache = nullptr);
-
-/** CollectHtmlList into state.ListEntries, stopped by state.CancelFlag. */
-bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,
-                  ListProgress& progress, HtmlListFolders& folders);
 
 /**
  * The link line of an HTML entry, its sort key removed:

@@ -1,8 +1,6 @@
 #include "search/findsongs.h"
 
-#include "core/appstate.h"
 #include "core/canceltoken.h"
-#include "core/settingsflags.h"
 #include "search/foldercache.h"
 #include "search/folderread.h"
 #include "search/folderwalker.h"
@@ -82,9 +80,9 @@ private:
 
 } // namespace
 
-void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFolders,
-                   bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
-                   SongMatches matches, FolderCache* cache)
+void FindSongs(const QString& folder, const SearchTerms& terms, bool subFolders,
+               bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
+               SongMatches matches, FolderCache* cache)
 {
     const SongTest test(terms);
     SongSink sink(observer, cancel, matches);
@@ -95,48 +93,4 @@ void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFold
     }
     LiveSongs live(test, sink);
     WalkFolder(folder, options, live);
-}
-
-HooksObserver::HooksObserver(AppState& state, const SearchHooks& hooks, CancelToken& cancel)
-    : m_state(state), m_hooks(hooks), m_cancel(cancel)
-{
-    Sync();
-}
-
-void HooksObserver::ReadingFolder(const QString& folder)
-{
-    if (m_hooks.progress)
-        m_hooks.progress->ReadingFolder(folder);
-    Sync();
-}
-
-void HooksObserver::MatchCount(qint64 count)
-{
-    if (m_hooks.progress)
-        m_hooks.progress->MatchCount(count);
-    Sync();
-}
-
-void HooksObserver::Pump()
-{
-    if (m_hooks.pump)
-        m_hooks.pump();
-    Sync();
-}
-
-void HooksObserver::Sync()
-{
-    if (m_state.CancelFlag)
-        m_cancel.Cancel();
-}
-
-void FindSongs(const QString& folder, AppState& state, const SearchHooks& hooks,
-               bool sameFileSystem)
-{
-    CancelToken cancel;
-    HooksObserver observer(state, hooks, cancel);
-    const std::shared_ptr<FolderCache> cache = SharedFolderCache();
-    FindSongsInto(folder, SearchTerms{state.FirstTerm, state.SecondTerm},
-                  WalksSubFolders(state.IncludeSubFolders), sameFileSystem, observer, cancel,
-                  SongMatches{state.ResultPaths, state.ResultCount}, cache.get());
 }

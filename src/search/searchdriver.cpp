@@ -1,7 +1,6 @@
 #include "search/searchdriver.h"
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
 #include "core/seams.h"
 #include "core/settingsflags.h"
 #include "core/utilities.h"
@@ -35,41 +34,6 @@ void ShowFolderDriveError(IMessages& messages, const QString& folder, QObject* p
 {
     messages.ShowMessage(QString::fromLatin1(kFolderDriveErrorTitle), FolderDriveErrorText(folder),
                          MsgIcon::Warning, MsgButtons::Ok, parent);
-}
-
-int WalkFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
-                       IDrives& drives, const FolderWalk& walk, QObject* messageParent)
-{
-    return static_cast<int>(WalkFolderList(
-                                elements, drives, walk,
-                                [&](const QString& folder) {
-                                    ShowFolderDriveError(messages, folder, messageParent);
-                                },
-                                [&state] { return state.CancelFlag; })
-                                .size());
-}
-
-void WalkWholeComputer(AppState& state, IDrives& drives, const FolderWalk& walk)
-{
-    WalkDrives(drives, walk, [&state] { return state.CancelFlag; });
-}
-
-void SearchFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
-                          IDrives& drives, const SearchHooks& hooks, QObject* messageParent)
-{
-    WalkFolderElements(
-        elements, state, messages, drives,
-        [&](const QString& folder, bool sameFileSystem) {
-            FindSongs(folder, state, hooks, sameFileSystem);
-        },
-        messageParent);
-}
-
-void SearchWholeComputer(AppState& state, IDrives& drives, const SearchHooks& hooks)
-{
-    WalkWholeComputer(state, drives, [&](const QString& folder, bool sameFileSystem) {
-        FindSongs(folder, state, hooks, sameFileSystem);
-    });
 }
 
 void ShowNoFoldersMessage(IMessages& messages, QObject* parent)
@@ -112,38 +76,6 @@ SearchEnd TakeSearchOutcome(AppState& state, SearchOutcome&& outcome, bool stopp
     if (stopped || outcome.end == SearchEnd::Stopped)
         return SearchEnd::Stopped;
     return state.ResultCount > 0 ? SearchEnd::Found : SearchEnd::NoMatch;
-}
-
-SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
-                    const SearchHooks& hooks, QObject* messageParent)
-{
-    SearchRequest request;
-    SearchEnd refused = SearchEnd::NoMatch;
-    if (!PrepareSearch(state, messages, messageParent, request, refused))
-        return refused;
-
-    // The hooks, and each missing element shown when met (Stop may come while it shows).
-    class MessagesObserver final : public HooksObserver {
-    public:
-        MessagesObserver(AppState& state, const SearchHooks& hooks, CancelToken& cancel,
-                         IMessages& messages, QObject* parent)
-            : HooksObserver(state, hooks, cancel), m_messages(messages), m_parent(parent)
-        {
-        }
-        void FolderMissing(const QString& folder) override
-        {
-            ShowFolderDriveError(m_messages, folder, m_parent);
-            Sync();
-        }
-
-    private:
-        IMessages& m_messages;
-        QObject* m_parent;
-    };
-    CancelToken cancel;
-    MessagesObserver observer(state, hooks, cancel, messages, messageParent);
-    return TakeSearchOutcome(state, RunSearchSession(request, drives, observer, cancel),
-                             state.CancelFlag);
 }
 
 void ShowNoTextMessage(IMessages& messages, QObject* parent)

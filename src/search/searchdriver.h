@@ -6,59 +6,22 @@
 
 #include <QStringList>
 
+struct AppState;
 class IDrives;
 class IMessages;
 class QObject;
 
 /**
- * The search itself, without windows: refuses an empty folder list or search
- * text with their messages, sets FirstTerm and SecondTerm from SearchText,
- * empties the result list and walks every element of FolderList (or, with
- * WholePCSearch "True", every drive): RunSearchSession with the shared
- * state, each missing element shown as the Folder/Drive Error message when
- * met. The caller has set SearchText, cleared CancelFlag and ResultCount, and
- * shows the outcome (Results window or the no-match message).
- */
-SearchEnd RunSearch(AppState& state, IMessages& messages, IDrives& drives,
-                    const SearchHooks& hooks, QObject* messageParent = nullptr);
-
-/**
- * The first half of RunSearch, on the GUI thread: refuses an empty folder list
- * or search text with their messages (returns false, *refused says which),
- * else sets FirstTerm and SecondTerm, empties the result list and fills
- * request from the settings.
+ * The first half of a search of the main window, on the GUI thread: refuses
+ * an empty folder list or search text with their messages (returns false,
+ * *refused says which), else sets FirstTerm and SecondTerm, empties the
+ * result list and fills request from the settings.
  */
 bool PrepareSearch(AppState& state, IMessages& messages, QObject* messageParent,
                    SearchRequest& request, SearchEnd& refused);
 
-/** The second half: the session's matches into the state, and how the search ended. */
+/** The second half, after RunSearchSession: its matches into the state, and how it ended. */
 SearchEnd TakeSearchOutcome(AppState& state, SearchOutcome&& outcome, bool stopped);
-
-/**
- * Walks each folder list element in order. An element is trimmed of blanks and
- * of one final separator; it is walked when it is a folder, or a drive root
- * (the empty text is the root; a drive stays on its file system); otherwise
- * the Folder/Drive Error message names the trimmed text and the next element
- * follows. Ends after the element during which CancelFlag was set. Returns how
- * many elements were reported missing. (WalkFolderList with the message.)
- */
-int WalkFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
-                       IDrives& drives, const FolderWalk& walk, QObject* messageParent = nullptr);
-
-/**
- * Walks every drive (mounted real file system; on Windows not A:), each
- * without crossing into other mounts. Ends after the drive during which
- * CancelFlag was set.
- */
-void WalkWholeComputer(AppState& state, IDrives& drives, const FolderWalk& walk);
-
-/** WalkFolderElements with FindSongs. */
-void SearchFolderElements(const QStringList& elements, AppState& state, IMessages& messages,
-                          IDrives& drives, const SearchHooks& hooks,
-                          QObject* messageParent = nullptr);
-
-/** WalkWholeComputer with FindSongs. */
-void SearchWholeComputer(AppState& state, IDrives& drives, const SearchHooks& hooks);
 
 /** "Songhound - Operation Cancelled": the search text is empty. */
 void ShowNoTextMessage(IMessages& messages, QObject* parent = nullptr);
@@ -78,3 +41,25 @@ void ShowNoMatchMessage(IMessages& messages, const QString& searchText, QObject*
 
 /** "Songhound - Cancelled Search": shown when the user presses Stop, before the walk ends. */
 void ShowStopMessage(IMessages& messages, QObject* parent = nullptr);
+
+/**
+ * A walk's observer (Base: SearchObserver or ListProgress) that shows each
+ * missing folder as the walk meets it, with the Folder/Drive Error message
+ * (on the thread the walk runs on: the command line, tests).
+ */
+template <class Base>
+class MissingFolderReporter : public Base {
+public:
+    explicit MissingFolderReporter(IMessages& messages, QObject* parent = nullptr)
+        : m_messages(messages), m_parent(parent)
+    {
+    }
+    void FolderMissing(const QString& folder) override
+    {
+        ShowFolderDriveError(m_messages, folder, m_parent);
+    }
+
+private:
+    IMessages& m_messages;
+    QObject* m_parent;
+};

@@ -119,7 +119,7 @@ void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, 
             if (i >= roots.size() || cancel.IsCancelled())
                 break;
             DriveMatches& matches = found[static_cast<std::size_t>(i)];
-            FindSongsInto(roots[i], terms, subFolders, true, workerObserver, cancel,
+            FindSongs(roots[i], terms, subFolders, true, workerObserver, cancel,
                           SongMatches{matches.paths, matches.count}, cache);
         }
         std::lock_guard lock(doneMutex);
@@ -201,7 +201,7 @@ SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
     const SearchTerms terms = SplitSearchTerms(request.text);
     const std::shared_ptr<FolderCache> cache = RequestedFolderCache(request.cache, request.noCache);
     const FolderWalk walk = [&](const QString& folder, bool sameFileSystem) {
-        FindSongsInto(folder, terms, request.subFolders, sameFileSystem, observer, cancel,
+        FindSongs(folder, terms, request.subFolders, sameFileSystem, observer, cancel,
                       SongMatches{outcome.paths, outcome.count}, cache.get());
     };
     const auto cancelled = [&cancel] { return cancel.IsCancelled(); };

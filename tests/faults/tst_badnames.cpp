@@ -5,6 +5,7 @@
 // takes and prints those bytes; nothing splits a playlist or list line.
 
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/pathbytes.h"
 #include "core/playlistline.h"
 #include "core/savefile.h"
@@ -107,11 +108,10 @@ private Q_SLOTS:
         // Search: found under its exact bytes.
         AppState state;
         state.DataFolder = tmp.path() + u'/';
-        const SearchTerms terms = SplitSearchTerms(u"qu+bo"_s);
-        state.FirstTerm = terms.FirstTerm;
-        state.SecondTerm = terms.SecondTerm;
-        state.IncludeSubFolders = u"Yes"_s;
-        FindSongs(PathFromBytes(root), state, {});
+        SearchObserver quiet;
+        const CancelToken cancel;
+        FindSongs(PathFromBytes(root), SplitSearchTerms(u"qu+bo"_s), true, false, quiet, cancel,
+                  SongMatches{state.ResultPaths, state.ResultCount});
         QStringList songs = PlainFilesOf(state.ResultPaths);
         QCOMPARE(songs.size(), 1);
         const QString path = songs.first();
@@ -160,9 +160,9 @@ private Q_SLOTS:
             request.folders = {PathFromBytes(root)};
             request.foldersText = request.folders.first();
             request.announce = false;
-            AppState listState;
+            const CancelToken cancel;
             const ListResult result =
-                MakeList(listState, ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request);
+                MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request, cancel);
             QCOMPARE(result.outcome, ListOutcome::Written);
             const QByteArray list = ReadWholeFile(result.path);
             if (kind == ListKind::Html) {

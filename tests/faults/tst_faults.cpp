@@ -7,6 +7,7 @@
 #include "appearance/customini.h"
 #include "appearance/customkeys.h"
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
 #include "core/savefile.h"
@@ -676,9 +677,11 @@ private Q_SLOTS:
         ListResult result;
         {
             FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
-            result = MakeList(m_state, ListServices{fakes.messages, fakes.drives, fakes.desktop, progress},
-                              ListRequestFromSettings(m_state, html ? ListKind::Html : ListKind::Text,
-                                                      u"MP3 List"_s));
+            const CancelToken cancel;
+            result = MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, progress},
+                                  ListRequestFromSettings(m_state, html ? ListKind::Html : ListKind::Text,
+                                                          u"MP3 List"_s),
+                                  cancel);
         }
         QCOMPARE(result.outcome, ListOutcome::WriteFailed);
         QCOMPARE(snapshot(desktop.path()), before);
@@ -693,7 +696,6 @@ private Q_SLOTS:
                  qPrintable(m.text));
         if (WriteFaultKind(kind) == WriteFaultKind::DiskFull)
             QVERIFY(m.text.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))));
-        QVERIFY(!m_state.ListRunning);
     }
 
     // --- real processes and the kernel's own refusals ---
@@ -815,7 +817,8 @@ private Q_SLOTS:
             written = SaveFavoriteRows(m_state, ReadFavoriteRows(FavoritesFilePath(m_state)).mid(1), &error);
         } else {
             const ListResult result =
-                MakeList(m_state, ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request);
+                MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request,
+                             CancelToken());
             written = result.outcome != ListOutcome::WriteFailed;
             if (!fakes.messages.shown.isEmpty())
                 error = fakes.messages.shown.last().text;

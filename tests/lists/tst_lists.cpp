@@ -1,9 +1,12 @@
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "core/utilities.h"
 #include "lists/listdocuments.h"
 #include "lists/listmaker.h"
 #include "lists/listprogress.h"
+#include "lists/listsession.h"
 #include "lists/listwalkers.h"
+#include "search/searchdriver.h"
 #include "support/fakeseams.h"
 #include "support/sortcases.h"
 #include "support/testfiles.h"
@@ -80,13 +83,17 @@ QString htmlUnescaped(QString text)
     return out.replace(u"&amp;"_s, u"&"_s);
 }
 
-/** Records the steps of a run; can stop it at a given point by setting CancelFlag. */
-struct RecordingProgress final : ListProgress {
-    AppState* state = nullptr;
+/**
+ * Records the steps of a run and shows each missing folder; can stop it at a
+ * given point by setting its cancel token.
+ */
+struct RecordingProgress final : MissingFolderReporter<ListProgress> {
+    using MissingFolderReporter::MissingFolderReporter;
+    CancelToken* cancel = nullptr;
     QStringList steps;
     int pumps = 0;
-    int stopAfterPumps = -1;      // set CancelFlag at this many per-entry pumps
-    QString stopAtCaption;        // set CancelFlag when this caption is shown
+    int stopAfterPumps = -1;      // stop at this many per-entry pumps
+    QString stopAtCaption;        // stop when this caption is shown
     std::function<void()> onBegin;
 
     void Starting() override { steps.append(u"Starting"_s); }
@@ -100,33 +107,37 @@ struct RecordingProgress final : ListProgress {
     {
         steps.append(u"Caption:"_s + caption);
         if (caption == stopAtCaption)
-            state->CancelFlag = true;
+            cancel->Cancel();
     }
     void Pump() override
     {
         if (++pumps == stopAfterPumps)
-            state->CancelFlag = true;
+            cancel->Cancel();
     }
     void End() override { steps.append(u"End"_s); }
 };
 
-/** One list run's surroundings: state, fake seams with a desktop folder, progress. */
+/**
+ * One list run's surroundings: the settings, fake seams with a desktop
+ * folder, progress, the stop request and what the run found.
+ */
 struct Run {
     QTemporaryDir desktopDir;
     AppState state;
     FakeSeams fakes;
-    RecordingProgress progress;
+    RecordingProgress progress{fakes.messages};
+    CancelToken cancel;
+    ListSessionOutcome found;
     Run()
     {
         fakes.desktop.folder = desktopDir.path();
-        progress.state = &state;
+        progress.cancel = &cancel;
         state.IncludeSubFolders = u"Yes"_s;
     }
     ListResult make(ListKind kind, const QString& name = u"MP3 List"_s)
     {
-        return MakeList(state,
-                        ListServices{fakes.messages, fakes.drives, fakes.desktop, progress},
-                        ListRequestFromSettings(state, kind, name));
+        return MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, progress},
+                            ListRequestFromSettings(state, kind, name), cancel, &found);
     }
     QString desktopFile(const QString& name) const { return desktopDir.path() + u'/' + name; }
     QStringList desktopFiles() const
@@ -134,6 +145,33 @@ struct Run {
         return QDir(desktopDir.path()).entryList(QDir::Files | QDir::Hidden);
     }
 };
+
+/** What one list walk collected, and whether it went to its end. */
+struct Collected {
+    QStringList entries;
+    qint64 count = 0;
+    bool whole = false;
+};
+
+/** CollectTextList (folders: CollectHtmlList) of folder, with progress and cancel. */
+Collected collect(const QString& folder, const WalkOptions& options, ListProgress& progress,
+                  const CancelToken& cancel, HtmlListFolders* folders = nullptr)
+{
+    Collected c;
+    const ListCollector collector{c.entries, c.count, progress, cancel};
+    c.whole = folders ? CollectHtmlList(folder, options, collector, *folders)
+                      : CollectTextList(folder, options, collector);
+    return c;
+}
+
+/** collect without progress or a stop. */
+Collected collect(const QString& folder, const WalkOptions& options = {},
+                  HtmlListFolders* folders = nullptr)
+{
+    ListProgress quiet;
+    const CancelToken cancel;
+    return collect(folder, options, quiet, cancel, folders);
+}
 
 /** The song lines of a text list (between the heading and the final empty line). */
 QStringList textSongs(const QByteArray& document)
@@ -192,20 +230,19 @@ private Q_SLOTS:
             touchPath(root + u'/' + name);
         QVERIFY(QDir(root).mkdir(u"Folder.mp3"_s));
 
-        AppState state;
-        ListProgress progress;
-        QVERIFY(WalkTextList(root, {}, state, progress));
-        QStringList entries = state.ListEntries;
+        const Collected state = collect(root);
+        QVERIFY(state.whole);
+        QStringList entries = state.entries;
         entries.sort();
         // A folder named like a song is listed, and walked.
         QCOMPARE(entries, (QStringList{u"Folder\r\n"_s, u"Old\r\n"_s, u"Song\r\n"_s, u"a\r\n"_s,
                                        u"d\r\n"_s, u"in\r\n"_s}));
-        QCOMPARE(state.ResultCount, 6);
+        QCOMPARE(state.count, 6);
 
-        AppState flat;
-        QVERIFY(WalkTextList(root, WalkOptions{false, false}, flat, progress));
-        flat.ListEntries.sort();
-        QCOMPARE(flat.ListEntries,
+        Collected flat = collect(root, WalkOptions{false, false});
+        QVERIFY(flat.whole);
+        flat.entries.sort();
+        QCOMPARE(flat.entries,
                  (QStringList{u"Folder\r\n"_s, u"Old\r\n"_s, u"Song\r\n"_s, u"a\r\n"_s}));
     }
 
@@ -214,11 +251,10 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         touchPath(tmp.path() + u"/Music/Song.mp3"_s);
         touchPath(tmp.path() + u"/Music/sub/a*b.mp3"_s);
-        AppState state;
-        ListProgress progress;
         HtmlListFolders folders;
-        QVERIFY(WalkHtmlList(tmp.path() + u"/Music"_s, {}, state, progress, folders));
-        QStringList entries = state.ListEntries;
+        const Collected state = collect(tmp.path() + u"/Music"_s, {}, &folders);
+        QVERIFY(state.whole);
+        QStringList entries = state.entries;
         entries.sort();
         const qsizetype music = folders.Number(tmp.path() + u"/Music"_s);
         const qsizetype sub = folders.Number(tmp.path() + u"/Music/sub"_s);
@@ -240,26 +276,26 @@ private Q_SLOTS:
         QVERIFY(fd >= 0);
         ::close(fd);
         const auto removeRaw = qScopeGuard([&] { removeTreeByBytes(QFile::encodeName(tmp.path())); });
-        AppState state;
-        ListProgress progress;
         HtmlListFolders folders;
-        QVERIFY(WalkHtmlList(tmp.path(), {}, state, progress, folders));
-        QCOMPARE(state.ListEntries.size(), 1);
-        const QString link = ExtractSongName(state.ListEntries.first(), folders);
+        const Collected state = collect(tmp.path(), {}, &folders);
+        QVERIFY(state.whole);
+        QCOMPARE(state.entries.size(), 1);
+        const QString link = ExtractSongName(state.entries.first(), folders);
         const QString href = link.section(u'"', 1, 1);
         QVERIFY2(href.endsWith(u"/caf%E9%20%FF.mp3"_s), qPrintable(href));
         QCOMPARE(QByteArray::fromPercentEncoding(QUrl(href).path(QUrl::FullyEncoded).toLatin1()), raw);
     }
 
-    void walkStopsWhenCancelFlagIsSet()
+    void walkStopsWhenStopped()
     {
         QTemporaryDir tmp;
         for (int i = 0; i < 30; ++i)
             touchPath(tmp.path() + u"/s%1.mp3"_s.arg(i));
         Run run;
         run.progress.stopAfterPumps = 5;
-        QVERIFY(!WalkTextList(tmp.path(), {}, run.state, run.progress));
-        QCOMPARE(run.state.ListEntries.size(), 5);
+        const Collected stopped = collect(tmp.path(), {}, run.progress, run.cancel);
+        QVERIFY(!stopped.whole);
+        QCOMPARE(stopped.entries.size(), 5);
     }
 
     void htmlSortKeepsTheOrderOfWholeEntries()
@@ -273,16 +309,15 @@ private Q_SLOTS:
         for (const QString& folder : folders)
             for (const QString& name : names)
                 touchPath(tmp.path() + u'/' + folder + u'/' + name);
-        AppState state;
-        ListProgress progress;
         HtmlListFolders songFolders;
-        QVERIFY(WalkHtmlList(tmp.path(), {}, state, progress, songFolders));
+        const Collected state = collect(tmp.path(), {}, &songFolders);
+        QVERIFY(state.whole);
         // The whole entries of the page: sort key and link line.
         QStringList whole;
-        for (const QString& entry : std::as_const(state.ListEntries))
+        for (const QString& entry : std::as_const(state.entries))
             whole.append(entry.left(ListSortKeyEnd(entry) + 1) + ExtractSongName(entry, songFolders));
         SortStrings(whole);
-        QStringList fast = state.ListEntries;
+        QStringList fast = state.entries;
         SortHtmlListEntries(fast, songFolders);
         for (QString& entry : fast)
             entry = entry.left(ListSortKeyEnd(entry) + 1) + ExtractSongName(entry, songFolders);
@@ -451,7 +486,6 @@ private Q_SLOTS:
             touchPath(music.path() + u'/' + name);
         Run run;
         run.state.FolderList = music.path() + u"*"_s + music.path() + u"/x"_s;
-        run.state.CancelFlag = true; // left over from before: cleared at the start
         writeBytes(run.desktopFile(u"MP3 List.txt"_s), "old list");
 
         const ListResult r = run.make(ListKind::Text);
@@ -466,7 +500,7 @@ private Q_SLOTS:
         QCOMPARE(lines.at(3), u"There were %1 songs found in... "_s.arg(songs.size()));
         QCOMPARE(lines.at(4), music.path() + u" and "_s + music.path() + u"/x"_s);
         QVERIFY(doc.endsWith("\r\n\r\n"));
-        QCOMPARE(run.state.ResultCount, 6);
+        QCOMPARE(run.found.count, 6);
 
         // Asked before the old list was replaced (Yes), then told it is made.
         QCOMPARE(run.fakes.messages.shown.size(), 2);
@@ -634,7 +668,6 @@ private Q_SLOTS:
         QVERIFY(run.fakes.messages.shown.isEmpty());
         QCOMPARE(run.progress.steps, (QStringList{u"Starting"_s, u"Begin:Searching...."_s, u"End"_s}));
         QVERIFY(run.desktopFiles().isEmpty());
-        QVERIFY(!run.state.ListRunning);
     }
 
     void stopBetweenPhasesWritesNothing_data()
@@ -683,28 +716,6 @@ private Q_SLOTS:
         QCOMPARE(run.fakes.messages.shown[0].buttons, MsgButtons::YesNo);
         QCOMPARE(readAll(run.desktopFile(file)), QByteArray("old list"));
         QCOMPARE(run.desktopFiles(), QStringList{file}); // no temporary left
-    }
-
-    void secondListWhileOneRunsIsIgnored()
-    {
-        QTemporaryDir music;
-        touchPath(music.path() + u"/a.mp3"_s);
-        Run run;
-        run.state.FolderList = music.path();
-        ListOutcome inner = ListOutcome::Written;
-        run.progress.onBegin = [&] {
-            RecordingProgress other;
-            other.state = &run.state;
-            inner = MakeList(run.state,
-                             ListServices{run.fakes.messages, run.fakes.drives, run.fakes.desktop, other},
-                             ListRequestFromSettings(run.state, ListKind::Html, u"Other"_s))
-                        .outcome;
-            QVERIFY(other.steps.isEmpty());
-        };
-        QCOMPARE(run.make(ListKind::Text).outcome, ListOutcome::Written);
-        QCOMPARE(inner, ListOutcome::Ignored);
-        QCOMPARE(run.desktopFiles(), QStringList{u"MP3 List.txt"_s});
-        QCOMPARE(run.fakes.messages.shown.size(), 1);
     }
 
     void failedWriteIsReported()

@@ -53,17 +53,17 @@ ListRequest requestFor(ListKind kind, const QStringList& folders)
 class tst_listsession : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void writesTheSameFileAsTheSharedStateRun_data()
+    void writesTheSameFileAsTheWholeListRun_data()
     {
         QTest::addColumn<bool>("html");
         QTest::newRow("text") << false;
         QTest::newRow("html") << true;
     }
-    void writesTheSameFileAsTheSharedStateRun()
+    void writesTheSameFileAsTheWholeListRun()
     {
         QFETCH(bool, html);
         const ListKind kind = html ? ListKind::Html : ListKind::Text;
-        QTemporaryDir music, outSession, outState;
+        QTemporaryDir music, outSession, outWhole;
         QVERIFY(QDir().mkpath(music.path() + u"/b/c"_s));
         touch(music.path() + u"/Zebra.mp3"_s);
         touch(music.path() + u"/b/apple.MP3"_s);
@@ -84,15 +84,16 @@ private Q_SLOTS:
         QVERIFY(progress.pumps > 0);
         QVERIFY(!progress.started && !progress.ended); // the caller's steps
 
-        AppState state;
         ListRequest request = requestFor(kind, {music.path()});
-        request.outFolder = outState.path();
+        request.outFolder = outWhole.path();
         ListProgress quiet;
-        const ListResult old = MakeList(state, ListServices{fakes.messages, fakes.drives, fakes.desktop, quiet}, request);
-        QCOMPARE(old.outcome, ListOutcome::Written);
-        QCOMPARE(ReadWholeFile(outcome.path), ReadWholeFile(old.path));
-        QCOMPARE(state.ListEntries, outcome.entries);
-        QCOMPARE(state.ResultCount, outcome.count);
+        ListSessionOutcome details;
+        const ListResult whole = MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, quiet},
+                                              request, cancel, &details);
+        QCOMPARE(whole.outcome, ListOutcome::Written);
+        QCOMPARE(ReadWholeFile(outcome.path), ReadWholeFile(whole.path));
+        QCOMPARE(details.entries, outcome.entries);
+        QCOMPARE(details.count, outcome.count);
     }
 
     void missingFoldersGoToTheProgressInOrder()

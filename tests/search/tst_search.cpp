@@ -1,4 +1,6 @@
 #include "core/appstate.h"
+#include "core/canceltoken.h"
+#include "core/settingsflags.h"
 #include "search/findsongs.h"
 #include "search/folderwalker.h"
 #include "search/foldersettings.h"
@@ -6,6 +8,7 @@
 #include "search/searchdriver.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
+#include "support/windowsearch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +39,30 @@ struct Recorder : WalkVisitor {
     void Pump() override { ++pumps; }
     bool Cancelled() override { return cancelAfter >= 0 && entries.size() >= cancelAfter; }
 };
+
+/** What one FindSongs walk found. */
+struct Found {
+    QStringList paths;
+    qint64 count = 0;
+};
+
+/** FindSongs of first (and second) under folder, live. */
+Found findSongs(const QString& folder, const QString& first, bool subFolders,
+                SearchObserver& observer, const CancelToken& cancel, const QString& second = {})
+{
+    Found found;
+    FindSongs(folder, SearchTerms{first, second}, subFolders, false, observer, cancel,
+              SongMatches{found.paths, found.count});
+    return found;
+}
+
+Found findSongs(const QString& folder, const QString& first, bool subFolders = true,
+                const QString& second = {})
+{
+    SearchObserver quiet;
+    const CancelToken cancel;
+    return findSongs(folder, first, subFolders, quiet, cancel, second);
+}
 
 } // namespace
 
@@ -282,14 +309,11 @@ private Q_SLOTS:
         touch(root + u"/rock.wav"_s);
         QVERIFY(QFile::link(root, root + u"/Queen/loop"_s)); // a loop back to the top
 
-        AppState state;
-        state.FirstTerm = u"rock"_s;
-        state.IncludeSubFolders = u"Yes"_s;
-        FindSongs(root, state, {});
+        const Found found = findSongs(root, u"rock"_s);
         QStringList expected = {root + u"/Queen/Live/Rock it.mp3"_s, root + u"/Rock mp3"_s,
                                 root + u"/Rock mp3/inner/rock deep.mp3"_s};
-        QStringList got = state.ResultPaths;
-        QCOMPARE(state.ResultCount, got.size());
+        QStringList got = found.paths;
+        QCOMPARE(found.count, got.size());
         // The folder "Rock mp3" comes right before its own contents.
         QCOMPARE(got.indexOf(root + u"/Rock mp3/inner/rock deep.mp3"_s),
                  got.indexOf(root + u"/Rock mp3"_s) + 1);
@@ -298,11 +322,9 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
 
         // Sub-folders only when IncludeSubFolders is exactly "Yes".
-        AppState flat;
-        flat.FirstTerm = u"rock"_s;
-        flat.IncludeSubFolders = u"yes"_s;
-        FindSongs(root, flat, {});
-        QCOMPARE(flat.ResultPaths, QStringList{root + u"/Rock mp3"_s});
+        QVERIFY(WalksSubFolders(u"Yes"_s));
+        QCOMPARE(findSongs(root, u"rock"_s, WalksSubFolders(u"yes"_s)).paths,
+                 QStringList{root + u"/Rock mp3"_s});
     }
 
     void findSongsReportsProgressAndStops()
@@ -312,27 +334,24 @@ private Q_SLOTS:
             QVERIFY(QDir(tmp.path()).mkpath(u"d%1"_s.arg(i)));
             touch(tmp.path() + u"/d%1/song %1.mp3"_s.arg(i));
         }
-        struct Progress : ISearchProgress {
+        struct Progress : SearchObserver {
             QStringList folders;
             QList<qint64> counts;
+            int pumps = 0;
+            CancelToken cancel;
             void ReadingFolder(const QString& f) override { folders.append(f); }
             void MatchCount(qint64 c) override { counts.append(c); }
+            void Pump() override
+            {
+                if (++pumps == 20)
+                    cancel.Cancel();
+            }
         } progress;
-        AppState state;
-        state.IncludeSubFolders = u"Yes"_s;
-        state.FirstTerm = u"song"_s;
-        int pumps = 0;
-        SearchHooks hooks;
-        hooks.progress = &progress;
-        hooks.pump = [&] {
-            if (++pumps == 20)
-                state.CancelFlag = true;
-        };
-        FindSongs(tmp.path(), state, hooks);
-        QCOMPARE(pumps, 20); // returned at the entry during which Stop came
-        QVERIFY(state.ResultCount > 0 && state.ResultCount < 30);
-        QCOMPARE(progress.counts.size(), int(state.ResultCount));
-        QCOMPARE(progress.counts.last(), state.ResultCount);
+        const Found found = findSongs(tmp.path(), u"song"_s, true, progress, progress.cancel);
+        QCOMPARE(progress.pumps, 20); // returned at the entry during which Stop came
+        QVERIFY(found.count > 0 && found.count < 30);
+        QCOMPARE(progress.counts.size(), int(found.count));
+        QCOMPARE(progress.counts.last(), found.count);
         QCOMPARE(progress.folders.first(), tmp.path());
     }
 
@@ -347,16 +366,19 @@ private Q_SLOTS:
         }
         for (int i = 0; i < 5; ++i)
             QVERIFY(QDir(tmp.path()).mkpath(u"gone%1/sub"_s.arg(i)));
-        AppState state;
-        state.IncludeSubFolders = u"Yes"_s;
-        SearchHooks hooks;
-        hooks.pump = [&] { // the folders disappear while the walk is under way
-            for (int i = 0; i < 5; ++i)
-                QDir(tmp.path() + u"/gone%1"_s.arg(i)).removeRecursively();
-        };
-        FindSongs(tmp.path(), state, hooks);
-        QCOMPARE(state.ResultCount, 2);
-        QVERIFY(state.ResultPaths.contains(tmp.path() + u"/new\nline.mp3"_s));
+        struct Vanishing : SearchObserver {
+            QString top;
+            void Pump() override // the folders disappear while the walk is under way
+            {
+                for (int i = 0; i < 5; ++i)
+                    QDir(top + u"/gone%1"_s.arg(i)).removeRecursively();
+            }
+        } vanishing;
+        vanishing.top = tmp.path();
+        const CancelToken cancel;
+        const Found found = findSongs(tmp.path(), QString(), true, vanishing, cancel);
+        QCOMPARE(found.count, 2);
+        QVERIFY(found.paths.contains(tmp.path() + u"/new\nline.mp3"_s));
         ::unlink((root + "/bad\xff\xfe.mp3").constData()); // QDir cannot name it
     }
 
@@ -368,13 +390,9 @@ private Q_SLOTS:
         const int fd = ::open((folder + "/queen bohemian.mp3").constData(), O_CREAT | O_WRONLY, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);
-        AppState state;
-        state.IncludeSubFolders = u"Yes"_s;
-        state.FirstTerm = u"qu"_s;
-        state.SecondTerm = u"bo"_s;
-        FindSongs(tmp.path(), state, SearchHooks{});
-        QCOMPARE(state.ResultCount, 1);
-        QVERIFY(state.ResultPaths.first().endsWith(u"/queen bohemian.mp3"_s));
+        const Found found = findSongs(tmp.path(), u"qu"_s, true, u"bo"_s);
+        QCOMPARE(found.count, 1);
+        QVERIFY(found.paths.first().endsWith(u"/queen bohemian.mp3"_s));
         ::unlink((folder + "/queen bohemian.mp3").constData());
         ::rmdir(folder.constData());
     }
@@ -385,7 +403,7 @@ private Q_SLOTS:
         FakeSeams fakes;
         AppState state;
         state.SearchText = u"abc"_s;
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoFolders);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::NoFolders);
         QCOMPARE(fakes.messages.shown.size(), 1);
         QCOMPARE(fakes.messages.shown[0].title, u"Songhound - Operation Cancelled"_s);
         QCOMPARE(fakes.messages.shown[0].text,
@@ -394,7 +412,7 @@ private Q_SLOTS:
 
         state.FolderList = u"/tmp"_s;
         state.SearchText.clear();
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoText);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::NoText);
         QCOMPARE(fakes.messages.shown.last().text,
                  u"No text was entered\r\nPlease enter text to search for."_s);
 
@@ -402,7 +420,7 @@ private Q_SLOTS:
         state.FolderList.clear();
         state.SearchText = u"x"_s;
         state.WholePCSearch = u"True"_s;
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoFolders);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::NoFolders);
     }
 
     void missingElementsAreReportedAndTheOthersSearched()
@@ -417,7 +435,7 @@ private Q_SLOTS:
         state.IncludeSubFolders = u"Yes"_s;
         state.FolderList = a.path() + u"/ * /no/such/folder/ *"_s + b.path() + u"/file.mp3*"_s
                            + b.path() + u"*"_s + b.path() + u"*"_s;
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::Found);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::Found);
         QCOMPARE(state.ResultPaths, (QStringList{a.path() + u"/one.mp3"_s, b.path() + u"/two.mp3"_s}));
         QCOMPARE(state.FirstTerm, u"o"_s);
         QCOMPARE(fakes.messages.shown.size(), 3);
@@ -441,7 +459,7 @@ private Q_SLOTS:
         AppState state;
         state.SearchText = u"zzz"_s;
         state.FolderList = a.path();
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::NoMatch);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::NoMatch);
         QVERIFY(fakes.messages.shown.isEmpty());
         ShowNoMatchMessage(fakes.messages, u"zzz"_s);
         QCOMPARE(fakes.messages.shown[0].title, u"Songhound - Search"_s);
@@ -452,7 +470,7 @@ private Q_SLOTS:
         // 300 elements, every one searched (repeats are not removed).
         state.SearchText = u"one"_s;
         state.FolderList = QStringList(300, a.path()).join(u'*');
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::Found);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::Found);
         QCOMPARE(state.ResultCount, 300);
     }
 
@@ -462,15 +480,15 @@ private Q_SLOTS:
         AppState state;
         state.SearchText = u"x"_s;
         state.FolderList = u"A**B"_s;
-        struct Progress : ISearchProgress {
+        struct Progress : ShowingObserver {
+            using ShowingObserver::ShowingObserver;
             QStringList folders;
+            CancelToken cancel;
             void ReadingFolder(const QString& f) override { folders.append(f); }
-            void MatchCount(qint64) override {}
-        } progress;
-        SearchHooks hooks;
-        hooks.progress = &progress;
-        hooks.pump = [&] { state.CancelFlag = true; };
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, hooks), SearchEnd::Stopped);
+            void Pump() override { cancel.Cancel(); }
+        } progress(fakes.messages);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives, progress, progress.cancel),
+                 SearchEnd::Stopped);
         QCOMPARE(fakes.messages.shown.size(), 1); // "A" does not exist; "B" is never reached
         QCOMPARE(progress.folders.value(0), QString()); // the root, walked as a drive
     }
@@ -486,7 +504,7 @@ private Q_SLOTS:
         state.SearchText = u"mp3"_s;
         state.FolderList = u"/not/looked/at"_s;
         state.WholePCSearch = u"True"_s;
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::Found);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::Found);
         QCOMPARE(state.ResultPaths, (QStringList{a.path() + u"/one.mp3"_s, b.path() + u"/two.mp3"_s}));
         QVERIFY(fakes.messages.shown.isEmpty());
     }

@@ -8,6 +8,7 @@
 #include "support/fakeseams.h"
 #include "support/musictree.h"
 #include "support/testfiles.h"
+#include "support/windowsearch.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -72,7 +73,7 @@ private Q_SLOTS:
         state.SearchText = text;
         state.FolderList = a.path() + u'*' + b.path();
         state.IncludeSubFolders = subFolders ? u"Yes"_s : u"No"_s;
-        const SearchEnd stateEnd = RunSearch(state, fakes.messages, fakes.drives, {});
+        const SearchEnd stateEnd = WindowSearch(state, fakes.messages, fakes.drives);
 
         SearchRequest request;
         request.text = text;
@@ -196,18 +197,20 @@ private Q_SLOTS:
         QVERIFY(observer.missing.isEmpty());
     }
 
-    void sharedStateStopStillEndsTheSearch()
+    void stopWhileAMissingFolderIsShownEndsTheSearch()
     {
-        // The windows set CancelFlag while events run (pump or a message box);
-        // the search through the shared state ends as before.
+        // Stop may come while the Folder/Drive Error message is shown; the
+        // search ends after that element.
         QTemporaryDir a;
         numberedSongs(a.path(), 20, u"song %1.mp3"_s, 0);
         FakeSeams fakes;
         AppState state;
         state.SearchText = u"song"_s;
         state.FolderList = u"/missing*"_s + a.path();
-        fakes.messages.whileShown = [&](const ShownMessage&) { state.CancelFlag = true; };
-        QCOMPARE(RunSearch(state, fakes.messages, fakes.drives, {}), SearchEnd::Stopped);
+        CancelToken cancel;
+        fakes.messages.whileShown = [&](const ShownMessage&) { cancel.Cancel(); };
+        ShowingObserver observer(fakes.messages);
+        QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives, observer, cancel), SearchEnd::Stopped);
         QCOMPARE(fakes.messages.shown.size(), 1);
         QCOMPARE(fakes.messages.shown[0].text, FolderDriveErrorText(u"/missing"_s));
         QVERIFY(state.ResultPaths.isEmpty()); // the next element was never walked

@@ -5,7 +5,9 @@
 // in tst_search.)
 
 #include "core/appstate.h"
+#include "core/canceltoken.h"
 #include "search/findsongs.h"
+#include "search/namematcher.h"
 #include "search/folderwalker.h"
 #include "support/testfiles.h"
 
@@ -68,10 +70,10 @@ int openFiles()
 AppState searchAll(const QString& folder, const QString& first = QString(), const QString& second = QString())
 {
     AppState state;
-    state.IncludeSubFolders = u"Yes"_s;
-    state.FirstTerm = first;
-    state.SecondTerm = second;
-    FindSongs(folder, state, SearchHooks{});
+    SearchObserver quiet;
+    const CancelToken cancel;
+    FindSongs(folder, SearchTerms{first, second}, true, false, quiet, cancel,
+              SongMatches{state.ResultPaths, state.ResultCount});
     return state;
 }
 

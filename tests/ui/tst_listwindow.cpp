@@ -250,6 +250,7 @@ private Q_SLOTS:
                 return;
             // Neither a second list nor a search starts while this one runs.
             openList(*run);
+            dialog->cmdHTML->click();
             main.Search();
             secondRunsIgnored = run->context.list.data() == dialog && dialog->isHidden()
                                 && !main.IsSearching();
