@@ -50,7 +50,6 @@ struct AppState {
 
     // Song lists.
     QStringList ListEntries;
-    bool ListRunning = false; // a list is being made (a second one is ignored)
 
     // The song the tag editor opens.
     QString TagFilePath;

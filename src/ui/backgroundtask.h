@@ -25,8 +25,6 @@ public:
 
     /** Starts work on a new thread; ignored while a run is going. */
     void Start(std::function<void(const CancelToken&)> work);
-    /** Started and not yet finished (Finished not yet emitted). */
-    bool IsRunning() const { return m_running; }
     /** Asks the running work to stop at its next step. */
     void Cancel();
     /** Whether the current (or last) run was asked to stop. */

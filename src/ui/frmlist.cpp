@@ -41,7 +41,6 @@ public:
 
     void Begin(const QString& caption) override
     {
-        m_context.SetBusy(UiHub::Busy::MakingList); // the main window hides its search buttons
         Progress* progress = m_context.NewProgress(nullptr);
         m_wait = progress->Window();
         m_progress = progress;
@@ -164,7 +163,8 @@ frmList::frmList(UiHub& context, QWidget* parent)
 frmList::~frmList()
 {
     delete m_walk; // a run still going stops before the dialog goes
-    m_context.state.ListRunning = false;
+    if (m_context.busy() == UiHub::Busy::MakingList)
+        m_context.SetBusy(UiHub::Busy::Idle); // there is one Make List dialog: the run was this one's
 }
 
 void frmList::cmdMakeList_Click()
@@ -192,7 +192,7 @@ void frmList::MakeListRun(ListKind kind)
 {
     UiHub& context = m_context;
     AppState& state = context.state;
-    if (context.busy() == UiHub::Busy::Searching || state.ListRunning || m_walk->IsRunning())
+    if (context.busy() != UiHub::Busy::Idle)
         return; // no list while a search or another list runs
     const ListRequest request = ListRequestFromSettings(state, kind, txtFileName->text());
     QString folder;
@@ -201,9 +201,10 @@ void frmList::MakeListRun(ListKind kind)
         txtFileName->selectAll();
         return;
     }
-    // The run is marked from here to its last message; the folders are walked,
-    // sorted and written on the walk's own thread.
-    state.ListRunning = true;
+    // The program is busy with the list from here to its last message (the
+    // main window hides its search buttons); the folders are walked, sorted
+    // and written on the walk's own thread.
+    context.SetBusy(UiHub::Busy::MakingList);
     state.CancelFlag = false;
     state.ResultCount = 0;
     m_request = request;
@@ -227,7 +228,6 @@ void frmList::listWalkEnded()
 {
     AppState& state = m_context.state;
     const std::shared_ptr<ListSessionOutcome> outcome = std::move(m_outcome);
-    state.ListRunning = false;
     if (!outcome || m_context.busy() == UiHub::Busy::ShuttingDown)
         return;
     if (outcome->outcome != ListOutcome::NoFolders) {

@@ -76,7 +76,7 @@ private:
 
 void frmMain::Search()
 {
-    if (m_context.busy() != UiHub::Busy::Idle || m_context.state.ListRunning)
+    if (m_context.busy() != UiHub::Busy::Idle)
         return; // one search at a time, none while a list is made
     m_context.SetBusy(UiHub::Busy::Searching);
     AppState& state = m_context.state;

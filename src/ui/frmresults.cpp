@@ -94,7 +94,7 @@ frmResults::frmResults(UiHub& context, QWidget* parent)
 
 frmResults::~frmResults()
 {
-    if (m_details->IsRunning()) {
+    if (m_detailsRead) {
         delete m_details; // stops the reading before the rows go
         m_details = nullptr;
         m_context.CloseProgress();

@@ -48,8 +48,8 @@ void frmResults::GetAllDetails()
 
 void frmResults::readAllDetails(std::function<void()> then)
 {
-    if (m_details->IsRunning())
-        return;
+    if (m_detailsRead)
+        return; // the rows are being read already
     const int n = RowCount();
     if (DetailsNeedConfirmation(n)) {
         const Busy asking(*this); // the program may end while the question is shown

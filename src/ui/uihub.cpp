@@ -107,7 +107,7 @@ void UiHub::ShowBrowse()
 
 void UiHub::ShowList()
 {
-    if (state.ListRunning)
+    if (m_busy == Busy::MakingList)
         return;
     frmList* dialog = list.data();
     if (!dialog) {

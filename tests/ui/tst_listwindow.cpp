@@ -201,7 +201,7 @@ private Q_SLOTS:
             QCOMPARE(run->fakes.messages.shown.size(), 1);
             QVERIFY(dialog->isVisible());
             QCOMPARE(dialog->txtFileName->selectedText(), u"MP3 List"_s);
-            QVERIFY(!run->state.ListRunning);
+            QCOMPARE(run->context.busy(), UiHub::Busy::Idle);
         } else {
             QVERIFY(ReadWholeFile(desktop.filePath(fileName)).contains("Song"));
             QCOMPARE(run->fakes.messages.shown.size(), 2);
