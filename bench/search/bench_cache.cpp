@@ -11,7 +11,7 @@
 //
 // Prints "key value" lines (milliseconds, bytes).
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/pathbytes.h"
 #include "core/seams.h"
 #include "search/foldercache.h"
@@ -65,7 +65,7 @@ QStringList search(const QString& tree, const QString& text, std::shared_ptr<Fol
     request.noCache = !request.cache;
     NoDrives drives;
     SearchObserver observer;
-    const CancelToken cancel;
+    const CancelFlag cancel;
     QElapsedTimer timer;
     const double cpu = threadCpuMs();
     timer.start();

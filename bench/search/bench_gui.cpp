@@ -12,7 +12,7 @@
 //     bench_search_gui --screenshot PREFIX       pictures of the windows (PREFIX-main.png, ...)
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/inifile.h"
 #include "core/largeblocks.h"
 #include "results/songdetails.h"
@@ -280,7 +280,7 @@ int timeFill(const QString& tree, const QString& text, int runs)
         SearchEnd refused = SearchEnd::NoMatch;
         if (PrepareSearch(state, program.messages, nullptr, request, refused)) {
             SearchObserver quiet;
-            const CancelToken cancel;
+            const CancelFlag cancel;
             TakeSearchOutcome(state, RunSearchSession(request, program.fakes.drives, quiet, cancel),
                               false);
         }

@@ -2,7 +2,7 @@
 
 #include "cli/climessages.h"
 #include "cli/commands.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/coreseams.h"
 #include "core/seams.h"
 #include "search/searchdriver.h"
@@ -52,7 +52,7 @@ int CmdFind(const QStringList& args, CliIo& io)
     // Each missing folder is told when met, as the search goes on.
     MissingFolderReporter<SearchObserver> reporter(messages);
     MountedDrives drives;
-    const CancelToken cancel;
+    const CancelFlag cancel;
     const SearchOutcome outcome = RunSearchSession(request, drives, reporter, cancel);
 
     // A name may hold a line break: with -0 each path ends with a NUL, which no name holds.

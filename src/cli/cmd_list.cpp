@@ -4,7 +4,7 @@
 #include "cli/climessages.h"
 #include "cli/commands.h"
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/coreseams.h"
 #include "core/seams.h"
 #include "lists/listmaker.h"
@@ -74,7 +74,7 @@ int CmdList(const QStringList& args, CliIo& io)
     MissingFolderReporter<ListProgress> progress(messages);
     MountedDrives drives;
     StandardDesktop desktop;
-    const CancelToken cancel;
+    const CancelFlag cancel;
     UseFolderCache(request.noCache);
     const ListResult result =
         MakeListFile(ListServices{messages, drives, desktop, progress}, request, cancel);

@@ -35,7 +35,6 @@ struct AppState {
     QString SearchText;
     QString FirstTerm;
     QString SecondTerm;
-    bool CancelFlag = false;
     QStringList ResultPaths;
     qint64 ResultCount = 0;
 

@@ -1,6 +1,6 @@
 #include "lists/listdocuments.h"
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/utilities.h"
 #include "lists/listprogress.h"
 #include "lists/listwalkers.h"
@@ -9,7 +9,6 @@
 
 #include <QIODevice>
 
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,8 +17,8 @@ namespace {
 /** Collects the document in pieces of about a megabyte and hands each to the device. */
 class ChunkWriter {
 public:
-    ChunkWriter(QIODevice& out, const std::function<bool()>& stopped, ListProgress& progress)
-        : m_out(out), m_stopped(stopped), m_progress(progress)
+    ChunkWriter(QIODevice& out, const CancelFlag& cancel, ListProgress& progress)
+        : m_out(out), m_cancel(cancel), m_progress(progress)
     {
         m_chunk.reserve(kChunk + 4096);
     }
@@ -60,19 +59,19 @@ public:
 private:
     static constexpr qsizetype kChunk = 1 << 20;
 
-    /** Hands the chunk to the device, then lets events run: a Stop ends the writing. */
+    /** Hands the chunk to the device, then tells the progress: a stop ends the writing. */
     void flush()
     {
         if (m_ok && !m_chunk.isEmpty())
             m_ok = m_out.write(m_chunk) == m_chunk.size();
         m_chunk.resize(0);
         m_progress.Pump();
-        if (m_stopped())
+        if (m_cancel.IsCancelled())
             m_ok = false;
     }
 
     QIODevice& m_out;
-    const std::function<bool()>& m_stopped;
+    const CancelFlag& m_cancel;
     ListProgress& m_progress;
     QByteArray m_chunk;
     bool m_ok = true;
@@ -87,13 +86,10 @@ QString ListFoldersText(const QString& folderList, bool wholeComputer)
     return ReplaceText(folderList, u"*"_s, u" and "_s);
 }
 
-namespace {
-
-bool writeTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const std::function<bool()>& stopped,
-                   ListProgress& progress)
+bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
+                   const QStringList& entries, const CancelFlag& cancel, ListProgress& progress)
 {
-    ChunkWriter w(out, stopped, progress);
+    ChunkWriter w(out, cancel, progress);
     w.line(u"Songhound - List Maker"_s);
     w.line(u"Contact "_s + QString::fromUtf8(BuildInfo::kSupportEmail) + u" or go to "_s
            + QString::fromUtf8(BuildInfo::kHomePage));
@@ -108,12 +104,12 @@ bool writeTextList(QIODevice& out, qint64 count, const QString& foldersText,
     return w.finish();
 }
 
-bool writeHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
+bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
                    const QStringList& entries, const HtmlListFolders& folders,
-                   const std::function<bool()>& stopped, ListProgress& progress)
+                   const CancelFlag& cancel, ListProgress& progress)
 {
     const QString homePage = QString::fromUtf8(BuildInfo::kHomePage);
-    ChunkWriter w(out, stopped, progress);
+    ChunkWriter w(out, cancel, progress);
     w.line(u"<html><body>"_s);
     w.line(u"<b><H2 align='center'>Songhound</H2><H3 align='center'>Wexmoor Software - <a href='"_s
            + homePage + u"'>"_s + homePage + u"</a></H3></b></center>"_s);
@@ -127,37 +123,6 @@ bool writeHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
     return w.finish();
 }
 
-} // namespace
-
-bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const bool& cancelFlag, ListProgress& progress)
-{
-    return writeTextList(out, count, foldersText, entries, [&cancelFlag] { return cancelFlag; },
-                         progress);
-}
-
-bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const CancelToken& cancel, ListProgress& progress)
-{
-    return writeTextList(out, count, foldersText, entries,
-                         [&cancel] { return cancel.IsCancelled(); }, progress);
-}
-
-bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const HtmlListFolders& folders,
-                   const bool& cancelFlag, ListProgress& progress)
-{
-    return writeHtmlList(out, count, foldersText, entries, folders,
-                         [&cancelFlag] { return cancelFlag; }, progress);
-}
-
-bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const HtmlListFolders& folders,
-                   const CancelToken& cancel, ListProgress& progress)
-{
-    return writeHtmlList(out, count, foldersText, entries, folders,
-                         [&cancel] { return cancel.IsCancelled(); }, progress);
-}
 
 QString ListNameProblem(const QString& name, const QString& extension)
 {

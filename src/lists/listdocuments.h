@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class CancelToken;
+class CancelFlag;
 class HtmlListFolders;
 class ListProgress;
 class QIODevice;
@@ -19,27 +19,21 @@ QString ListFoldersText(const QString& folderList, bool wholeComputer);
  * Writes the text list to out: the heading lines (maker, contact, count,
  * folders, a rule), then the entries (each already ending in CR LF) in their
  * order, then one empty line. count is written as it is, however large.
- * Pumps now and then; false when a write failed or cancelFlag became set.
+ * progress.Pump after every chunk written; false when a write failed or
+ * cancel became set.
  */
 bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const bool& cancelFlag, ListProgress& progress);
-/** WriteTextList ended by a cancel token instead of a flag. */
-bool WriteTextList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const CancelToken& cancel, ListProgress& progress);
+                   const QStringList& entries, const CancelFlag& cancel, ListProgress& progress);
 
 /**
  * Writes the HTML list to out: the heading lines, then the link line of each
  * entry (ExtractSongName: its sort key removed) in their order, then the
- * closing line. The folders text is escaped here. Pumps now and then; false
- * when a write failed or cancelFlag became set.
+ * closing line. The folders text is escaped here. progress.Pump after every
+ * chunk written; false when a write failed or cancel became set.
  */
 bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
                    const QStringList& entries, const HtmlListFolders& folders,
-                   const bool& cancelFlag, ListProgress& progress);
-/** WriteHtmlList ended by a cancel token instead of a flag. */
-bool WriteHtmlList(QIODevice& out, qint64 count, const QString& foldersText,
-                   const QStringList& entries, const HtmlListFolders& folders,
-                   const CancelToken& cancel, ListProgress& progress);
+                   const CancelFlag& cancel, ListProgress& progress);
 
 /**
  * Why name + extension cannot be a list file in the desktop folder, or the

@@ -117,7 +117,7 @@ ListResult ReportListOutcome(IMessages& messages, ListProgress& progress,
 }
 
 ListResult MakeListFile(const ListServices& services, const ListRequest& request,
-                        const CancelToken& cancel, ListSessionOutcome* details)
+                        const CancelFlag& cancel, ListSessionOutcome* details)
 {
     QString folder;
     if (!CheckListName(services.messages, services.desktop, request, folder))

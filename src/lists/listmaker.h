@@ -6,7 +6,7 @@
 #include <memory>
 
 struct AppState;
-class CancelToken;
+class CancelFlag;
 class FolderCache;
 struct ListSessionOutcome;
 class IDesktop;
@@ -85,7 +85,7 @@ struct ListServices {
  * List dialog runs the same three steps, the session on a thread of its own.)
  */
 ListResult MakeListFile(const ListServices& services, const ListRequest& request,
-                        const CancelToken& cancel, ListSessionOutcome* details = nullptr);
+                        const CancelFlag& cancel, ListSessionOutcome* details = nullptr);
 
 /**
  * The first part of MakeListFile, before anything is walked: refuses an empty

@@ -1,6 +1,6 @@
 #include "lists/listsession.h"
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/savefile.h"
 #include "core/utilities.h"
 #include "lists/listdocuments.h"
@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/** The stop test between phases: pending work runs, then the token decides. */
-bool stoppedBetweenPhases(const CancelToken& cancel, ListProgress& progress)
+/** The stop test between phases: the progress is told, then the flag decides. */
+bool stoppedBetweenPhases(const CancelFlag& cancel, ListProgress& progress)
 {
     progress.PumpNow();
     return cancel.IsCancelled();
@@ -25,7 +25,7 @@ bool stoppedBetweenPhases(const CancelToken& cancel, ListProgress& progress)
 
 ListSessionOutcome RunListSession(const ListRequest& request, const QString& folder,
                                   IDrives& drives, ListProgress& progress,
-                                  const CancelToken& cancel)
+                                  const CancelFlag& cancel)
 {
     ListSessionOutcome result;
     const bool html = request.kind == ListKind::Html;

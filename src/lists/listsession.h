@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-class CancelToken;
+class CancelFlag;
 class IDrives;
 class ListProgress;
 
@@ -39,4 +39,4 @@ struct ListSessionOutcome {
  */
 ListSessionOutcome RunListSession(const ListRequest& request, const QString& folder,
                                   IDrives& drives, ListProgress& progress,
-                                  const CancelToken& cancel);
+                                  const CancelFlag& cancel);

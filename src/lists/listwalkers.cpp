@@ -1,6 +1,6 @@
 #include "lists/listwalkers.h"
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/pathbytes.h"
 #include "core/utilities.h"
 #include "lists/listprogress.h"

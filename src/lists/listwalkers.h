@@ -10,14 +10,14 @@
 
 class FolderCache;
 
-class CancelToken;
+class CancelFlag;
 
 /** Where one list walk puts its songs, whom it tells, and what ends it. */
 struct ListCollector {
     QStringList& entries;
     qint64& count;
     ListProgress& progress;
-    const CancelToken& cancel;
+    const CancelFlag& cancel;
 };
 
 // The two walkers that collect songs for the song lists. They follow the

@@ -1,9 +1,9 @@
 #include "results/detailssession.h"
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 
 DetailsOutcome RunDetailsSession(const QStringList& paths, DetailsObserver& observer,
-                                 const CancelToken& cancel)
+                                 const CancelFlag& cancel)
 {
     DetailsOutcome outcome;
     const int n = static_cast<int>(paths.size());

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-class CancelToken;
+class CancelFlag;
 
 /**
  * What reading the details of many rows reports, on the thread it runs on.
@@ -33,4 +33,4 @@ struct DetailsOutcome {
  * each row; once set, the run ends with the rows read so far.
  */
 DetailsOutcome RunDetailsSession(const QStringList& paths, DetailsObserver& observer,
-                                 const CancelToken& cancel);
+                                 const CancelFlag& cancel);

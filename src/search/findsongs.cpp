@@ -1,6 +1,6 @@
 #include "search/findsongs.h"
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "search/foldercache.h"
 #include "search/folderread.h"
 #include "search/folderwalker.h"
@@ -28,7 +28,7 @@ private:
 /** Where the songs found go: the matches, the observer, the stop request. */
 class SongSink final : public FoundVisitor {
 public:
-    SongSink(SearchObserver& observer, const CancelToken& cancel, SongMatches matches)
+    SongSink(SearchObserver& observer, const CancelFlag& cancel, SongMatches matches)
         : m_observer(observer), m_cancel(cancel), m_matches(matches)
     {
     }
@@ -55,7 +55,7 @@ private:
     }
 
     SearchObserver& m_observer;
-    const CancelToken& m_cancel;
+    const CancelFlag& m_cancel;
     SongMatches m_matches;
     const QChar* m_shown = nullptr;
 };
@@ -81,7 +81,7 @@ private:
 } // namespace
 
 void FindSongs(const QString& folder, const SearchTerms& terms, bool subFolders,
-               bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
+               bool sameFileSystem, SearchObserver& observer, const CancelFlag& cancel,
                SongMatches matches, FolderCache* cache)
 {
     const SongTest test(terms);

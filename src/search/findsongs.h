@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class CancelToken;
+class CancelFlag;
 class FolderCache;
 struct SearchTerms;
 
@@ -41,5 +41,5 @@ struct SongMatches {
  * matches are the same).
  */
 void FindSongs(const QString& folder, const SearchTerms& terms, bool subFolders,
-               bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
+               bool sameFileSystem, SearchObserver& observer, const CancelFlag& cancel,
                SongMatches matches, FolderCache* cache = nullptr);

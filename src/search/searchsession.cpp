@@ -1,6 +1,6 @@
 #include "search/searchsession.h"
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/seams.h"
 #include "core/utilities.h"
 #include "search/foldercache.h"
@@ -99,7 +99,7 @@ private:
  */
 void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, bool subFolders,
                             FolderCache* cache, SearchObserver& observer,
-                            const CancelToken& cancel, SearchOutcome& outcome)
+                            const CancelFlag& cancel, SearchOutcome& outcome)
 {
     constexpr int kWorkers = 2;
     struct DriveMatches {
@@ -187,7 +187,7 @@ void WalkDrives(IDrives& drives, const FolderWalk& walk, const std::function<boo
 }
 
 SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
-                               SearchObserver& observer, const CancelToken& cancel)
+                               SearchObserver& observer, const CancelFlag& cancel)
 {
     SearchOutcome outcome;
     if (request.folders.isEmpty()) {

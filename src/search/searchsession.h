@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class CancelToken;
+class CancelFlag;
 class FolderCache;
 class IDrives;
 
@@ -15,7 +15,7 @@ class IDrives;
 enum class SearchEnd {
     NoFolders, // refused: the folder list is empty
     NoText,    // refused: the search text is empty
-    Stopped,   // the user stopped it (the cancel token)
+    Stopped,   // the user stopped it (the CancelFlag)
     NoMatch,
     Found,
 };
@@ -61,7 +61,7 @@ struct SearchOutcome {
  * its progress at least every 15 ms); the matches keep the drives' order.
  */
 SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
-                               SearchObserver& observer, const CancelToken& cancel);
+                               SearchObserver& observer, const CancelFlag& cancel);
 
 /** One walk of a search or a song list: folder ("" is the root), kept on its file system or not. */
 using FolderWalk = std::function<void(const QString& folder, bool sameFileSystem)>;

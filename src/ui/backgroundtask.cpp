@@ -11,14 +11,14 @@ std::function<void(const QString&)> g_gate;
 } // namespace
 
 BackgroundTask::BackgroundTask(QObject* parent)
-    : QObject(parent), m_token(std::make_shared<CancelToken>())
+    : QObject(parent), m_cancel(std::make_shared<CancelFlag>())
 {
 }
 
 BackgroundTask::~BackgroundTask()
 {
     if (m_thread) {
-        m_token->Cancel();
+        m_cancel->Cancel();
         m_thread->wait();
         delete m_thread;
     }
@@ -26,7 +26,7 @@ BackgroundTask::~BackgroundTask()
         --g_running;
 }
 
-void BackgroundTask::Start(std::function<void(const CancelToken&)> work)
+void BackgroundTask::Start(std::function<void(const CancelFlag&)> work)
 {
     if (m_running)
         return;
@@ -34,14 +34,14 @@ void BackgroundTask::Start(std::function<void(const CancelToken&)> work)
         m_thread->wait();
         delete m_thread;
     }
-    m_token = std::make_shared<CancelToken>();
+    m_cancel = std::make_shared<CancelFlag>();
     m_running = true;
     ++g_running;
-    m_thread = QThread::create([work = std::move(work), token = m_token, gate = g_gate,
+    m_thread = QThread::create([work = std::move(work), cancel = m_cancel, gate = g_gate,
                                  name = objectName()] {
         if (gate)
             gate(name);
-        work(*token);
+        work(*cancel);
     });
     // The thread's end reaches this object on its own thread (a queued call).
     connect(m_thread, &QThread::finished, this, &BackgroundTask::finish);
@@ -59,12 +59,12 @@ void BackgroundTask::finish()
 
 void BackgroundTask::Cancel()
 {
-    m_token->Cancel();
+    m_cancel->Cancel();
 }
 
 bool BackgroundTask::Cancelled() const
 {
-    return m_token->IsCancelled();
+    return m_cancel->IsCancelled();
 }
 
 void BackgroundTask::Post(std::function<void()> fn)
@@ -80,9 +80,9 @@ bool BackgroundTask::Ask(std::function<void()> fn)
         fn();
         answered->release();
     });
-    const std::shared_ptr<CancelToken> token = m_token;
+    const std::shared_ptr<CancelFlag> cancel = m_cancel;
     while (!answered->tryAcquire(1, 20)) {
-        if (token->IsCancelled())
+        if (cancel->IsCancelled())
             return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@ class QThread;
 /**
  * Long work of a window (a walk, a list, the details of many rows) on a
  * thread of its own, so the window stays responsive without running events
- * inside the work. One run at a time. The work gets the run's cancel token
+ * inside the work. One run at a time. The work gets the run's CancelFlag
  * and talks to the window only through Post and Ask; Finished comes on the
  * window's thread once the work has returned. Deleting the task cancels the
  * run and waits for its thread, so a closed window never outlives its work.
@@ -24,7 +24,7 @@ public:
     ~BackgroundTask() override;
 
     /** Starts work on a new thread; ignored while a run is going. */
-    void Start(std::function<void(const CancelToken&)> work);
+    void Start(std::function<void(const CancelFlag&)> work);
     /** Asks the running work to stop at its next step. */
     void Cancel();
     /** Whether the current (or last) run was asked to stop. */
@@ -54,6 +54,6 @@ private:
     void finish();
 
     QThread* m_thread = nullptr;
-    std::shared_ptr<CancelToken> m_token;
+    std::shared_ptr<CancelFlag> m_cancel;
     bool m_running = false;
 };

@@ -154,10 +154,7 @@ frmList::frmList(UiHub& context, QWidget* parent)
     m_walk = new BackgroundTask(this);
     m_walk->setObjectName(u"listWalk"_s);
     connect(m_walk, &BackgroundTask::Finished, this, &frmList::listWalkEnded);
-    m_windows = std::make_unique<ListWindows>(m_context, this, [this] {
-        m_context.state.CancelFlag = true;
-        m_walk->Cancel();
-    });
+    m_windows = std::make_unique<ListWindows>(m_context, this, [this] { m_walk->Cancel(); });
 }
 
 frmList::~frmList()
@@ -205,7 +202,6 @@ void frmList::MakeListRun(ListKind kind)
     // main window hides its search buttons); the folders are walked, sorted
     // and written on the walk's own thread.
     context.SetBusy(UiHub::Busy::MakingList);
-    state.CancelFlag = false;
     state.ResultCount = 0;
     m_request = request;
     m_folder = folder;
@@ -218,7 +214,7 @@ void frmList::MakeListRun(ListKind kind)
     ListProgress* windows = m_windows.get();
     IDrives* drives = &context.seams.drives;
     IMessages* messages = &context.seams.messages;
-    task->Start([=](const CancelToken& cancel) {
+    task->Start([=](const CancelFlag& cancel) {
         ListThreadProgress progress(*task, *windows, *messages, request.messageParent);
         *outcome = RunListSession(request, folder, *drives, progress, cancel);
     });
@@ -245,6 +241,5 @@ void frmList::listWalkEnded()
 void frmList::FinishList()
 {
     m_context.SetBusy(UiHub::Busy::Idle); // the main window shows its search buttons again
-    m_context.state.CancelFlag = false;
     close();
 }

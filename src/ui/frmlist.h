@@ -36,8 +36,8 @@ public:
 
     /**
      * After every run, whatever its outcome: the main window's search picture
-     * and button come back (its Stop picture goes), CancelFlag is cleared and
-     * the dialog is unloaded.
+     * and button come back (its Stop picture goes), the program is no longer
+     * busy and the dialog is unloaded.
      */
     void FinishList();
 

@@ -331,14 +331,12 @@ void frmMain::ShutDown()
     if (shuttingDown())
         return;
     m_context.SetBusy(UiHub::Busy::ShuttingDown);
-    AppState& state = m_context.state;
-    state.CancelFlag = true;
     m_walk->Cancel(); // a running walk returns at its next entry
     m_context.CloseAll();
     m_unloading = true;
     DeleteIcon();
     hide();
-    ClearRunStateAndSaveAutoPlay(state);
+    ClearRunStateAndSaveAutoPlay(m_context.state);
     if (m_processEnd)
         m_processEnd();
 }

@@ -81,7 +81,6 @@ void frmMain::Search()
     m_context.SetBusy(UiHub::Busy::Searching);
     AppState& state = m_context.state;
     state.SearchText = txtSearch->text();
-    state.CancelFlag = false;
     state.ResultCount = 0;
     m_context.CloseResults();
     showWait();
@@ -110,7 +109,7 @@ void frmMain::startWalk(const SearchRequest& request)
     BackgroundTask* task = m_walk;
     IDrives* drives = &m_context.seams.drives;
     IMessages* messages = &m_context.seams.messages;
-    task->Start([=, this](const CancelToken& cancel) {
+    task->Start([=, this](const CancelFlag& cancel) {
         class Observer final : public SearchObserver {
         public:
             Observer(SharedSearchProgress& progress, BackgroundTask& task, IMessages& messages,
@@ -151,8 +150,7 @@ void frmMain::walkEnded()
     if (shuttingDown() || !outcome)
         return; // the program ended during the walk
     AppState& state = m_context.state;
-    endSearch(TakeSearchOutcome(state, std::move(*outcome),
-                                m_walk->Cancelled() || state.CancelFlag));
+    endSearch(TakeSearchOutcome(state, std::move(*outcome), m_walk->Cancelled()));
 }
 
 void frmMain::endSearch(SearchEnd end)
@@ -190,7 +188,6 @@ void frmMain::FinishSearch()
     picStop->hide();
     picSearch->show();
     AppState& state = m_context.state;
-    state.CancelFlag = false;
     state.SearchText.clear();
     WriteLastSearch(state, txtSearch->text());
 }
@@ -201,7 +198,6 @@ void frmMain::picStop_Click()
         return;
     // The walk stops at once; the message follows.
     m_walk->Cancel();
-    m_context.state.CancelFlag = true;
     ShowStopMessage(m_context.seams.messages, this);
 }
 

@@ -77,7 +77,7 @@ void frmResults::readAllDetails(std::function<void()> then)
     m_detailsPaths = paths;
     m_detailsShown = 0;
     m_afterDetails = std::move(then);
-    m_details->Start([paths, read](const CancelToken& cancel) {
+    m_details->Start([paths, read](const CancelFlag& cancel) {
         class Observer final : public DetailsObserver {
         public:
             explicit Observer(ReadDetails& read) : m_read(read) {}

@@ -5,7 +5,7 @@
 // takes and prints those bytes; nothing splits a playlist or list line.
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/pathbytes.h"
 #include "core/playlistline.h"
 #include "core/savefile.h"
@@ -109,7 +109,7 @@ private Q_SLOTS:
         AppState state;
         state.DataFolder = tmp.path() + u'/';
         SearchObserver quiet;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         FindSongs(PathFromBytes(root), SplitSearchTerms(u"qu+bo"_s), true, false, quiet, cancel,
                   SongMatches{state.ResultPaths, state.ResultCount});
         QStringList songs = PlainFilesOf(state.ResultPaths);
@@ -160,7 +160,7 @@ private Q_SLOTS:
             request.folders = {PathFromBytes(root)};
             request.foldersText = request.folders.first();
             request.announce = false;
-            const CancelToken cancel;
+            const CancelFlag cancel;
             const ListResult result =
                 MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request, cancel);
             QCOMPARE(result.outcome, ListOutcome::Written);

@@ -7,7 +7,7 @@
 #include "appearance/customini.h"
 #include "appearance/customkeys.h"
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/datafolder.h"
 #include "core/inifile.h"
 #include "core/savefile.h"
@@ -677,7 +677,7 @@ private Q_SLOTS:
         ListResult result;
         {
             FaultGuard fault({WriteFaultKind(kind), 1, afterBytes});
-            const CancelToken cancel;
+            const CancelFlag cancel;
             result = MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, progress},
                                   ListRequestFromSettings(m_state, html ? ListKind::Html : ListKind::Text,
                                                           u"MP3 List"_s),
@@ -818,7 +818,7 @@ private Q_SLOTS:
         } else {
             const ListResult result =
                 MakeListFile(ListServices{fakes.messages, fakes.drives, fakes.desktop, progress}, request,
-                             CancelToken());
+                             CancelFlag());
             written = result.outcome != ListOutcome::WriteFailed;
             if (!fakes.messages.shown.isEmpty())
                 error = fakes.messages.shown.last().text;

@@ -1,5 +1,5 @@
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/utilities.h"
 #include "lists/listdocuments.h"
 #include "lists/listmaker.h"
@@ -47,7 +47,7 @@ QByteArray textDocument(qint64 count, const QString& folders, const QStringList&
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    bool cancel = false;
+    const CancelFlag cancel;
     ListProgress progress;
     return WriteTextList(buffer, count, folders, entries, cancel, progress) ? buffer.data()
                                                                            : QByteArray("failed");
@@ -58,7 +58,7 @@ QByteArray htmlDocument(qint64 count, const QString& foldersText, const QStringL
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    bool cancel = false;
+    const CancelFlag cancel;
     ListProgress progress;
     return WriteHtmlList(buffer, count, foldersText, entries, folders, cancel, progress)
                ? buffer.data()
@@ -85,11 +85,11 @@ QString htmlUnescaped(QString text)
 
 /**
  * Records the steps of a run and shows each missing folder; can stop it at a
- * given point by setting its cancel token.
+ * given point by setting its stop flag.
  */
 struct RecordingProgress final : MissingFolderReporter<ListProgress> {
     using MissingFolderReporter::MissingFolderReporter;
-    CancelToken* cancel = nullptr;
+    CancelFlag* cancel = nullptr;
     QStringList steps;
     int pumps = 0;
     int stopAfterPumps = -1;      // stop at this many per-entry pumps
@@ -126,7 +126,7 @@ struct Run {
     AppState state;
     FakeSeams fakes;
     RecordingProgress progress{fakes.messages};
-    CancelToken cancel;
+    CancelFlag cancel;
     ListSessionOutcome found;
     Run()
     {
@@ -155,7 +155,7 @@ struct Collected {
 
 /** CollectTextList (folders: CollectHtmlList) of folder, with progress and cancel. */
 Collected collect(const QString& folder, const WalkOptions& options, ListProgress& progress,
-                  const CancelToken& cancel, HtmlListFolders* folders = nullptr)
+                  const CancelFlag& cancel, HtmlListFolders* folders = nullptr)
 {
     Collected c;
     const ListCollector collector{c.entries, c.count, progress, cancel};
@@ -169,7 +169,7 @@ Collected collect(const QString& folder, const WalkOptions& options = {},
                   HtmlListFolders* folders = nullptr)
 {
     ListProgress quiet;
-    const CancelToken cancel;
+    const CancelFlag cancel;
     return collect(folder, options, quiet, cancel, folders);
 }
 
@@ -385,14 +385,14 @@ private Q_SLOTS:
         QCOMPARE(lines.at(7), u"song number 0 with a longer title café ♫"_s);
         QCOMPARE(lines.at(7 + 39999), u"song number 39999 with a longer title"_s);
 
-        bool cancel = false;
+        CancelFlag cancel;
         ListProgress progress;
         QBuffer full; // a device that refuses writes
         full.open(QIODevice::ReadOnly);
         QVERIFY(!WriteTextList(full, 1, u"/m"_s, {u"a\r\n"_s}, cancel, progress));
         QBuffer buffer; // a stop while writing
         buffer.open(QIODevice::WriteOnly);
-        cancel = true;
+        cancel.Cancel();
         QVERIFY(!WriteTextList(buffer, 1, u"/m"_s, {u"a\r\n"_s}, cancel, progress));
     }
 

@@ -2,7 +2,7 @@
 // missing folders to the progress as met; stopped by a token from any thread.
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/savefile.h"
 #include "lists/listmaker.h"
 #include "lists/listprogress.h"
@@ -72,7 +72,7 @@ private Q_SLOTS:
 
         RecordingProgress progress;
         FakeSeams fakes;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const ListSessionOutcome outcome = RunListSession(requestFor(kind, {music.path()}),
                                                           outSession.path(), fakes.drives, progress, cancel);
         QCOMPARE(outcome.outcome, ListOutcome::Written);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         touch(music.path() + u"/one.mp3"_s);
         RecordingProgress progress;
         FakeSeams fakes;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const ListSessionOutcome outcome = RunListSession(
             requestFor(ListKind::Text, {u"/no/such "_s, music.path(), u"/gone/"_s}), out.path(),
             fakes.drives, progress, cancel);
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QTemporaryDir empty, out;
         RecordingProgress progress;
         FakeSeams fakes;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         QCOMPARE(RunListSession(requestFor(ListKind::Text, {}), out.path(), fakes.drives, progress, cancel).outcome,
                  ListOutcome::NoFolders);
         QVERIFY(progress.captions.isEmpty());
@@ -148,7 +148,7 @@ private Q_SLOTS:
             }
         } progress;
         FakeSeams fakes;
-        CancelToken cancel;
+        CancelFlag cancel;
         ListSessionOutcome outcome;
         const ListRequest request = requestFor(ListKind::Text, {music.path(), u"/after/stop"_s});
         std::thread worker([&] { outcome = RunListSession(request, out.path(), fakes.drives, progress, cancel); });

@@ -1,7 +1,7 @@
 // Reading the details of many rows without a window: every row's cells in
 // order, progress per row, stopped by a token from any thread.
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "results/detailssession.h"
 #include "results/songdetails.h"
 #include "support/fixtures.h"
@@ -47,7 +47,7 @@ private Q_SLOTS:
         const QStringList paths = somePaths();
         QVERIFY(paths.size() > 20);
         RecordingObserver observer;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const DetailsOutcome outcome = RunDetailsSession(paths, observer, cancel);
         QVERIFY(!outcome.stopped);
         QCOMPARE(outcome.rows.size(), paths.size());
@@ -77,7 +77,7 @@ private Q_SLOTS:
                 }
             }
         } observer;
-        CancelToken cancel;
+        CancelFlag cancel;
         DetailsOutcome outcome;
         std::thread worker([&] { outcome = RunDetailsSession(paths, observer, cancel); });
         QVERIFY(observer.atThird.tryAcquire(1, 10000));

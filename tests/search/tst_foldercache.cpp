@@ -2,7 +2,7 @@
 // that moment, whatever changed in between; it reads only changed folders;
 // its file is trusted only when it is whole and the user's own.
 
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/pathbytes.h"
 #include "core/savefile.h"
 #include "lists/listsession.h"
@@ -190,7 +190,7 @@ SearchOutcome search(const QStringList& folders, std::shared_ptr<FolderCache> ca
     NoDrives fixed;
     fixed.roots = std::move(drives);
     SearchObserver observer;
-    const CancelToken cancel;
+    const CancelFlag cancel;
     return RunSearchSession(request, fixed, observer, cancel);
 }
 
@@ -603,7 +603,7 @@ private Q_SLOTS:
         request.cache = cache;
         NoDrives drives;
         ListProgress progress;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const ListSessionOutcome listed = RunListSession(request, tmp.path(), drives, progress, cancel);
         QCOMPARE(listed.outcome, ListOutcome::Written);
         QCOMPARE(listed.count, 6); // the hidden folder's song is left out

@@ -1,5 +1,5 @@
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "core/settingsflags.h"
 #include "search/findsongs.h"
 #include "search/folderwalker.h"
@@ -48,7 +48,7 @@ struct Found {
 
 /** FindSongs of first (and second) under folder, live. */
 Found findSongs(const QString& folder, const QString& first, bool subFolders,
-                SearchObserver& observer, const CancelToken& cancel, const QString& second = {})
+                SearchObserver& observer, const CancelFlag& cancel, const QString& second = {})
 {
     Found found;
     FindSongs(folder, SearchTerms{first, second}, subFolders, false, observer, cancel,
@@ -60,7 +60,7 @@ Found findSongs(const QString& folder, const QString& first, bool subFolders = t
                 const QString& second = {})
 {
     SearchObserver quiet;
-    const CancelToken cancel;
+    const CancelFlag cancel;
     return findSongs(folder, first, subFolders, quiet, cancel, second);
 }
 
@@ -338,7 +338,7 @@ private Q_SLOTS:
             QStringList folders;
             QList<qint64> counts;
             int pumps = 0;
-            CancelToken cancel;
+            CancelFlag cancel;
             void ReadingFolder(const QString& f) override { folders.append(f); }
             void MatchCount(qint64 c) override { counts.append(c); }
             void Pump() override
@@ -375,7 +375,7 @@ private Q_SLOTS:
             }
         } vanishing;
         vanishing.top = tmp.path();
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const Found found = findSongs(tmp.path(), QString(), true, vanishing, cancel);
         QCOMPARE(found.count, 2);
         QVERIFY(found.paths.contains(tmp.path() + u"/new\nline.mp3"_s));
@@ -483,7 +483,7 @@ private Q_SLOTS:
         struct Progress : ShowingObserver {
             using ShowingObserver::ShowingObserver;
             QStringList folders;
-            CancelToken cancel;
+            CancelFlag cancel;
             void ReadingFolder(const QString& f) override { folders.append(f); }
             void Pump() override { cancel.Cancel(); }
         } progress(fakes.messages);

@@ -2,7 +2,7 @@
 // out; progress through the observer; stopped by a token from any thread.
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "search/searchdriver.h"
 #include "search/searchsession.h"
 #include "support/fakeseams.h"
@@ -80,7 +80,7 @@ private Q_SLOTS:
         request.folders = {a.path(), b.path()};
         request.subFolders = subFolders;
         RecordingObserver observer;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const SearchOutcome outcome = RunSearchSession(request, fakes.drives, observer, cancel);
         QCOMPARE(outcome.end, stateEnd);
         QCOMPARE(outcome.paths, state.ResultPaths);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         request.text = u"rock"_s;
         request.folders = {tmp.path()};
         RecordingObserver observer;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const SearchOutcome outcome = RunSearchSession(request, fakes.drives, observer, cancel);
         QCOMPARE(outcome.count, 9);
         QCOMPARE(observer.counts, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         request.text = u"o"_s;
         request.folders = {u"/no/such/folder/ "_s, a.path(), a.path() + u"/file.mp3"_s, u"/gone"_s};
         RecordingObserver observer;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const SearchOutcome outcome = RunSearchSession(request, fakes.drives, observer, cancel);
         const QStringList missing{u"/no/such/folder"_s, a.path() + u"/file.mp3"_s, u"/gone"_s};
         QCOMPARE(outcome.missingFolders, missing);
@@ -131,7 +131,7 @@ private Q_SLOTS:
     {
         FakeSeams fakes;
         RecordingObserver observer;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         SearchRequest request;
         request.text = u"x"_s;
         request.wholeComputer = true; // still needs a folder list
@@ -154,7 +154,7 @@ private Q_SLOTS:
         request.folders = {u"/not/looked/at"_s};
         request.wholeComputer = true;
         RecordingObserver observer;
-        const CancelToken cancel;
+        const CancelFlag cancel;
         const SearchOutcome outcome = RunSearchSession(request, fakes.drives, observer, cancel);
         QCOMPARE(outcome.paths, (QStringList{a.path() + u"/one.mp3"_s, b.path() + u"/two.mp3"_s}));
         QVERIFY(outcome.missingFolders.isEmpty());
@@ -183,7 +183,7 @@ private Q_SLOTS:
         SearchRequest request;
         request.text = u"song"_s;
         request.folders = {a.path(), u"/missing/after/stop"_s, b.path()};
-        CancelToken cancel;
+        CancelFlag cancel;
         SearchOutcome outcome;
         std::thread worker([&] { outcome = RunSearchSession(request, fakes.drives, observer, cancel); });
         QVERIFY(observer.matched.tryAcquire(1, 10000));
@@ -207,7 +207,7 @@ private Q_SLOTS:
         AppState state;
         state.SearchText = u"song"_s;
         state.FolderList = u"/missing*"_s + a.path();
-        CancelToken cancel;
+        CancelFlag cancel;
         fakes.messages.whileShown = [&](const ShownMessage&) { cancel.Cancel(); };
         ShowingObserver observer(fakes.messages);
         QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives, observer, cancel), SearchEnd::Stopped);

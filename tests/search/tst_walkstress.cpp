@@ -5,7 +5,7 @@
 // in tst_search.)
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "search/findsongs.h"
 #include "search/namematcher.h"
 #include "search/folderwalker.h"
@@ -71,7 +71,7 @@ AppState searchAll(const QString& folder, const QString& first = QString(), cons
 {
     AppState state;
     SearchObserver quiet;
-    const CancelToken cancel;
+    const CancelFlag cancel;
     FindSongs(folder, SearchTerms{first, second}, true, false, quiet, cancel,
               SongMatches{state.ResultPaths, state.ResultCount});
     return state;

@@ -5,7 +5,7 @@
 // folder shown as it is met, the matches taken back into the state.
 
 #include "core/appstate.h"
-#include "core/canceltoken.h"
+#include "core/cancelflag.h"
 #include "search/searchdriver.h"
 
 /** An observer that shows each missing folder with the Folder/Drive Error message. */
@@ -13,7 +13,7 @@ using ShowingObserver = MissingFolderReporter<SearchObserver>;
 
 /** The search of state.SearchText in state.FolderList; observer shows the missing folders. */
 inline SearchEnd WindowSearch(AppState& state, IMessages& messages, IDrives& drives,
-                              SearchObserver& observer, const CancelToken& cancel)
+                              SearchObserver& observer, const CancelFlag& cancel)
 {
     SearchRequest request;
     SearchEnd refused = SearchEnd::NoMatch;
@@ -26,6 +26,6 @@ inline SearchEnd WindowSearch(AppState& state, IMessages& messages, IDrives& dri
 inline SearchEnd WindowSearch(AppState& state, IMessages& messages, IDrives& drives)
 {
     ShowingObserver observer(messages);
-    const CancelToken cancel;
+    const CancelFlag cancel;
     return WindowSearch(state, messages, drives, observer, cancel);
 }

@@ -138,7 +138,7 @@ private Q_SLOTS:
         // FinishList: the search controls are back, the dialog and the progress window gone.
         QVERIFY(main.picSearch->isVisible());
         QVERIFY(!main.picStop->isVisible());
-        QVERIFY(!run->state.CancelFlag);
+        QCOMPARE(run->context.busy(), UiHub::Busy::Idle); // finished: the next run starts clear
         QTRY_VERIFY(run->context.list.isNull());
         QTRY_VERIFY(run->context.wait.isNull());
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(run->fakes.messages.shown.size(), 1); // the error only: a stopped run says nothing more
         QVERIFY(secondRunsIgnored);
         QVERIFY(filesIn(desktop).isEmpty());
-        QVERIFY(!run->state.CancelFlag);
+        QCOMPARE(run->context.busy(), UiHub::Busy::Idle); // finished: the next run starts clear
         QVERIFY(main.picSearch->isVisible() && !main.picStop->isVisible());
         QTRY_VERIFY(run->context.list.isNull());
         QTRY_VERIFY(run->context.wait.isNull());

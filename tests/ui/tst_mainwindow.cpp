@@ -430,7 +430,7 @@ private Q_SLOTS:
         QVERIFY(main.picSearch->isVisible());
         QVERIFY(!main.picStop->isVisible());
         QVERIFY(!run->context.wait);
-        QVERIFY(!run->state.CancelFlag);
+        QCOMPARE(run->context.busy(), UiHub::Busy::Idle); // finished: the next run starts clear
         QVERIFY(run->state.SearchText.isEmpty());
 
         // The next search, even a refused one, closes this Results window first.
@@ -543,7 +543,7 @@ private Q_SLOTS:
         QCOMPARE(run->fakes.messages.shown[0].text, u"You stopped the search before it was finished\r\n"_s);
         QVERIFY(!run->context.results); // no Results window, no no-match message
         QVERIFY(!run->context.wait);
-        QVERIFY(!run->state.CancelFlag);
+        QCOMPARE(run->context.busy(), UiHub::Busy::Idle); // finished: the next run starts clear
         QVERIFY(main.picSearch->isVisible());
         QCOMPARE(run->ini(u"Settings"_s, u"LastSearch"_s), u"other"_s);
 

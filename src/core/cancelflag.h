@@ -4,10 +4,12 @@
 
 /**
  * The stop request of one long run (a search, a list, the details of many
- * rows). Any thread may set it; the run tests it between steps and ends at
- * the next one. A run is handed a token that is clear.
+ * rows), and the only one: Stop, closing a window and shut-down set it. Any
+ * thread may set it; the run tests it between steps and ends at the next
+ * one. Each run is handed a flag of its own that is clear, so a stop never
+ * outlives its run.
  */
-class CancelToken {
+class CancelFlag {
 public:
     void Cancel() { m_cancelled.store(true, std::memory_order_release); }
     bool IsCancelled() const { return m_cancelled.load(std::memory_order_acquire); }
