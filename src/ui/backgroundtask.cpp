@@ -1,7 +1,10 @@
 #include "ui/backgroundtask.h"
 
+#include "search/searchdriver.h"
+
 #include <QSemaphore>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -11,8 +14,12 @@ std::function<void(const QString&)> g_gate;
 } // namespace
 
 BackgroundTask::BackgroundTask(QObject* parent)
-    : QObject(parent), m_cancel(std::make_shared<CancelFlag>())
+    : QObject(parent), m_showTimer(new QTimer(this)), m_cancel(std::make_shared<CancelFlag>())
 {
+    connect(m_showTimer, &QTimer::timeout, this, [this] {
+        if (m_show)
+            m_show();
+    });
 }
 
 BackgroundTask::~BackgroundTask()
@@ -26,7 +33,8 @@ BackgroundTask::~BackgroundTask()
         --g_running;
 }
 
-void BackgroundTask::Start(std::function<void(const CancelFlag&)> work)
+void BackgroundTask::Start(std::function<void(const CancelFlag&)> work, std::function<void()> show,
+                           int showEveryMs)
 {
     if (m_running)
         return;
@@ -45,6 +53,9 @@ void BackgroundTask::Start(std::function<void(const CancelFlag&)> work)
     });
     // The thread's end reaches this object on its own thread (a queued call).
     connect(m_thread, &QThread::finished, this, &BackgroundTask::finish);
+    m_show = std::move(show);
+    if (m_show)
+        m_showTimer->start(showEveryMs);
     m_thread->start();
 }
 
@@ -54,6 +65,11 @@ void BackgroundTask::finish()
         return;
     m_running = false;
     --g_running;
+    m_showTimer->stop();
+    if (const std::function<void()> show = std::move(m_show)) {
+        m_show = nullptr;
+        show(); // what the work reached last
+    }
     emit Finished();
 }
 
@@ -86,6 +102,12 @@ bool BackgroundTask::Ask(std::function<void()> fn)
             return false;
     }
     return true;
+}
+
+bool BackgroundTask::AskFolderMissing(IMessages& messages, const QString& folder, QObject* parent)
+{
+    IMessages* shown = &messages;
+    return Ask([shown, folder, parent] { ShowFolderDriveError(*shown, folder, parent); });
 }
 
 int BackgroundTask::Running()

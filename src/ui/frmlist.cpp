@@ -73,32 +73,29 @@ private:
 };
 
 /**
- * The list's progress as its thread reports it: captions go to the windows,
- * each missing folder is shown (the walk waits for the message).
+ * The list's progress as its thread reports it: the captions into the shared
+ * caption, each missing folder asked.
  */
 class ListThreadProgress final : public ListProgress {
 public:
-    ListThreadProgress(BackgroundTask& task, ListProgress& windows, IMessages& messages,
+    ListThreadProgress(WorkProgress<QString>& caption, BackgroundTask& task, IMessages& messages,
                        QObject* messageParent)
-        : m_task(task), m_windows(windows), m_messages(messages), m_parent(messageParent)
+        : m_caption(caption), m_task(task), m_messages(messages), m_parent(messageParent)
     {
     }
     void Begin(const QString& caption) override { SetCaption(caption); }
     void SetCaption(const QString& caption) override
     {
-        ListProgress* windows = &m_windows;
-        m_task.Post([windows, caption] { windows->SetCaption(caption); });
+        m_caption.Update([&](QString& shown) { shown = caption; });
     }
     void FolderMissing(const QString& folder) override
     {
-        IMessages* messages = &m_messages;
-        QObject* parent = m_parent;
-        m_task.Ask([messages, folder, parent] { ShowFolderDriveError(*messages, folder, parent); });
+        m_task.AskFolderMissing(m_messages, folder, m_parent);
     }
 
 private:
+    WorkProgress<QString>& m_caption;
     BackgroundTask& m_task;
-    ListProgress& m_windows;
     IMessages& m_messages;
     QObject* m_parent;
 };
@@ -210,14 +207,24 @@ void frmList::MakeListRun(ListKind kind)
         m_windows->Begin(QString::fromUtf16(kListWalkCaption));
     auto outcome = std::make_shared<ListSessionOutcome>();
     m_outcome = outcome;
+    auto caption = std::make_shared<WorkProgress<QString>>();
     BackgroundTask* task = m_walk;
-    ListProgress* windows = m_windows.get();
     IDrives* drives = &context.seams.drives;
     IMessages* messages = &context.seams.messages;
-    task->Start([=](const CancelFlag& cancel) {
-        ListThreadProgress progress(*task, *windows, *messages, request.messageParent);
+    const auto work = [=](const CancelFlag& cancel) {
+        ListThreadProgress progress(*caption, *task, *messages, request.messageParent);
         *outcome = RunListSession(request, folder, *drives, progress, cancel);
-    });
+    };
+    // The progress window shows each new caption.
+    const auto show = [windows = m_windows.get(), caption, shown = std::make_shared<QString>()] {
+        QString now;
+        caption->Read([&now](const QString& at) { now = at; });
+        if (!now.isEmpty() && now != *shown) {
+            *shown = now;
+            windows->SetCaption(now);
+        }
+    };
+    task->Start(work, show);
 }
 
 void frmList::listWalkEnded()

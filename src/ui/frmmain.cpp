@@ -87,9 +87,6 @@ frmMain::frmMain(UiHub& context, QWidget* parent)
     m_walk = new BackgroundTask(this);
     m_walk->setObjectName(u"searchWalk"_s);
     connect(m_walk, &BackgroundTask::Finished, this, &frmMain::walkEnded);
-    m_walkTimer = new QTimer(this);
-    connect(m_walkTimer, &QTimer::timeout, this,
-            [this] { if (m_walkProgress) m_walkProgress(m_context.CurrentProgress()); });
     setFixedSize(m_client->width(), m_client->height() + menuBar()->sizeHint().height());
 }
 

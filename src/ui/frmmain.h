@@ -232,8 +232,6 @@ private:
     std::function<void()> m_processEnd;
     int m_pumpInterval = 15;
     BackgroundTask* m_walk = nullptr;  // the search's walk
-    QTimer* m_walkTimer = nullptr;     // shows the walk's progress
-    std::function<void(Progress*)> m_walkProgress;
     std::shared_ptr<SearchOutcome> m_walkOutcome;
     QPointer<QWidget> m_searchProgress; // the search's progress window
     bool m_unloading = false;

@@ -16,58 +16,44 @@
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/**
- * What the walk has reached, handed from the walk's thread to the progress
- * window: the folder being read and the matches so far.
- */
-class SharedSearchProgress final : public SearchObserver {
+/** What the walk has reached: the folder being read and the matches so far. */
+struct SearchReach {
+    QString folder;
+    qint64 count = 0;
+};
+
+/** The walk as its thread reports it: into the shared reach, each missing folder asked. */
+class WalkObserver final : public SearchObserver {
 public:
+    WalkObserver(WorkProgress<SearchReach>& reach, BackgroundTask& task, IMessages& messages,
+                 QWidget* window)
+        : m_reach(reach), m_task(task), m_messages(messages), m_window(window)
+    {
+    }
     void ReadingFolder(const QString& folder) override
     {
-        const QMutexLocker lock(&m_mutex);
-        m_folder = folder;
+        m_reach.Update([&](SearchReach& reach) { reach.folder = folder; });
     }
     void MatchCount(qint64 count) override
     {
-        const QMutexLocker lock(&m_mutex);
-        m_count = count;
+        m_reach.Update([&](SearchReach& reach) { reach.count = count; });
     }
-    /** Shows what changed since the last call (GUI thread). */
-    void Flush(Progress* wait)
+    void FolderMissing(const QString& folder) override
     {
-        if (!wait)
-            return;
-        QString folder;
-        qint64 count = 0;
-        {
-            const QMutexLocker lock(&m_mutex);
-            folder = m_folder;
-            count = m_count;
-        }
-        if (folder != m_shownFolder) {
-            m_shownFolder = folder;
-            wait->SetDetail(ShownPath(folder));
-        }
-        if (count != m_shownCount) {
-            m_shownCount = count;
-            wait->SetCount(QString::number(count));
-        }
+        m_task.AskFolderMissing(m_messages, folder, m_window);
     }
 
 private:
-    QMutex m_mutex;
-    QString m_folder;
-    qint64 m_count = 0;
-    QString m_shownFolder; // GUI thread only
-    qint64 m_shownCount = 0;
+    WorkProgress<SearchReach>& m_reach;
+    BackgroundTask& m_task;
+    IMessages& m_messages;
+    QWidget* m_window;
 };
 
 } // namespace
@@ -102,55 +88,38 @@ void frmMain::startWalk(const SearchRequest& request)
     // The walk runs on its own thread; this window shows its progress and
     // each missing folder (the walk waits for the message), and takes its
     // outcome when it ends (walkEnded).
-    auto progress = std::make_shared<SharedSearchProgress>();
+    auto reach = std::make_shared<WorkProgress<SearchReach>>();
     auto outcome = std::make_shared<SearchOutcome>();
-    m_walkProgress = [progress](Progress* wait) { progress->Flush(wait); };
     m_walkOutcome = outcome;
     BackgroundTask* task = m_walk;
     IDrives* drives = &m_context.seams.drives;
     IMessages* messages = &m_context.seams.messages;
-    task->Start([=, this](const CancelFlag& cancel) {
-        class Observer final : public SearchObserver {
-        public:
-            Observer(SharedSearchProgress& progress, BackgroundTask& task, IMessages& messages,
-                     frmMain* window)
-                : m_progress(progress), m_task(task), m_messages(messages), m_window(window)
-            {
-            }
-            void ReadingFolder(const QString& folder) override { m_progress.ReadingFolder(folder); }
-            void MatchCount(qint64 count) override { m_progress.MatchCount(count); }
-            void FolderMissing(const QString& folder) override
-            {
-                IMessages* messages = &m_messages;
-                QWidget* window = m_window;
-                m_task.Ask([messages, folder, window] {
-                    ShowFolderDriveError(*messages, folder, window);
-                });
-            }
-
-        private:
-            SharedSearchProgress& m_progress;
-            BackgroundTask& m_task;
-            IMessages& m_messages;
-            frmMain* m_window;
-        };
-        Observer observer(*progress, *task, *messages, this);
+    const auto walk = [=, this](const CancelFlag& cancel) {
+        WalkObserver observer(*reach, *task, *messages, this);
         *outcome = RunSearchSession(request, *drives, observer, cancel);
-    });
-    m_walkTimer->start(m_pumpInterval);
+    };
+    // The progress window shows what changed since it last looked.
+    const auto show = [this, reach, shown = std::make_shared<SearchReach>()] {
+        Progress* wait = m_context.CurrentProgress();
+        if (!wait)
+            return;
+        SearchReach now;
+        reach->Read([&now](const SearchReach& at) { now = at; });
+        if (now.folder != shown->folder)
+            wait->SetDetail(ShownPath(now.folder));
+        if (now.count != shown->count)
+            wait->SetCount(QString::number(now.count));
+        *shown = std::move(now);
+    };
+    task->Start(walk, show, m_pumpInterval);
 }
 
 void frmMain::walkEnded()
 {
-    m_walkTimer->stop();
-    if (m_walkProgress)
-        m_walkProgress(m_context.CurrentProgress());
-    m_walkProgress = nullptr;
     const std::shared_ptr<SearchOutcome> outcome = std::move(m_walkOutcome);
     if (shuttingDown() || !outcome)
         return; // the program ended during the walk
-    AppState& state = m_context.state;
-    endSearch(TakeSearchOutcome(state, std::move(*outcome), m_walk->Cancelled()));
+    endSearch(TakeSearchOutcome(m_context.state, std::move(*outcome), m_walk->Cancelled()));
 }
 
 void frmMain::endSearch(SearchEnd end)

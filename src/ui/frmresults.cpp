@@ -34,10 +34,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QMutex>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -65,8 +63,6 @@ frmResults::frmResults(UiHub& context, QWidget* parent)
     m_details = new BackgroundTask(this);
     m_details->setObjectName(u"detailsRead"_s);
     connect(m_details, &BackgroundTask::Finished, this, &frmResults::detailsEnded);
-    m_detailsTimer = new QTimer(this);
-    connect(m_detailsTimer, &QTimer::timeout, this, &frmResults::showReadDetails);
     buildControls();
     buildMenu();
 

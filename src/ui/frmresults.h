@@ -1,16 +1,14 @@
 #pragma once
 
 #include "results/songdetails.h"
+#include "ui/backgroundtask.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class BackgroundTask;
-class QTimer;
 class UiHub;
 class PictureButton;
 class QAction;
@@ -157,16 +155,10 @@ private:
     void mnuAllFavorites_Click();
     void mnuTagInfo_Click();
 
-    /** The cells read so far by the details thread, in row order. */
-    struct ReadDetails {
-        QMutex mutex;
-        QList<SongDetailTexts> rows;
-    };
-
     UiHub& m_context;
     BackgroundTask* m_details = nullptr; // reads the details of every row
-    QTimer* m_detailsTimer = nullptr;    // shows what it has read
-    std::shared_ptr<ReadDetails> m_detailsRead;
+    /** The cells read by the details thread and not yet shown, in row order; set while reading. */
+    std::shared_ptr<WorkProgress<QList<SongDetailTexts>>> m_detailsRead;
     QStringList m_detailsPaths;
     qsizetype m_detailsShown = 0;
     std::function<void()> m_afterDetails;

@@ -15,8 +15,6 @@
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
-#include <QMutex>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace ResultsGeometry;
@@ -72,28 +70,28 @@ void frmResults::readAllDetails(std::function<void()> then)
     wait->SetCaption(u"Getting Details..."_s);
     wait->SetCount(QString::number(std::max(0, n - 1)));
     const QStringList paths = rowPaths();
-    auto read = std::make_shared<ReadDetails>();
+    auto read = std::make_shared<WorkProgress<QList<SongDetailTexts>>>();
     m_detailsRead = read;
     m_detailsPaths = paths;
     m_detailsShown = 0;
     m_afterDetails = std::move(then);
-    m_details->Start([paths, read](const CancelFlag& cancel) {
+    const auto work = [paths, read](const CancelFlag& cancel) {
         class Observer final : public DetailsObserver {
         public:
-            explicit Observer(ReadDetails& read) : m_read(read) {}
+            explicit Observer(WorkProgress<QList<SongDetailTexts>>& read) : m_read(read) {}
             void Read(int /*row*/, const SongDetailTexts& texts) override
             {
-                const QMutexLocker lock(&m_read.mutex);
-                m_read.rows.append(texts);
+                m_read.Update([&](QList<SongDetailTexts>& rows) { rows.append(texts); });
             }
 
         private:
-            ReadDetails& m_read;
+            WorkProgress<QList<SongDetailTexts>>& m_read;
         };
         Observer observer(*read);
         RunDetailsSession(paths, observer, cancel);
-    });
-    m_detailsTimer->start(kCountRepaintMs);
+    };
+    m_details->Start(
+        work, [this] { if (!m_closed) showReadDetails(); }, kCountRepaintMs);
 }
 
 void frmResults::showReadDetails()
@@ -101,12 +99,9 @@ void frmResults::showReadDetails()
     if (!m_detailsRead)
         return;
     QList<SongDetailTexts> rows;
-    {
-        const QMutexLocker lock(&m_detailsRead->mutex);
-        rows = m_detailsRead->rows.mid(m_detailsShown);
-    }
-    for (const SongDetailTexts& texts : rows) {
-        const int row = m_detailsShown++;
+    m_detailsRead->Read([&rows](QList<SongDetailTexts>& read) { rows.swap(read); });
+    for (const SongDetailTexts& texts : std::as_const(rows)) {
+        const int row = int(m_detailsShown++);
         auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(row));
         if (!item || item->Path() != m_detailsPaths.value(row))
             continue; // the rows changed meanwhile
@@ -121,9 +116,6 @@ void frmResults::showReadDetails()
 
 void frmResults::detailsEnded()
 {
-    m_detailsTimer->stop();
-    if (!m_closed)
-        showReadDetails();
     m_detailsRead.reset();
     m_detailsPaths.clear();
     if (Progress* wait = m_context.CurrentProgress()) {
