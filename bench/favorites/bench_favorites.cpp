@@ -80,7 +80,7 @@ struct Program {
     explicit Program(const QString& data)
     {
         state.DataFolder = data + u'/';
-        main = std::make_unique<frmMain>(context);
+        main = std::make_unique<frmMain>(hub);
         main->SetTrayAvailable(false);
         main->SetProcessEnd([] {});
         main->StartUp();
@@ -88,7 +88,7 @@ struct Program {
     }
     AppState state;
     FakeSeams fakes;
-    UiHub context{state, fakes.seams};
+    UiHub hub{state, fakes.seams};
     std::unique_ptr<frmMain> main;
 };
 
@@ -105,9 +105,9 @@ int timeWindow(const QString& data, int runs)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
-        program.context.ShowFavorites(); // what Edit Favorites does
+        program.hub.ShowFavorites(); // what Edit Favorites does
         QApplication::processEvents();   // shown and painted
-        frmFavorites* window = program.context.favorites;
+        frmFavorites* window = program.hub.favorites;
         if (!window || !window->isVisible())
             return 1;
         opens.push_back(clock.nsecsElapsed() / 1e6);
@@ -117,7 +117,7 @@ int timeWindow(const QString& data, int runs)
 
         clock.start();
         window->close();
-        while (program.context.favorites) // deleted on close, at the next round of events
+        while (program.hub.favorites) // deleted on close, at the next round of events
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         closes.push_back(clock.nsecsElapsed() / 1e6);
     }

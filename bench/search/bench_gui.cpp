@@ -80,7 +80,7 @@ struct Program {
         const QString ini = data.filePath(u"Settings.ini"_s);
         WriteIniValue(ini, u"MusicSearch"_s, u"SearchFolder"_s, tree);
         WriteIniValue(ini, u"MusicSearch"_s, u"IncludeSubFldrs"_s, u"Yes"_s);
-        main = std::make_unique<frmMain>(context);
+        main = std::make_unique<frmMain>(hub);
         main->SetTrayAvailable(false);
         main->SetProcessEnd([] {});
         main->StartUp();
@@ -92,14 +92,14 @@ struct Program {
     WatchedMessages messages;
     Seams seams{fakes.shell, messages, fakes.folderPicker, fakes.pauses,
                 fakes.beep,  fakes.desktop, fakes.drives};
-    UiHub context{state, seams};
+    UiHub hub{state, seams};
     std::unique_ptr<frmMain> main;
 };
 
 /** Runs events until no search, list or details run is going (they run on threads of their own). */
 void runUntilIdle(Program& program)
 {
-    while (program.context.busy() == UiHub::Busy::Searching || BackgroundTask::Running() > 0)
+    while (program.hub.busy() == UiHub::Busy::Searching || BackgroundTask::Running() > 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
 }
@@ -222,7 +222,7 @@ int timeStops(const QString& tree, int runs)
                                           Qt::NoModifier));
         });
         program.main->Search();
-        while (program.context.busy() == UiHub::Busy::Searching)
+        while (program.hub.busy() == UiHub::Busy::Searching)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ended = clock.nsecsElapsed() / 1e6;
         runUntilIdle(program);
@@ -260,11 +260,11 @@ double medianMs(int runs, const std::function<void()>& what)
 /** A new Results window from the result list, shown and painted (the old one goes first). */
 void openResults(Program& program)
 {
-    if (frmResults* old = program.context.results) {
+    if (frmResults* old = program.hub.results) {
         old->close();
         delete old;
     }
-    auto* results = new frmResults(program.context);
+    auto* results = new frmResults(program.hub);
     results->show();
     QApplication::processEvents();
 }
@@ -288,7 +288,7 @@ int timeFill(const QString& tree, const QString& text, int runs)
     const qint64 matches = state.ResultCount;
     // From the end of the walk to the filled, shown window.
     const double fill = medianMs(runs, [&] { openResults(program); });
-    const int rows = program.context.results ? program.context.results->RowCount() : 0;
+    const int rows = program.hub.results ? program.hub.results->RowCount() : 0;
     // The whole search through the main window.
     const double search = medianMs(runs, [&] {
         program.main->txtSearch->setText(text);
@@ -313,7 +313,7 @@ int timeDetails(const QString& songs, int runs)
     program.state.ResultCount = files.size();
     program.state.SearchText = u"mp3"_s;
     openResults(program);
-    frmResults* results = program.context.results;
+    frmResults* results = program.hub.results;
     qint64 sink = 0;
     const double headless = medianMs(runs, [&] {
         for (const QString& path : files) {
@@ -345,7 +345,7 @@ int screenshot(const QString& prefix)
     program.main->txtSearch->setText(u"a"_s);
     program.main->Search();
     runUntilIdle(program);
-    bool ok = program.context.results && program.context.results->grab().save(prefix + u"-results.png"_s);
+    bool ok = program.hub.results && program.hub.results->grab().save(prefix + u"-results.png"_s);
     program.main->txtSearch->clear();
     program.main->findChild<QAction*>(u"submnuFolders"_s)->trigger();
     frmWait wait;
@@ -355,7 +355,7 @@ int screenshot(const QString& prefix)
     wait.SetText(wait.lblCount, u"1234"_s);
     QApplication::processEvents();
     ok = program.main->grab().save(prefix + u"-main.png"_s) && ok;
-    ok = program.context.folders && program.context.folders->grab().save(prefix + u"-folders.png"_s) && ok;
+    ok = program.hub.folders && program.hub.folders->grab().save(prefix + u"-folders.png"_s) && ok;
     ok = wait.grab().save(prefix + u"-wait.png"_s) && ok;
     return ok ? 0 : 1;
 }

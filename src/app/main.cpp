@@ -45,9 +45,9 @@ int main(int argc, char* argv[])
     StandardDesktop desktop;
     MountedDrives drives;
     Seams seams{shell, messages, folderPicker, pauses, beep, desktop, drives};
-    UiHub context(state, seams);
+    UiHub hub(state, seams);
 
-    frmMain main(context);
+    frmMain main(hub);
     ExitAfterFirstPaintIfAsked(&main); // start-up benchmark only
     QObject::connect(&instance, &SingleInstance::showRequested, &main,
                      &frmMain::ShowFromSecondStart);

@@ -10,8 +10,19 @@
 namespace ResultColumns {
 /** Column numbers of the Results list (sub-item numbers; 0 is the row's own text). */
 enum : int { Title = 0, Play = 1, Length = 2, Size = 3, Genre = 4, Path = 5, Count = 6 };
-/** Designed widths of the columns, in twips, in column order. */
-inline constexpr int kWidthsTwips[Count] = {3000, 200, 600, 640, 700, 3000};
+
+/** What the Results list shows of one column. */
+struct Column {
+    const char16_t* header; // the header's text
+    int widthTwips;         // the designed width
+    bool rightAligned;      // its header and cells stand at the right
+};
+
+/** The columns in column order: the one place a column is described. */
+inline constexpr Column kColumns[Count] = {
+    {u"Title", 3000, false}, {u"Play", 200, true},   {u"Length", 600, true},
+    {u"Size", 640, false},   {u"Genre", 700, false}, {u"Path", 3000, false},
+};
 } // namespace ResultColumns
 
 /** The Results list holds at most this many rows, however many songs matched. */

@@ -11,10 +11,10 @@ class UiHub;
  * when closed. W's constructor is W(UiHub&) and records itself in slot.
  */
 template <class W>
-W* ShowSingle(UiHub& context, QPointer<W>& slot)
+W* ShowSingle(UiHub& hub, QPointer<W>& slot)
 {
     if (!slot) {
-        auto* window = new W(context);
+        auto* window = new W(hub);
         window->setAttribute(Qt::WA_DeleteOnClose);
         slot = window;
     }

@@ -9,59 +9,59 @@
 
 using namespace Qt::StringLiterals;
 
-void AddFavoriteRow(UiHub& context, const QString& path, int position)
+void AddFavoriteRow(UiHub& hub, const QString& path, int position)
 {
-    context.AnnounceFavoriteAppended(path, position);
+    hub.AnnounceFavoriteAppended(path, position);
 }
 
-void ClearFavoriteRows(UiHub& context)
+void ClearFavoriteRows(UiHub& hub)
 {
-    context.AnnounceFavoritesCleared();
+    hub.AnnounceFavoritesCleared();
 }
 
 namespace {
 
-void showUndoEntry(UiHub& context)
+void showUndoEntry(UiHub& hub)
 {
-    context.AnnounceUndoClearAvailable(context.favoritesUndo.CanUndo());
+    hub.AnnounceUndoClearAvailable(hub.favoritesUndo.CanUndo());
 }
 
 } // namespace
 
-bool ClearFavorites(UiHub& context, QWidget* parent)
+bool ClearFavorites(UiHub& hub, QWidget* parent)
 {
-    const QByteArray before = ReadWholeFile(FavoritesFilePath(context.state));
+    const QByteArray before = ReadWholeFile(FavoritesFilePath(hub.state));
     QString error;
-    if (!ClearFavoritesFile(context.state, &error)) {
-        context.seams.messages.ShowMessage(
+    if (!ClearFavoritesFile(hub.state, &error)) {
+        hub.seams.messages.ShowMessage(
             u"Favorites"_s, u"The Favorites list could not be cleared.\r\n\r\n"_s + error,
             MsgIcon::Warning, MsgButtons::Ok, parent);
         return false;
     }
-    RememberClearedFavorites(context, before);
-    ClearFavoriteRows(context);
+    RememberClearedFavorites(hub, before);
+    ClearFavoriteRows(hub);
     return true;
 }
 
-void RememberClearedFavorites(UiHub& context, const QByteArray& before)
+void RememberClearedFavorites(UiHub& hub, const QByteArray& before)
 {
-    context.favoritesUndo.Remember(before);
-    showUndoEntry(context);
+    hub.favoritesUndo.Remember(before);
+    showUndoEntry(hub);
 }
 
-bool UndoClearFavorites(UiHub& context, QWidget* parent)
+bool UndoClearFavorites(UiHub& hub, QWidget* parent)
 {
     // The Favorites window writes its rows when it closes: they are the favourites now.
-    const std::optional<QByteArray> shown = context.FavoritesShown();
-    const QByteArray now = shown ? *shown : ReadWholeFile(FavoritesFilePath(context.state));
+    const std::optional<QByteArray> shown = hub.FavoritesShown();
+    const QByteArray now = shown ? *shown : ReadWholeFile(FavoritesFilePath(hub.state));
     QString error;
-    if (!context.favoritesUndo.Undo(context.state, now, &error)) {
-        context.seams.messages.ShowMessage(
+    if (!hub.favoritesUndo.Undo(hub.state, now, &error)) {
+        hub.seams.messages.ShowMessage(
             u"Favorites"_s, u"The Favorites list could not be restored.\r\n\r\n"_s + error,
             MsgIcon::Warning, MsgButtons::Ok, parent);
         return false;
     }
-    context.AnnounceFavoritesRestored();
-    showUndoEntry(context);
+    hub.AnnounceFavoritesRestored();
+    showUndoEntry(hub);
     return true;
 }

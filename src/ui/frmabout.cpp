@@ -17,10 +17,10 @@
 
 using namespace Qt::StringLiterals;
 
-frmAbout::frmAbout(UiHub& context, QWidget* parent)
+frmAbout::frmAbout(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmAbout"_s);
     setWindowTitle(u"About Songhound"_s);
@@ -101,10 +101,10 @@ frmAbout::frmAbout(UiHub& context, QWidget* parent)
     resize(std::max(width(), 420), height());
 }
 
-void frmAbout::ShowModal(UiHub& context, QWidget* parent)
+void frmAbout::ShowModal(UiHub& hub, QWidget* parent)
 {
-    frmAbout about(context, parent);
-    context.about = &about; // closed with the others when the program ends
+    frmAbout about(hub, parent);
+    hub.about = &about; // closed with the others when the program ends
     if (!parent)
         Twips::CentreOnScreen(&about);
     about.exec();
@@ -119,11 +119,11 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event)
         return watched != this;
     }
     if (watched == lblHyperlink && IsLeftClick(lblHyperlink, event)) {
-        m_context.seams.shell.ShellOpen(u"open"_s, QString::fromUtf8(BuildInfo::kHomePage));
+        m_hub.seams.shell.ShellOpen(u"open"_s, QString::fromUtf8(BuildInfo::kHomePage));
         return true;
     }
     if (watched == lblEmail && IsLeftClick(lblEmail, event)) {
-        OpenFeedbackMail(m_context);
+        OpenFeedbackMail(m_hub);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -11,7 +11,7 @@ class UiHub;
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(UiHub& context, QWidget* parent = nullptr);
+    explicit frmAbout(UiHub& hub, QWidget* parent = nullptr);
 
     QLabel* Picture3; // a small picture, top left
     QLabel* Picture1; // the program's icon, top right
@@ -25,11 +25,11 @@ public:
     QPushButton* cmdAboutOK;
 
     /** Shows the window and waits until it is closed. */
-    static void ShowModal(UiHub& context, QWidget* parent);
+    static void ShowModal(UiHub& hub, QWidget* parent);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    UiHub& m_context;
+    UiHub& m_hub;
 };

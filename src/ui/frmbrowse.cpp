@@ -71,24 +71,24 @@ void BrowseFileList::startDrag(Qt::DropActions)
     Q_EMIT dragStarted();
 }
 
-frmBrowse::frmBrowse(UiHub& context, QWidget* parent)
+frmBrowse::frmBrowse(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmBrowse"_s);
     setWindowTitle(u"Find songs to add to Favorites"_s);
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    m_context.browse = this;
+    m_hub.browse = this;
     buildControls();
     // Resizable: the lists take the room the window gets.
     setMinimumSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
     resize(Twips::ToPixelsX(kOpenWidth), Twips::ToPixelsY(kOpenHeight));
 
     // Opening: beside the Favorites window, on the remembered drive and folder.
-    if (const QWidget* favorites = m_context.FavoritesWindow()) {
+    if (const QWidget* favorites = m_hub.FavoritesWindow()) {
         const TwipsRect placed = BrowserOpenPlacement(Twips::OuterRect(this),
                                                        Twips::OuterRect(favorites));
         Twips::MoveOuter(this, placed.left, placed.top);
@@ -103,7 +103,7 @@ void frmBrowse::buildControls()
 {
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(u"Drive1"_s);
-    for (const QString& root : m_context.seams.drives.Drives())
+    for (const QString& root : m_hub.seams.drives.Drives())
         Drive1->addItem(::DriveText(root), root);
     Twips::Place(Drive1, 120, 120, 4560, 315);
 
@@ -167,7 +167,7 @@ void frmBrowse::buildControls()
 
 void frmBrowse::openRemembered()
 {
-    const QString settings = m_context.state.SettingsFile();
+    const QString settings = m_hub.state.SettingsFile();
     const QString drive = ReadIniValue(settings, BrowseKeys::kSection, BrowseKeys::kLastBrowseDrive);
     const QString folder =
         ReadIniValue(settings, BrowseKeys::kSection, BrowseKeys::kLastBrowseFolder);
@@ -284,7 +284,7 @@ void frmBrowse::Drive1_Change(int index)
     if (SetDrive(drive))
         return;
     // A drive with no medium, or one removed meanwhile: stay where we were.
-    m_context.seams.messages.ShowMessage(
+    m_hub.seams.messages.ShowMessage(
         u"Folder/Drive Error"_s,
         u"The drive "_s + Drive1->itemText(index)
             + u" cannot be read.\r\nIt may have no medium in it or may have been removed."_s,
@@ -374,7 +374,7 @@ void frmBrowse::cmdAdd_Click()
 {
     const QString path = ChosenFilePath();
     if (!path.isEmpty()) {
-        IMessages& messages = m_context.seams.messages;
+        IMessages& messages = m_hub.seams.messages;
         QString error;
         if (!IsPlainFile(path)) {
             messages.ShowMessage(u"Favorites"_s,
@@ -382,9 +382,9 @@ void frmBrowse::cmdAdd_Click()
                                      + ShownPath(QDir::toNativeSeparators(path)),
                                  MsgIcon::Warning, MsgButtons::Ok, this);
         } else {
-            m_context.seams.beep.Beep();
-            if (AppendFavorite(m_context.state, path, &error))
-                AddFavoriteRow(m_context, path);
+            m_hub.seams.beep.Beep();
+            if (AppendFavorite(m_hub.state, path, &error))
+                AddFavoriteRow(m_hub, path);
             else
                 messages.ShowMessage(u"Favorites"_s,
                                      u"The song could not be added to the Favorites:\r\n"_s
@@ -397,7 +397,7 @@ void frmBrowse::cmdAdd_Click()
 
 void frmBrowse::cmdCancel_Click()
 {
-    const QString settings = m_context.state.SettingsFile();
+    const QString settings = m_hub.state.SettingsFile();
     // Remembering the place is a convenience; a settings file that cannot be
     // written only means the next opening starts at the default place.
     WriteIniValue(settings, BrowseKeys::kSection, BrowseKeys::kLastBrowseDrive, DriveText());

@@ -31,7 +31,7 @@ protected:
 class frmBrowse : public QDialog {
     Q_OBJECT
 public:
-    explicit frmBrowse(UiHub& context, QWidget* parent = nullptr);
+    explicit frmBrowse(UiHub& hub, QWidget* parent = nullptr);
     ~frmBrowse() override;
 
     /** The drive list's drive as it shows it ("/", "/media/usb", "C:\"). */
@@ -79,7 +79,7 @@ private:
     void cmdAdd_Click();
     void cmdCancel_Click();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     QString m_drive;  // the drive list's entry (a root as the drives seam gives it)
     QString m_folder; // the folder shown, native separators
     bool m_settingFolder = false;

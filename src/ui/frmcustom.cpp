@@ -40,14 +40,14 @@ QLabel* colourStrip(const QString& name, QWidget* parent, int width)
 
 } // namespace
 
-frmCustom::frmCustom(UiHub& context, QWidget* parent)
+frmCustom::frmCustom(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmCustom"_s);
     setWindowTitle(u"Customise"_s);
-    m_context.custom = this;
+    m_hub.custom = this;
 
     Label1 = new QLabel(u"These settings allow you to customise the text, butons and colours of "
                         u"Songhound - while in the Custom Scheme."_s,
@@ -170,7 +170,7 @@ frmCustom::frmCustom(UiHub& context, QWidget* parent)
         close();
     });
 
-    const CustomSettings::Checks checks = CustomSettings::ReadChecks(m_context.state);
+    const CustomSettings::Checks checks = CustomSettings::ReadChecks(m_hub.state);
     chkShowFav->setChecked(checks.showFav);
     chkShowEdit->setChecked(checks.showEdit);
     chkFolders->setChecked(checks.folders);
@@ -198,16 +198,16 @@ void frmCustom::ShowPickerColor()
 
 void frmCustom::cmdLabelColor_Click()
 {
-    if (!CustomSettings::StoreColor(m_context.state, CustomKeys::kLabelsColor, m_picker))
-        ReportNotSaved(m_context, CustomIniFile(m_context.state), this);
-    SetMainLabelColor(m_context.MainWindow(), m_picker);
+    if (!CustomSettings::StoreColor(m_hub.state, CustomKeys::kLabelsColor, m_picker))
+        ReportNotSaved(m_hub, CustomIniFile(m_hub.state), this);
+    SetMainLabelColor(m_hub.MainWindow(), m_picker);
 }
 
 void frmCustom::cmdSetButtonText_Click()
 {
-    if (!CustomSettings::StoreColor(m_context.state, CustomKeys::kButtonsColor, m_picker))
-        ReportNotSaved(m_context, CustomIniFile(m_context.state), this);
-    SetMainButtonColor(m_context.MainWindow(), m_picker, false);
+    if (!CustomSettings::StoreColor(m_hub.state, CustomKeys::kButtonsColor, m_picker))
+        ReportNotSaved(m_hub, CustomIniFile(m_hub.state), this);
+    SetMainButtonColor(m_hub.MainWindow(), m_picker, false);
 }
 
 void frmCustom::SaveCustomSettings()
@@ -220,7 +220,7 @@ void frmCustom::SaveCustomSettings()
     checks.labels = chkLabels->isChecked();
     checks.title = chkTitle->isChecked();
     checks.icons = chkIcons->isChecked();
-    if (!CustomSettings::SaveCustomSettings(m_context.state, checks))
-        ReportNotSaved(m_context, CustomIniFile(m_context.state), this);
-    ApplyScheme(m_context);
+    if (!CustomSettings::SaveCustomSettings(m_hub.state, checks))
+        ReportNotSaved(m_hub, CustomIniFile(m_hub.state), this);
+    ApplyScheme(m_hub);
 }

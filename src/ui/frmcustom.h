@@ -20,7 +20,7 @@ class UiHub;
 class frmCustom : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCustom(UiHub& context, QWidget* parent = nullptr);
+    explicit frmCustom(UiHub& hub, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QGroupBox* Frame3; // "Show / Hide Items"
@@ -57,6 +57,6 @@ private:
     void cmdSetButtonText_Click();
     void SaveCustomSettings();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     SchemeColor m_picker = 0;
 };

@@ -49,21 +49,21 @@ const QString kCancelledText = u"\r\n\r\nAction was Cancelled."_s;
 
 // ---------------------------------------------------------------- the window
 
-frmFavorites::frmFavorites(UiHub& context, QWidget* parent)
+frmFavorites::frmFavorites(UiHub& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context),
+      m_hub(hub),
       m_rows(new FavoritesModel(this))
 {
     setObjectName(u"frmFavorites"_s);
     setWindowTitle(u"Favorites"_s);
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    m_context.favorites = this;
-    connect(&m_context, &UiHub::FavoriteAppended, this, &frmFavorites::AddFavoriteRow);
-    connect(&m_context, &UiHub::FavoritesCleared, this, &frmFavorites::ClearFavoriteRows);
-    connect(&m_context, &UiHub::FavoritesRestored, this, &frmFavorites::ReloadFavoriteRows);
+    m_hub.favorites = this;
+    connect(&m_hub, &UiHub::FavoriteAppended, this, &frmFavorites::AddFavoriteRow);
+    connect(&m_hub, &UiHub::FavoritesCleared, this, &frmFavorites::ClearFavoriteRows);
+    connect(&m_hub, &UiHub::FavoritesRestored, this, &frmFavorites::ReloadFavoriteRows);
     buildControls();
     buildMenu();
     const Twips::Rect at = Twips::OuterRect(this);
@@ -71,13 +71,13 @@ frmFavorites::frmFavorites(UiHub& context, QWidget* parent)
 
     // Opening.
     ApplyFavoritesScheme();
-    if (!FileExists(FavoritesFilePath(m_context.state)))
+    if (!FileExists(FavoritesFilePath(m_hub.state)))
         createPlaylist();
-    if (OptionOn(m_context.state.RandomFavOption)) {
+    if (OptionOn(m_hub.state.RandomFavOption)) {
         chkRandom->setChecked(true);
         // Written back as a tick by hand would be; the user did not ask for
         // this write, so a failure of it is not reported.
-        (void)SetRandomFavOption(m_context.state, true);
+        (void)SetRandomFavOption(m_hub.state, true);
     } else {
         chkRandom->setChecked(false);
     }
@@ -202,12 +202,12 @@ void frmFavorites::ApplyFavoritesScheme()
         SetForeground(w, kClassicGreen);
     for (PictureButton* b : {picClose, picBrowse})
         b->SetBackColor(kClassicGreen);
-    ApplyFollowerScheme(m_context, imgBG, labelsAndFrames, {picClose, picBrowse});
+    ApplyFollowerScheme(m_hub, imgBG, labelsAndFrames, {picClose, picBrowse});
 }
 
 void frmFavorites::placeUnderMain()
 {
-    QWidget* main = m_context.MainWindow();
+    QWidget* main = m_hub.MainWindow();
     if (!main)
         return;
     const TwipsRect placed =
@@ -225,7 +225,7 @@ void frmFavorites::resizeEvent(QResizeEvent* event)
     m_inResize = true;
     const TwipsRect window = Twips::OuterRect(this);
     std::optional<TwipsRect> main;
-    if (QWidget* mainWindow = m_context.MainWindow())
+    if (QWidget* mainWindow = m_hub.MainWindow())
         main = Twips::OuterRect(mainWindow);
     const TwipsRect placed = FavoritesResizePlacement(window, main, Twips::ScreenHeight());
     if (placed.width != window.width)
@@ -267,7 +267,7 @@ QByteArray frmFavorites::SongsContent() const
 
 void frmFavorites::LoadFavorites()
 {
-    m_rows->SetContent(ReadWholeFile(FavoritesFilePath(m_context.state)));
+    m_rows->SetContent(ReadWholeFile(FavoritesFilePath(m_hub.state)));
     ShowFavoritesCount();
     showCurrentRow();
 }
@@ -287,14 +287,14 @@ bool frmFavorites::SaveFavorites()
     if (!m_rows->IsChanged())
         return true; // the file holds the rows already
     QString error;
-    if (SaveFavoriteLines(m_context.state, m_rows->Lines(), &error)) {
+    if (SaveFavoriteLines(m_hub.state, m_rows->Lines(), &error)) {
         m_rows->SetChanged(false);
         return true;
     }
-    m_context.seams.messages.ShowMessage(
+    m_hub.seams.messages.ShowMessage(
         u"Favorites"_s,
         u"The Favorites list could not be saved:\r\n"_s
-            + QDir::toNativeSeparators(FavoritesFilePath(m_context.state)) + u"\r\n\r\n"_s + error
+            + QDir::toNativeSeparators(FavoritesFilePath(m_hub.state)) + u"\r\n\r\n"_s + error
             + u"\r\n\r\nThe file still holds the songs it held before."_s,
         MsgIcon::Warning, MsgButtons::Ok, this);
     return false;
@@ -346,7 +346,7 @@ bool frmFavorites::RefreshFavorites()
 void frmFavorites::createPlaylist()
 {
     // A failure shows when the rows are saved.
-    (void)EnsureFavoritesFile(m_context.state);
+    (void)EnsureFavoritesFile(m_hub.state);
 }
 
 // ---------------------------------------------------------------- the remembered row
@@ -384,7 +384,7 @@ void frmFavorites::PlaySelectedSong()
     if (m_selectedIndex == 0)
         return;
     if (EndsInMp3(m_selectedSong))
-        m_context.seams.shell.ShellOpen(u"Open"_s, m_selectedSong);
+        m_hub.seams.shell.ShellOpen(u"Open"_s, m_selectedSong);
 }
 
 QMimeData* frmFavorites::DragMimeData() const
@@ -427,7 +427,7 @@ void frmFavorites::DropOnList(const QMimeData* data)
     const QString file = PathOfFileUrl(first);
     const PathInfo info = PathInfoOf(file);
     if (file.right(3).toLower() != u"mp3" || info.isFolder) {
-        m_context.seams.messages.ShowMessage(kErrorTitle,
+        m_hub.seams.messages.ShowMessage(kErrorTitle,
                                              u"The file is not an MP3 file."_s + kCancelledText,
                                              MsgIcon::None, MsgButtons::Ok, this);
         return;
@@ -437,9 +437,9 @@ void frmFavorites::DropOnList(const QMimeData* data)
                          + ShownPath(QDir::toNativeSeparators(file)));
         return;
     }
-    m_context.seams.beep.Beep();
+    m_hub.seams.beep.Beep();
     QString error;
-    if (!AppendFavorite(m_context.state, file, &error)) {
+    if (!AppendFavorite(m_hub.state, file, &error)) {
         reportAddFailure(u"The song could not be added to the Favorites:\r\n"_s + error);
         return;
     }
@@ -448,7 +448,7 @@ void frmFavorites::DropOnList(const QMimeData* data)
 
 void frmFavorites::reportAddFailure(const QString& text)
 {
-    m_context.seams.messages.ShowMessage(kErrorTitle, text + kCancelledText, MsgIcon::None,
+    m_hub.seams.messages.ShowMessage(kErrorTitle, text + kCancelledText, MsgIcon::None,
                                          MsgButtons::Ok, this);
 }
 
@@ -456,8 +456,8 @@ void frmFavorites::reportAddFailure(const QString& text)
 
 void frmFavorites::chkRandom_Click()
 {
-    if (!SetRandomFavOption(m_context.state, chkRandom->isChecked()))
-        m_context.seams.messages.ShowMessage(
+    if (!SetRandomFavOption(m_hub.state, chkRandom->isChecked()))
+        m_hub.seams.messages.ShowMessage(
             u"Favorites"_s,
             u"The setting could not be written to Settings.ini.\r\n"
             u"It holds until the program ends."_s,
@@ -467,7 +467,7 @@ void frmFavorites::chkRandom_Click()
 void frmFavorites::chkClearFav_Click()
 {
     if (chkClearFav->isChecked()) {
-        RememberClearedFavorites(m_context, SongsContent());
+        RememberClearedFavorites(m_hub, SongsContent());
         ClearFavoriteRows();
     }
     chkClearFav->setChecked(false);
@@ -485,17 +485,17 @@ void frmFavorites::picBrowse_Click()
 {
     const QColor kept = picBrowse->BackColor(); // the scheme's colour
     picBrowse->ShowFlash();
-    m_context.seams.pauses.Pause(200);
-    m_context.ShowBrowse();
+    m_hub.seams.pauses.Pause(200);
+    m_hub.ShowBrowse();
     picBrowse->SetBackColor(kept);
 }
 
 void frmFavorites::picClose_Click()
 {
     picClose->ShowFlash();
-    m_context.seams.pauses.Pause(200);
+    m_hub.seams.pauses.Pause(200);
     close();
-    m_context.FocusSearchBox();
+    m_hub.FocusSearchBox();
 }
 
 void frmFavorites::closeEvent(QCloseEvent* event)

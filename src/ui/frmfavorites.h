@@ -27,7 +27,7 @@ class QMimeData;
 class frmFavorites : public QWidget {
     Q_OBJECT
 public:
-    explicit frmFavorites(UiHub& context, QWidget* parent = nullptr);
+    explicit frmFavorites(UiHub& hub, QWidget* parent = nullptr);
     ~frmFavorites() override;
 
     // The operations on the rows (positions are 1-based).
@@ -131,7 +131,7 @@ private:
     void picBrowse_Click();
     void picClose_Click();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     FavoritesModel* m_rows; // the working copy of the favourites file
     int m_selectedIndex = 0;
     QString m_selectedSong;

@@ -64,13 +64,13 @@ void frmFavorites::mnuMoveToLast_Click()
 void frmFavorites::mnuPlayAll_Click()
 {
     if (RefreshFavorites())
-        PlayFavorites(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+        PlayFavorites(m_hub.state, m_hub.seams.shell, m_hub.seams.messages, this);
 }
 
 void frmFavorites::mnuPlayAllRandom_Click()
 {
     if (RefreshFavorites())
-        PlayFavoritesRandom(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+        PlayFavoritesRandom(m_hub.state, m_hub.seams.shell, m_hub.seams.messages, this);
 }
 
 void frmFavorites::sortRows(bool descending)
@@ -84,5 +84,5 @@ void frmFavorites::mnuEditTag_Click()
 {
     if (m_selectedIndex == 0)
         return;
-    m_context.OpenTagEditor(m_selectedSong);
+    m_hub.OpenTagEditor(m_selectedSong);
 }

@@ -21,16 +21,16 @@
 
 using namespace Qt::StringLiterals;
 
-frmFolders::frmFolders(UiHub& context, QWidget* parent)
+frmFolders::frmFolders(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmFolders"_s);
     setWindowTitle(u"Select Folders"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    m_context.folders = this;
+    m_hub.folders = this;
 
     auto label = [this](const QString& name, const QString& text) {
         return NamedLabel(this, name, text);
@@ -123,7 +123,7 @@ frmFolders::frmFolders(UiHub& context, QWidget* parent)
     connect(cmdFolderCancel, &QPushButton::clicked, this, &frmFolders::cmdFolderCancel_Click);
 
     // Load.
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     txtFolders->setText(state.FolderList);
     chkIncludeSubFolders->setChecked(WalksSubFolders(ReloadIncludeSubFolders(state)));
     if (WalksWholeComputer(state.WholePCSearch)) {
@@ -137,7 +137,7 @@ frmFolders::frmFolders(UiHub& context, QWidget* parent)
 
 void frmFolders::cmdBrowseform_Click()
 {
-    const QString picked = m_context.seams.folderPicker.PickFolder(u"Select your Folder"_s, this);
+    const QString picked = m_hub.seams.folderPicker.PickFolder(u"Select your Folder"_s, this);
     if (!picked.isEmpty())
         txtFolders->setText(AddBrowsedFolder(txtFolders->text(), QDir::toNativeSeparators(picked)));
     cmdOKfolders->setFocus();
@@ -153,7 +153,7 @@ void frmFolders::chkWholePC_Click(bool ticked)
 {
     if (ticked) {
         txtFolders->setEnabled(false);
-        m_context.seams.messages.ShowMessage(
+        m_hub.seams.messages.ShowMessage(
             u"Songhound - Whole Computer Search"_s,
             u"This will search all the drives on your computer (except A:), including mapped "
             u"network drives if there are any.\r\n\r\n"
@@ -163,40 +163,40 @@ void frmFolders::chkWholePC_Click(bool ticked)
             MsgIcon::None, MsgButtons::Ok, this);
     } else {
         txtFolders->setEnabled(true);
-        m_context.state.WholePCSearch = u"False"_s;
+        m_hub.state.WholePCSearch = u"False"_s;
     }
 }
 
 void frmFolders::cmdOKfolders_Click()
 {
-    AppState& state = m_context.state;
-    UiHub& context = m_context; // this dialog is gone after close()
-    const QPointer<QWidget> main = context.MainWindow();
+    AppState& state = m_hub.state;
+    UiHub& hub = m_hub; // this dialog is gone after close()
+    const QPointer<QWidget> main = hub.MainWindow();
     if (chkWholePC->isChecked()) {
         state.WholePCSearch = u"True"_s;
         close();
-        context.SetFoldersLabel(QString::fromLatin1(kWholeComputerText));
-        context.FocusSearchBox();
+        hub.SetFoldersLabel(QString::fromLatin1(kWholeComputerText));
+        hub.FocusSearchBox();
         return;
     }
     txtFolders->setEnabled(true);
     const bool saved = SaveFolderSettings(state, txtFolders->text(), chkIncludeSubFolders->isChecked());
     close();
     if (!saved)
-        ReportNotSaved(context, state.SettingsFile(), main);
-    context.SetFoldersLabel(state.FolderList);
-    context.FocusSearchBox();
+        ReportNotSaved(hub, state.SettingsFile(), main);
+    hub.SetFoldersLabel(state.FolderList);
+    hub.FocusSearchBox();
     if (state.FolderList.isEmpty()) {
-        context.seams.messages.ShowMessage(u"Songhound - Folders"_s,
+        hub.seams.messages.ShowMessage(u"Songhound - Folders"_s,
                                            u"You have not set any folders to search"_s,
                                            MsgIcon::Information, MsgButtons::Ok, main);
-        context.SetFoldersLabel(QString::fromLatin1(kNoFolderPathText));
+        hub.SetFoldersLabel(QString::fromLatin1(kNoFolderPathText));
     }
 }
 
 void frmFolders::cmdFolderCancel_Click()
 {
-    const AppState& state = m_context.state;
+    const AppState& state = m_hub.state;
     chkIncludeSubFolders->setChecked(WalksSubFolders(state.IncludeSubFolders));
     if (WholeComputerTickedOnCancel(state.WholePCSearch)) {
         chkWholePC->setChecked(true);
@@ -205,4 +205,9 @@ void frmFolders::cmdFolderCancel_Click()
         txtFolders->setEnabled(true);
     }
     close();
+}
+
+void frmFolders::ShowFolderList(const QString& folderList)
+{
+    txtFolders->setText(folderList);
 }

@@ -17,7 +17,10 @@ class QPushButton;
 class frmFolders : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFolders(UiHub& context, QWidget* parent = nullptr);
+    explicit frmFolders(UiHub& hub, QWidget* parent = nullptr);
+
+    /** The folder list box shows folderList (the stored list, asked for by the hub). */
+    void ShowFolderList(const QString& folderList);
 
     QLabel* lblInstr1;
     QLabel* lblTitle2;
@@ -44,5 +47,5 @@ private:
     void cmdOKfolders_Click();
     void cmdFolderCancel_Click();
 
-    UiHub& m_context;
+    UiHub& m_hub;
 };

@@ -16,14 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-frmHelp::frmHelp(UiHub& context, QWidget* parent)
+frmHelp::frmHelp(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmHelp"_s);
     setWindowTitle(u"Help"_s);
-    m_context.help = this;
+    m_hub.help = this;
 
     txtHelp = new QPlainTextEdit(this);
     txtHelp->setObjectName(u"txtHelp"_s);
@@ -95,7 +95,7 @@ bool frmHelp::eventFilter(QObject* watched, QEvent* event)
         return watched != this; // the window does not see moves over its labels
     }
     if (watched == lblEmail && IsLeftClick(lblEmail, event)) {
-        OpenFeedbackMail(m_context);
+        OpenFeedbackMail(m_hub);
         return true;
     }
     return QDialog::eventFilter(watched, event);

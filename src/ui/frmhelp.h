@@ -12,7 +12,7 @@ enum class HelpTopic;
 class frmHelp : public QDialog {
     Q_OBJECT
 public:
-    explicit frmHelp(UiHub& context, QWidget* parent = nullptr);
+    explicit frmHelp(UiHub& hub, QWidget* parent = nullptr);
 
     QPlainTextEdit* txtHelp;
     QPushButton* cmdGeneral;
@@ -32,5 +32,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    UiHub& m_context;
+    UiHub& m_hub;
 };

@@ -26,8 +26,8 @@ namespace {
 /** A list run as the desktop shows it: the dialog, the main window and the progress window. */
 class ListWindows final : public ListProgress {
 public:
-    ListWindows(UiHub& context, frmList* dialog, std::function<void()> stop)
-        : m_context(context), m_dialog(dialog), m_stop(std::move(stop))
+    ListWindows(UiHub& hub, frmList* dialog, std::function<void()> stop)
+        : m_hub(hub), m_dialog(dialog), m_stop(std::move(stop))
     {
     }
     ~ListWindows() override { End(); }
@@ -36,12 +36,12 @@ public:
     {
         if (m_dialog)
             m_dialog->hide();
-        m_context.CloseResults();
+        m_hub.CloseResults();
     }
 
     void Begin(const QString& caption) override
     {
-        Progress* progress = m_context.NewProgress(nullptr);
+        Progress* progress = m_hub.NewProgress(nullptr);
         m_wait = progress->Window();
         m_progress = progress;
         m_wait->setAttribute(Qt::WA_DeleteOnClose);
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    UiHub& m_context;
+    UiHub& m_hub;
     QPointer<frmList> m_dialog;
     std::function<void()> m_stop;
     QPointer<QWidget> m_wait;
@@ -102,10 +102,10 @@ private:
 
 } // namespace
 
-frmList::frmList(UiHub& context, QWidget* parent)
+frmList::frmList(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmList"_s);
     setWindowTitle(u"Make List"_s);
@@ -151,14 +151,19 @@ frmList::frmList(UiHub& context, QWidget* parent)
     m_walk = new BackgroundTask(this);
     m_walk->setObjectName(u"listWalk"_s);
     connect(m_walk, &BackgroundTask::Finished, this, &frmList::listWalkEnded);
-    m_windows = std::make_unique<ListWindows>(m_context, this, [this] { m_walk->Cancel(); });
+    m_windows = std::make_unique<ListWindows>(m_hub, this, [this] { m_walk->Cancel(); });
 }
 
 frmList::~frmList()
 {
     delete m_walk; // a run still going stops before the dialog goes
-    if (m_context.busy() == UiHub::Busy::MakingList)
-        m_context.SetBusy(UiHub::Busy::Idle); // there is one Make List dialog: the run was this one's
+    if (m_hub.busy() == UiHub::Busy::MakingList)
+        m_hub.SetBusy(UiHub::Busy::Idle); // there is one Make List dialog: the run was this one's
+}
+
+void frmList::FocusName()
+{
+    txtFileName->setFocus();
 }
 
 void frmList::cmdMakeList_Click()
@@ -184,13 +189,13 @@ void frmList::reject()
 
 void frmList::MakeListRun(ListKind kind)
 {
-    UiHub& context = m_context;
-    AppState& state = context.state;
-    if (context.busy() != UiHub::Busy::Idle)
+    UiHub& hub = m_hub;
+    AppState& state = hub.state;
+    if (hub.busy() != UiHub::Busy::Idle)
         return; // no list while a search or another list runs
     const ListRequest request = ListRequestFromSettings(state, kind, txtFileName->text());
     QString folder;
-    if (!CheckListName(context.seams.messages, context.seams.desktop, request, folder)) {
+    if (!CheckListName(hub.seams.messages, hub.seams.desktop, request, folder)) {
         txtFileName->setFocus();
         txtFileName->selectAll();
         return;
@@ -198,7 +203,7 @@ void frmList::MakeListRun(ListKind kind)
     // The program is busy with the list from here to its last message (the
     // main window hides its search buttons); the folders are walked, sorted
     // and written on the walk's own thread.
-    context.SetBusy(UiHub::Busy::MakingList);
+    hub.SetBusy(UiHub::Busy::MakingList);
     state.ResultCount = 0;
     m_request = request;
     m_folder = folder;
@@ -209,8 +214,8 @@ void frmList::MakeListRun(ListKind kind)
     m_outcome = outcome;
     auto caption = std::make_shared<WorkProgress<QString>>();
     BackgroundTask* task = m_walk;
-    IDrives* drives = &context.seams.drives;
-    IMessages* messages = &context.seams.messages;
+    IDrives* drives = &hub.seams.drives;
+    IMessages* messages = &hub.seams.messages;
     const auto work = [=](const CancelFlag& cancel) {
         ListThreadProgress progress(*caption, *task, *messages, request.messageParent);
         *outcome = RunListSession(request, folder, *drives, progress, cancel);
@@ -229,17 +234,17 @@ void frmList::MakeListRun(ListKind kind)
 
 void frmList::listWalkEnded()
 {
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     const std::shared_ptr<ListSessionOutcome> outcome = std::move(m_outcome);
-    if (!outcome || m_context.busy() == UiHub::Busy::ShuttingDown)
+    if (!outcome || m_hub.busy() == UiHub::Busy::ShuttingDown)
         return;
     if (outcome->outcome != ListOutcome::NoFolders) {
         state.ResultCount = outcome->count;
         state.ListEntries = outcome->entries;
     }
     const QPointer<frmList> self(this);
-    ReportListOutcome(m_context.seams.messages, *m_windows, m_request, m_folder, *outcome);
-    if (!self || m_context.busy() == UiHub::Busy::ShuttingDown)
+    ReportListOutcome(m_hub.seams.messages, *m_windows, m_request, m_folder, *outcome);
+    if (!self || m_hub.busy() == UiHub::Busy::ShuttingDown)
         return; // the program ended while the message was shown
     m_windows->End();
     FinishList();
@@ -247,6 +252,6 @@ void frmList::listWalkEnded()
 
 void frmList::FinishList()
 {
-    m_context.SetBusy(UiHub::Busy::Idle); // the main window shows its search buttons again
+    m_hub.SetBusy(UiHub::Busy::Idle); // the main window shows its search buttons again
     close();
 }

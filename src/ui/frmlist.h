@@ -22,7 +22,7 @@ class UiHub;
 class frmList : public QDialog {
     Q_OBJECT
 public:
-    explicit frmList(UiHub& context, QWidget* parent = nullptr);
+    explicit frmList(UiHub& hub, QWidget* parent = nullptr);
     ~frmList() override;
 
     QLabel* lblList1;
@@ -40,6 +40,8 @@ public:
      * busy and the dialog is unloaded.
      */
     void FinishList();
+    /** Shown and brought forward by the hub: the keyboard goes to the list name. */
+    void FocusName();
 
 public Q_SLOTS:
     /** Escape and the title bar's close button unload the dialog, as Cancel does. */
@@ -53,7 +55,7 @@ private:
     /** The run's walk has ended: its outcome is shown and the dialog unloaded. */
     void listWalkEnded();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     BackgroundTask* m_walk = nullptr; // the list's walk, sorting and writing
     std::unique_ptr<ListProgress> m_windows;
     ListRequest m_request;

@@ -68,22 +68,22 @@ void setTextColor(QWidget* w, const QColor& color)
 
 } // namespace
 
-frmMain::frmMain(UiHub& context, QWidget* parent)
+frmMain::frmMain(UiHub& hub, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_context(context), m_trayProbe([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
+      m_hub(hub), m_trayProbe([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
       m_processEnd([] { QCoreApplication::exit(0); })
 {
     setObjectName(u"frmMain"_s);
     setWindowTitle(u"Songhound"_s);
     setAcceptDrops(true);
-    m_context.main = this;
+    m_hub.main = this;
     buildControls();
     buildMenus();
-    connect(&m_context, &UiHub::FoldersLabelChanged, this, &frmMain::SetFoldersLabel);
-    connect(&m_context, &UiHub::UndoClearAvailableChanged, submnuUndoClearFav,
+    connect(&m_hub, &UiHub::FoldersLabelChanged, this, &frmMain::SetFoldersLabel);
+    connect(&m_hub, &UiHub::UndoClearAvailableChanged, submnuUndoClearFav,
             &QAction::setEnabled);
-    connect(&m_context, &UiHub::BusyChanged, this, &frmMain::showBusy);
+    connect(&m_hub, &UiHub::BusyChanged, this, &frmMain::showBusy);
     m_walk = new BackgroundTask(this);
     m_walk->setObjectName(u"searchWalk"_s);
     connect(m_walk, &BackgroundTask::Finished, this, &frmMain::walkEnded);
@@ -266,18 +266,18 @@ void frmMain::buildControls()
 
 void frmMain::StartUp()
 {
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     setWindowTitle(u"Songhound"_s);
     // Without a data folder the program still runs; settings then stay in memory.
     EnsureDataFolder(state.DataFolder);
 
     if (!FirstRunMarkerPresent(state)) {
-        const MsgAnswer answer = m_context.seams.messages.ShowMessage(
+        const MsgAnswer answer = m_hub.seams.messages.ShowMessage(
             u"Songhound"_s, WelcomeText(), MsgIcon::Information, MsgButtons::YesNo, this);
         if (shuttingDown())
             return; // the system ended the program while the question was open
         if (answer == MsgAnswer::Yes)
-            m_context.ShowFolders();
+            m_hub.ShowFolders();
         SetFirstRunMarker(state);
     }
 
@@ -294,7 +294,7 @@ void frmMain::StartUp()
         SetFoldersLabel(QString::fromLatin1(kNoFolderPathText));
         lblFoldersSet->repaint();
     }
-    ApplyScheme(m_context); // also shows the Auto-Play button the setting asks for
+    ApplyScheme(m_hub); // also shows the Auto-Play button the setting asks for
 
     state.ResultsShownOnce = false;
     if (!OptionOn(ReadStartTray(state))) {
@@ -327,13 +327,13 @@ void frmMain::ShutDown()
 {
     if (shuttingDown())
         return;
-    m_context.SetBusy(UiHub::Busy::ShuttingDown);
+    m_hub.SetBusy(UiHub::Busy::ShuttingDown);
     m_walk->Cancel(); // a running walk returns at its next entry
-    m_context.CloseAll();
+    m_hub.CloseAll();
     m_unloading = true;
     DeleteIcon();
     hide();
-    ClearRunStateAndSaveAutoPlay(m_context.state);
+    ClearRunStateAndSaveAutoPlay(m_hub.state);
     if (m_processEnd)
         m_processEnd();
 }
@@ -389,7 +389,7 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event)
 
 void frmMain::dropEvent(QDropEvent* event)
 {
-    if (DropPictureOnMain(m_context, event->mimeData()))
+    if (DropPictureOnMain(m_hub, event->mimeData()))
         AcceptAsCopy(event);
 }
 
@@ -442,7 +442,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::imgBG_DblClick()
 {
-    ToggleSearchBoxHeight(m_context);
+    ToggleSearchBoxHeight(m_hub);
 }
 
 void frmMain::SetFoldersLabel(const QString& text)
@@ -459,7 +459,7 @@ void frmMain::FocusSearchBox()
 
 void frmMain::picAutoPlayOff_Click()
 {
-    m_context.state.AutoPlayAllFlag = u"True"_s;
+    m_hub.state.AutoPlayAllFlag = u"True"_s;
     picAutoPlayOn->show();
     picAutoPlayOff->hide();
     FocusSearchBox();
@@ -467,7 +467,7 @@ void frmMain::picAutoPlayOff_Click()
 
 void frmMain::picAutoPlayOn_Click()
 {
-    m_context.state.AutoPlayAllFlag = u"False"_s;
+    m_hub.state.AutoPlayAllFlag = u"False"_s;
     picAutoPlayOff->show();
     picAutoPlayOn->hide();
     FocusSearchBox();
@@ -478,7 +478,7 @@ void frmMain::flash(PictureButton* button, int milliseconds, const std::function
     const QColor kept = button->BackColor();
     button->SetBackColor(kFlashRed);
     button->repaint();
-    m_context.seams.pauses.Pause(milliseconds);
+    m_hub.seams.pauses.Pause(milliseconds);
     if (between)
         between();
     button->SetBackColor(kept);
@@ -493,7 +493,7 @@ void frmMain::picPlayFav_MouseDown()
 
 void frmMain::picPlayFav_MouseMove()
 {
-    picPlayFav->setToolTip(!OptionOn(m_context.state.RandomFavOption)
+    picPlayFav->setToolTip(!OptionOn(m_hub.state.RandomFavOption)
                                ? u"Play Favorites - In order"_s
                                : u"Play Favorites - Random"_s);
 }
@@ -505,5 +505,5 @@ void frmMain::picEditFav_Click()
 
 void frmMain::showFavoritesWindow()
 {
-    m_context.ShowFavorites();
+    m_hub.ShowFavorites();
 }

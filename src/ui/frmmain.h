@@ -33,7 +33,7 @@ class QPushButton;
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmMain(UiHub& context, QWidget* parent = nullptr);
+    explicit frmMain(UiHub& hub, QWidget* parent = nullptr);
     ~frmMain() override;
 
     /** Start-up: data folder, welcome, settings, Custom.ini, Auto-Play, shown or tray. */
@@ -216,7 +216,7 @@ private:
     /** Gives the program, and so this window, the product icon (all its sizes). */
     void showProductIcon();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     QWidget* m_client = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::function<bool()> m_trayProbe;

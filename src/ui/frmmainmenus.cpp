@@ -102,7 +102,7 @@ void frmMain::buildMenus()
     traymnuExit = entry(mnuTray, u"traymnuExit"_s, u"Exit Songhound"_s);
 
     // File
-    connect(submnuList, &QAction::triggered, this, [this] { m_context.ShowList(); });
+    connect(submnuList, &QAction::triggered, this, [this] { m_hub.ShowList(); });
     connect(submnuSearch, &QAction::triggered, this, &frmMain::Search);
     connect(mnuStartTray, &QAction::triggered, this, &frmMain::mnuStartTray_Click);
     connect(mnufileClose, &QAction::triggered, this, &frmMain::HideToTray);
@@ -118,7 +118,7 @@ void frmMain::buildMenus()
     connect(submnuRandom, &QAction::triggered, this, &frmMain::submnuRandom_Click);
     connect(submnuClearFav, &QAction::triggered, this, &frmMain::submnuClearFav_Click);
     connect(submnuUndoClearFav, &QAction::triggered, this,
-            [this] { UndoClearFavorites(m_context, this); });
+            [this] { UndoClearFavorites(m_hub, this); });
     // Options
     connect(submnuFolders, &QAction::triggered, this, &frmMain::submnuFolders_Click);
     connect(submnuOptions, &QAction::triggered, this, &frmMain::submnuOptions_Click);
@@ -135,10 +135,10 @@ void frmMain::buildMenus()
     // Tray
     connect(traymnuViewFav, &QAction::triggered, this, &frmMain::showFavoritesWindow);
     connect(traymnuPlayFav, &QAction::triggered, this, [this] {
-        PlayFavorites(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+        PlayFavorites(m_hub.state, m_hub.seams.shell, m_hub.seams.messages, this);
     });
     connect(traymnuPlayFavRand, &QAction::triggered, this, [this] {
-        PlayFavoritesRandom(m_context.state, m_context.seams.shell, m_context.seams.messages, this);
+        PlayFavoritesRandom(m_hub.state, m_hub.seams.shell, m_hub.seams.messages, this);
     });
     connect(traymnuOpen, &QAction::triggered, this, &frmMain::BringBack);
     connect(traymnuExit, &QAction::triggered, this, &frmMain::unloadFromTray);
@@ -199,7 +199,7 @@ void frmMain::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
 
 void frmMain::HideToTray()
 {
-    if (!OptionOn(m_context.state.RememberLastOption))
+    if (!OptionOn(m_hub.state.RememberLastOption))
         txtSearch->clear();
     if (trayAvailable()) {
         if (isVisible() && !isMinimized()) {
@@ -214,7 +214,7 @@ void frmMain::HideToTray()
 void frmMain::BringBack()
 {
     ShowFromSecondStart();
-    if (!OptionOn(m_context.state.RememberLastOption))
+    if (!OptionOn(m_hub.state.RememberLastOption))
         txtSearch->clear();
     FocusSearchBox();
 }
@@ -234,39 +234,39 @@ void frmMain::ShowFromSecondStart()
 
 void frmMain::FavsubmnuPlayFav_Click()
 {
-    const AppState& state = m_context.state;
+    const AppState& state = m_hub.state;
     if (!OptionOn(state.RandomFavOption))
-        PlayFavorites(state, m_context.seams.shell, m_context.seams.messages, this);
+        PlayFavorites(state, m_hub.seams.shell, m_hub.seams.messages, this);
     else
-        PlayFavoritesRandom(state, m_context.seams.shell, m_context.seams.messages, this);
+        PlayFavoritesRandom(state, m_hub.seams.shell, m_hub.seams.messages, this);
 }
 
 void frmMain::mnuFav_Open()
 {
-    submnuRandom->setChecked(OptionOn(m_context.state.RandomFavOption));
+    submnuRandom->setChecked(OptionOn(m_hub.state.RandomFavOption));
 }
 
 void frmMain::submnuRandom_Click()
 {
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     if (!OptionOn(state.RandomFavOption))
         state.RandomFavOption = u"1"_s;
     else
         state.RandomFavOption = u"0"_s;
     submnuRandom->setChecked(OptionOn(state.RandomFavOption));
-    m_context.seams.beep.Beep();
+    m_hub.seams.beep.Beep();
 }
 
 void frmMain::submnuClearFav_Click()
 {
-    ClearFavorites(m_context, this);
+    ClearFavorites(m_hub, this);
 }
 
 void frmMain::mnuStartTray_Click()
 {
     // The entry has already changed its check mark.
-    if (!WriteStartTray(m_context.state, mnuStartTray->isChecked()))
-        ReportNotSaved(m_context, m_context.state.SettingsFile(), this);
+    if (!WriteStartTray(m_hub.state, mnuStartTray->isChecked()))
+        ReportNotSaved(m_hub, m_hub.state.SettingsFile(), this);
 }
 
 void frmMain::submnuCopy_Click()
@@ -278,7 +278,7 @@ void frmMain::submnuCopy_Click()
 
 void frmMain::submnuPaste_Click()
 {
-    m_context.state.UndoText = txtSearch->text();
+    m_hub.state.UndoText = txtSearch->text();
     const QString text = QApplication::clipboard()->text();
     FocusSearchBox();
     txtSearch->insert(text);
@@ -290,38 +290,38 @@ void frmMain::submnuUndo_Click()
 {
     if (!m_undoReady)
         return; // nothing pasted yet
-    txtSearch->setText(m_context.state.UndoText);
+    txtSearch->setText(m_hub.state.UndoText);
     m_undoReady = false;
     submnuUndo->setEnabled(false);
 }
 
 void frmMain::submnuFolders_Click()
 {
-    m_context.ShowFolders(true);
+    m_hub.ShowFolders(true);
 }
 
 void frmMain::submnuOptions_Click()
 {
-    m_context.ShowOptions();
+    m_hub.ShowOptions();
 }
 
 void frmMain::submnuSchemes_Click()
 {
-    m_context.ShowSchemes();
+    m_hub.ShowSchemes();
 }
 
 void frmMain::submnuHelp_Click()
 {
-    m_context.ShowHelp();
+    m_hub.ShowHelp();
 }
 
 void frmMain::submnuAbout_Click()
 {
-    m_context.ShowAbout(this);
+    m_hub.ShowAbout(this);
 }
 
 void frmMain::openAddress(const QString& address)
 {
-    m_context.seams.beep.Beep();
-    m_context.seams.shell.ShellOpen(u"open"_s, address);
+    m_hub.seams.beep.Beep();
+    m_hub.seams.shell.ShellOpen(u"open"_s, address);
 }

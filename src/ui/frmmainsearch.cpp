@@ -62,13 +62,13 @@ private:
 
 void frmMain::Search()
 {
-    if (m_context.busy() != UiHub::Busy::Idle)
+    if (m_hub.busy() != UiHub::Busy::Idle)
         return; // one search at a time, none while a list is made
-    m_context.SetBusy(UiHub::Busy::Searching);
-    AppState& state = m_context.state;
+    m_hub.SetBusy(UiHub::Busy::Searching);
+    AppState& state = m_hub.state;
     state.SearchText = txtSearch->text();
     state.ResultCount = 0;
-    m_context.CloseResults();
+    m_hub.CloseResults();
     showWait();
     picSearch->hide();
     picStop->show();
@@ -76,7 +76,7 @@ void frmMain::Search()
 
     SearchRequest request;
     SearchEnd refused = SearchEnd::NoMatch;
-    if (!PrepareSearch(state, m_context.seams.messages, this, request, refused)) {
+    if (!PrepareSearch(state, m_hub.seams.messages, this, request, refused)) {
         endSearch(refused);
         return;
     }
@@ -92,15 +92,15 @@ void frmMain::startWalk(const SearchRequest& request)
     auto outcome = std::make_shared<SearchOutcome>();
     m_walkOutcome = outcome;
     BackgroundTask* task = m_walk;
-    IDrives* drives = &m_context.seams.drives;
-    IMessages* messages = &m_context.seams.messages;
+    IDrives* drives = &m_hub.seams.drives;
+    IMessages* messages = &m_hub.seams.messages;
     const auto walk = [=, this](const CancelFlag& cancel) {
         WalkObserver observer(*reach, *task, *messages, this);
         *outcome = RunSearchSession(request, *drives, observer, cancel);
     };
     // The progress window shows what changed since it last looked.
     const auto show = [this, reach, shown = std::make_shared<SearchReach>()] {
-        Progress* wait = m_context.CurrentProgress();
+        Progress* wait = m_hub.CurrentProgress();
         if (!wait)
             return;
         SearchReach now;
@@ -119,35 +119,35 @@ void frmMain::walkEnded()
     const std::shared_ptr<SearchOutcome> outcome = std::move(m_walkOutcome);
     if (shuttingDown() || !outcome)
         return; // the program ended during the walk
-    endSearch(TakeSearchOutcome(m_context.state, std::move(*outcome), m_walk->Cancelled()));
+    endSearch(TakeSearchOutcome(m_hub.state, std::move(*outcome), m_walk->Cancelled()));
 }
 
 void frmMain::endSearch(SearchEnd end)
 {
     if (shuttingDown())
         return; // the program ended while a message was shown
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     if (end == SearchEnd::Found) {
         // The search's progress window goes before the Results window loads:
         // reading its details shows a progress window of its own.
         closeSearchProgress();
-        m_context.ShowResults();
+        m_hub.ShowResults();
     } else if (end == SearchEnd::NoMatch) {
         picSearch->show();
         picStop->hide();
-        ShowNoMatchMessage(m_context.seams.messages, state.SearchText, this);
+        ShowNoMatchMessage(m_hub.seams.messages, state.SearchText, this);
         if (shuttingDown())
             return;
     }
     FinishSearch();
-    m_context.SetBusy(UiHub::Busy::Idle);
+    m_hub.SetBusy(UiHub::Busy::Idle);
 }
 
 void frmMain::closeSearchProgress()
 {
-    Progress* progress = m_context.CurrentProgress();
+    Progress* progress = m_hub.CurrentProgress();
     if (progress && progress->Window() == m_searchProgress)
-        m_context.CloseProgress();
+        m_hub.CloseProgress();
     m_searchProgress = nullptr;
 }
 
@@ -156,7 +156,7 @@ void frmMain::FinishSearch()
     closeSearchProgress();
     picStop->hide();
     picSearch->show();
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     state.SearchText.clear();
     WriteLastSearch(state, txtSearch->text());
 }
@@ -167,17 +167,17 @@ void frmMain::picStop_Click()
         return;
     // The walk stops at once; the message follows.
     m_walk->Cancel();
-    ShowStopMessage(m_context.seams.messages, this);
+    ShowStopMessage(m_hub.seams.messages, this);
 }
 
 bool frmMain::IsSearching() const
 {
-    return m_context.busy() == UiHub::Busy::Searching;
+    return m_hub.busy() == UiHub::Busy::Searching;
 }
 
 bool frmMain::shuttingDown() const
 {
-    return m_context.busy() == UiHub::Busy::ShuttingDown;
+    return m_hub.busy() == UiHub::Busy::ShuttingDown;
 }
 
 void frmMain::showBusy(UiHub::Busy busy)
@@ -195,7 +195,7 @@ void frmMain::showBusy(UiHub::Busy busy)
 
 void frmMain::showWait()
 {
-    Progress* progress = m_context.NewProgress(this);
+    Progress* progress = m_hub.NewProgress(this);
     QWidget* wait = progress->Window();
     m_searchProgress = wait;
     // Over the folder frame, centred across the main window.

@@ -14,14 +14,14 @@
 
 using namespace Qt::StringLiterals;
 
-frmOptions::frmOptions(UiHub& context, QWidget* parent)
+frmOptions::frmOptions(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmOptions"_s);
     setWindowTitle(u"Options"_s);
-    m_context.options = this;
+    m_hub.options = this;
 
     const auto box = [this](const QString& name, const QString& caption) {
         auto* check = new QCheckBox(caption, this);
@@ -55,7 +55,7 @@ frmOptions::frmOptions(UiHub& context, QWidget* parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
 
-    const Options::Checks checks = Options::LoadChecks(m_context.state);
+    const Options::Checks checks = Options::LoadChecks(m_hub.state);
     chkTrackInfo->setChecked(checks.trackInfo);
     chkLastSearch->setChecked(checks.lastSearch);
     chkRandFav->setChecked(checks.randFav);
@@ -71,13 +71,13 @@ void frmOptions::cmdOK_Click()
     checks.randFav = chkRandFav->isChecked();
     checks.backGrndStretch = chkBackGrndStretch->isChecked();
     checks.rememberFolders = chkRememberFolders->isChecked();
-    const bool saved = Options::SaveChecks(m_context.state, checks);
+    const bool saved = Options::SaveChecks(m_hub.state, checks);
     // Off forgets the remembered folders and deletes their file at once.
     SetSharedFolderCache(checks.rememberFolders);
-    UiHub& context = m_context; // this window is gone after close()
-    const QString file = context.state.SettingsFile();
+    UiHub& hub = m_hub; // this window is gone after close()
+    const QString file = hub.state.SettingsFile();
     close();
     if (!saved)
-        ReportNotSaved(context, file, nullptr);
-    ApplyScheme(context);
+        ReportNotSaved(hub, file, nullptr);
+    ApplyScheme(hub);
 }

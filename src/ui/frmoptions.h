@@ -10,7 +10,7 @@ class UiHub;
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmOptions(UiHub& context, QWidget* parent = nullptr);
+    explicit frmOptions(UiHub& hub, QWidget* parent = nullptr);
 
     QCheckBox* chkTrackInfo;
     QCheckBox* chkLastSearch;
@@ -22,5 +22,5 @@ public:
 private:
     void cmdOK_Click();
 
-    UiHub& m_context;
+    UiHub& m_hub;
 };

@@ -47,19 +47,19 @@ const QColor kClassicGreen(0x00, 0xff, 0x00); // labels, lines and buttons as de
 
 } // namespace
 
-frmResults::frmResults(UiHub& context, QWidget* parent)
+frmResults::frmResults(UiHub& hub, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmResults"_s);
     setWindowTitle(u"Results"_s);
     setWindowIcon(ProductIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    m_context.results = this;
+    m_hub.results = this;
     // The row last clicked shows the new details, whichever window opened the editor.
-    connect(&m_context, &UiHub::TagSaved, this, &frmResults::RefreshSelectedRow);
+    connect(&m_hub, &UiHub::TagSaved, this, &frmResults::RefreshSelectedRow);
     m_details = new BackgroundTask(this);
     m_details->setObjectName(u"detailsRead"_s);
     connect(m_details, &BackgroundTask::Finished, this, &frmResults::detailsEnded);
@@ -93,7 +93,7 @@ frmResults::~frmResults()
     if (m_detailsRead) {
         delete m_details; // stops the reading before the rows go
         m_details = nullptr;
-        m_context.CloseProgress();
+        m_hub.CloseProgress();
     }
 }
 
@@ -216,13 +216,17 @@ void frmResults::buildControls()
     ListView1 = new ResultsListView(this);
     ListView1->setObjectName(u"ListView1"_s);
     ListView1->setColumnCount(ResultColumns::Count);
-    ListView1->setHeaderLabels(
-        {u"Title"_s, u"Play"_s, u"Length"_s, u"Size"_s, u"Genre"_s, u"Path"_s});
+    QStringList headers;
+    for (const ResultColumns::Column& column : ResultColumns::kColumns)
+        headers.append(QString::fromUtf16(column.header));
+    ListView1->setHeaderLabels(headers);
     ListView1->header()->setMinimumSectionSize(1); // the Play column is narrower than Qt's least
     fitColumns();
     QTreeWidgetItem* header = ListView1->headerItem();
-    header->setTextAlignment(ResultColumns::Play, Qt::AlignRight | Qt::AlignVCenter);
-    header->setTextAlignment(ResultColumns::Length, Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 0; c < ResultColumns::Count; ++c) {
+        if (ResultColumns::kColumns[c].rightAligned)
+            header->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSectionsMovable(false);
@@ -262,7 +266,7 @@ void frmResults::buildControls()
         QList<int> widths;
         for (int c = 0; c < ResultColumns::Count; ++c)
             widths.append(ListView1->columnWidth(c));
-        m_context.resultColumnWidths = widths;
+        m_hub.resultColumnWidths = widths;
     });
 }
 
@@ -272,7 +276,7 @@ void frmResults::fitColumns()
     // its widest usual value in the list's font: "Yes", "00:00:00",
     // "9,999 KB", the longest genre name.
     m_fittingColumns = true;
-    const QList<int>& remembered = m_context.resultColumnWidths;
+    const QList<int>& remembered = m_hub.resultColumnWidths;
     if (remembered.size() == ResultColumns::Count) {
         for (int c = 0; c < ResultColumns::Count; ++c)
             ListView1->setColumnWidth(c, remembered[c]);
@@ -296,7 +300,7 @@ void frmResults::fitColumns()
         + 6;
     QHeaderView* header = ListView1->header();
     for (int c = 0; c < ResultColumns::Count; ++c) {
-        int width = Twips::ToPixelsX(ResultColumns::kWidthsTwips[c]);
+        int width = Twips::ToPixelsX(ResultColumns::kColumns[c].widthTwips);
         width = std::max(width, header->sectionSizeHint(c));
         if (!usual[c].isEmpty())
             width = std::max(width, metrics.horizontalAdvance(usual[c]) + margins);
@@ -318,17 +322,17 @@ void frmResults::ApplyResultsScheme()
         SetForeground(w, kClassicGreen);
     for (PictureButton* b : {picPlayAll, picRandom, picExit, picClose})
         b->SetBackColor(kClassicGreen);
-    ApplyFollowerScheme(m_context, imgBG, labelsAndFrames,
+    ApplyFollowerScheme(m_hub, imgBG, labelsAndFrames,
                         {picPlayAll, picRandom, picExit, picClose});
 }
 
 void frmResults::placeOnLoad()
 {
-    const AppState& state = m_context.state;
+    const AppState& state = m_hub.state;
     const RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
                                          state.ResultsHeight};
     TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
-    QWidget* mainWindow = m_context.MainWindow();
+    QWidget* mainWindow = m_hub.MainWindow();
     if (mainWindow)
         main = Twips::OuterRect(mainWindow);
     TwipsRect rect =
@@ -344,7 +348,7 @@ void frmResults::placeOnLoad()
 void frmResults::RefreshResultsForm()
 {
     const Busy busy(*this);
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     lblMatches->setText(FoundMatchesText(state.ResultCount));
@@ -362,7 +366,7 @@ void frmResults::RefreshResultsForm()
 
     // Details first (as set), then Auto-Play, once they are read.
     const auto autoPlay = [this] {
-        if (!m_closed && AutoPlaysResults(m_context.state.AutoPlayAllFlag))
+        if (!m_closed && AutoPlaysResults(m_hub.state.AutoPlayAllFlag))
             PlayAll();
     };
     if (OptionOn(state.TrackInfoOption))
@@ -385,12 +389,12 @@ void frmResults::applyResizeRules()
     if (m_inResize || isMinimized() || isMaximized())
         return;
     m_inResize = true;
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     ResizeInput input;
     input.window = Twips::OuterRect(this);
     input.clientWidth = Twips::ClientWidth(this);
     input.clientHeight = Twips::ClientHeight(this);
-    QWidget* mainWindow = m_context.MainWindow();
+    QWidget* mainWindow = m_hub.MainWindow();
     input.hasMain = mainWindow != nullptr;
     if (input.hasMain)
         input.main = Twips::OuterRect(mainWindow);
@@ -444,8 +448,8 @@ void frmResults::closeEvent(QCloseEvent* event)
     m_details->Cancel(); // details being read stop at the next row
     if (!isMinimized() && !isMaximized()) {
         const Twips::Rect outer = Twips::OuterRect(this);
-        RememberTwips(m_context.state.ResultsTop, outer.top);
-        RememberTwips(m_context.state.ResultsLeft, outer.left);
+        RememberTwips(m_hub.state.ResultsTop, outer.top);
+        RememberTwips(m_hub.state.ResultsLeft, outer.left);
     }
     QWidget::closeEvent(event);
 }
@@ -488,7 +492,7 @@ void frmResults::ListView1_ItemClick(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    AppState& state = m_context.state;
+    AppState& state = m_hub.state;
     state.SelectedRowIndex = ListView1->indexOfTopLevelItem(item) + 1;
     state.SelectedSongPath = static_cast<ResultRowItem*>(item)->Path();
 }
@@ -510,7 +514,7 @@ void frmResults::ListView1_KeyDown(int key, QTreeWidgetItem* moved)
 
 void frmResults::removeSelectedRow()
 {
-    const int index = m_context.state.SelectedRowIndex - 1;
+    const int index = m_hub.state.SelectedRowIndex - 1;
     if (index < 0 || index >= RowCount())
         return;
     delete ListView1->takeTopLevelItem(index);
@@ -526,7 +530,7 @@ void frmResults::ListView1_ColumnClick(int column)
 
 QMimeData* frmResults::DragData() const
 {
-    const QString& path = m_context.state.SelectedSongPath;
+    const QString& path = m_hub.state.SelectedSongPath;
     if (!IsPlainFile(path))
         return nullptr; // a matching folder is not dragged: players would take all it holds
     auto* data = new QMimeData;
@@ -544,17 +548,17 @@ void frmResults::markAllPlayed()
 
 void frmResults::PlaySelectedResult()
 {
-    const AppState& state = m_context.state;
+    const AppState& state = m_hub.state;
     if (!EndsInMp3(state.SelectedSongPath))
         return; // no row clicked yet in this run
-    m_context.seams.shell.ShellOpen(u"Open"_s, state.SelectedSongPath);
+    m_hub.seams.shell.ShellOpen(u"Open"_s, state.SelectedSongPath);
     setCell(state.SelectedRowIndex, ResultColumns::Play, u"Yes"_s);
 }
 
 void frmResults::PlayAll()
 {
     picPlayAll->ShowFlash();
-    const QString file = ResultsPlaylistPath(m_context.state);
+    const QString file = ResultsPlaylistPath(m_hub.state);
     QString error;
     if (!WriteResultsPlaylist(file, PlainFilesOf(rowPaths()), &error)) {
         reportPlaylistFailure(file, error);
@@ -563,13 +567,13 @@ void frmResults::PlayAll()
     markAllPlayed();
     if (m_closed)
         return; // closed (or the program ends): no player is started
-    m_context.seams.shell.ShellOpen(u"Open"_s, file);
+    m_hub.seams.shell.ShellOpen(u"Open"_s, file);
 }
 
 void frmResults::PlayRandom()
 {
     picRandom->ShowFlash();
-    const QString file = ResultsRandomPlaylistPath(m_context.state);
+    const QString file = ResultsRandomPlaylistPath(m_hub.state);
     QString error;
     if (!WriteResultsPlaylist(file, RandomPlaylistLines(PlainFilesOf(rowPaths())), &error)) {
         reportPlaylistFailure(file, error);
@@ -578,12 +582,12 @@ void frmResults::PlayRandom()
     markAllPlayed();
     if (m_closed)
         return; // closed (or the program ends): no player is started
-    m_context.seams.shell.ShellOpen(u"Open"_s, file);
+    m_hub.seams.shell.ShellOpen(u"Open"_s, file);
 }
 
 void frmResults::reportPlaylistFailure(const QString& file, const QString& reason)
 {
-    m_context.seams.messages.ShowMessage(QString::fromLatin1(kPlaylistErrorTitle),
+    m_hub.seams.messages.ShowMessage(QString::fromLatin1(kPlaylistErrorTitle),
                                          PlaylistErrorText(file, reason), MsgIcon::Warning,
                                          MsgButtons::Ok, this);
 }

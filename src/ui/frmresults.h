@@ -34,7 +34,7 @@ class frmResults : public QWidget {
     Q_OBJECT
 public:
     /** Loads the window: colours, placement, rows (and details or Auto-Play as set). */
-    explicit frmResults(UiHub& context, QWidget* parent = nullptr);
+    explicit frmResults(UiHub& hub, QWidget* parent = nullptr);
     ~frmResults() override;
 
     /** Colours of the header, its labels and lines and the picture buttons (the first load step). */
@@ -155,7 +155,7 @@ private:
     void mnuAllFavorites_Click();
     void mnuTagInfo_Click();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     BackgroundTask* m_details = nullptr; // reads the details of every row
     /** The cells read by the details thread and not yet shown, in row order; set while reading. */
     std::shared_ptr<WorkProgress<QList<SongDetailTexts>>> m_detailsRead;

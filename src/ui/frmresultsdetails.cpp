@@ -30,13 +30,12 @@ constexpr int kCountRepaintMs = 15;
 
 void frmResults::RefreshSelectedRow()
 {
-    const AppState& state = m_context.state;
+    const AppState& state = m_hub.state;
     if (!EndsInMp3(state.SelectedSongPath))
         return; // no row clicked yet in this run
     const SongDetailTexts texts = SongDetails(state.SelectedSongPath);
-    setCell(state.SelectedRowIndex, ResultColumns::Length, texts.length);
-    setCell(state.SelectedRowIndex, ResultColumns::Size, texts.size);
-    setCell(state.SelectedRowIndex, ResultColumns::Genre, texts.genre);
+    if (auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(state.SelectedRowIndex - 1)))
+        item->SetDetails(texts);
 }
 
 void frmResults::GetAllDetails()
@@ -51,7 +50,7 @@ void frmResults::readAllDetails(std::function<void()> then)
     const int n = RowCount();
     if (DetailsNeedConfirmation(n)) {
         const Busy asking(*this); // the program may end while the question is shown
-        const MsgAnswer answer = m_context.seams.messages.ShowMessage(
+        const MsgAnswer answer = m_hub.seams.messages.ShowMessage(
             QString::fromLatin1(kConfirmDetailsTitle), ConfirmDetailsText(n), MsgIcon::Question,
             MsgButtons::OkCancel, this);
         if (m_closed)
@@ -105,11 +104,9 @@ void frmResults::showReadDetails()
         auto* item = static_cast<ResultRowItem*>(ListView1->topLevelItem(row));
         if (!item || item->Path() != m_detailsPaths.value(row))
             continue; // the rows changed meanwhile
-        item->setText(ResultColumns::Length, texts.length);
-        item->setText(ResultColumns::Size, texts.size);
-        item->setText(ResultColumns::Genre, texts.genre);
+        item->SetDetails(texts);
     }
-    if (Progress* wait = m_context.CurrentProgress())
+    if (Progress* wait = m_hub.CurrentProgress())
         wait->SetCount(
             QString::number(std::max<qsizetype>(0, m_detailsPaths.size() - m_detailsShown - 1)));
 }
@@ -118,9 +115,9 @@ void frmResults::detailsEnded()
 {
     m_detailsRead.reset();
     m_detailsPaths.clear();
-    if (Progress* wait = m_context.CurrentProgress()) {
+    if (Progress* wait = m_hub.CurrentProgress()) {
         wait->SetCount(u"0"_s);
-        m_context.CloseProgress();
+        m_hub.CloseProgress();
     }
     const std::function<void()> then = std::move(m_afterDetails);
     m_afterDetails = nullptr;
@@ -130,9 +127,9 @@ void frmResults::detailsEnded()
 
 Progress* frmResults::showWait(bool holdInput)
 {
-    Progress* progress = m_context.CurrentProgress();
+    Progress* progress = m_hub.CurrentProgress();
     if (!progress)
-        progress = m_context.NewProgress(this);
+        progress = m_hub.NewProgress(this);
     QWidget* wait = progress->Window();
     if (!wait->isVisible())
         wait->setWindowModality(holdInput ? Qt::ApplicationModal : Qt::NonModal);

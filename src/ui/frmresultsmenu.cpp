@@ -63,18 +63,18 @@ void frmResults::buildMenu()
 void frmResults::picClose_Click()
 {
     picClose->ShowFlash();
-    m_context.seams.pauses.Pause(200);
-    UiHub& context = m_context; // this window may be gone after close()
+    m_hub.seams.pauses.Pause(200);
+    UiHub& hub = m_hub; // this window may be gone after close()
     close();
-    context.ReturnToMain();
+    hub.ReturnToMain();
 }
 
 void frmResults::picExit_Click()
 {
     picExit->ShowFlash();
-    m_context.seams.pauses.Pause(200);
-    m_context.HideToTray(); // empties the search box unless RememberLast is "1"
-    m_context.CloseSongWindows();
+    m_hub.seams.pauses.Pause(200);
+    m_hub.HideToTray(); // empties the search box unless RememberLast is "1"
+    m_hub.CloseSongWindows();
     close();
 }
 
@@ -82,8 +82,8 @@ void frmResults::chkClearFav_Click(bool checked)
 {
     if (checked) {
         repaint();
-        ClearFavorites(m_context, this);
-        m_context.seams.pauses.Pause(300);
+        ClearFavorites(m_hub, this);
+        m_hub.seams.pauses.Pause(300);
         repaint();
     }
     chkClearFav->setChecked(false);
@@ -98,13 +98,13 @@ void frmResults::chkAllFav_Click(bool checked)
 
 void frmResults::mnuFavorites_Click()
 {
-    const QString path = m_context.state.SelectedSongPath;
+    const QString path = m_hub.state.SelectedSongPath;
     if (!IsPlainFile(path))
         return; // no row clicked yet in this run, or a matching folder
     QString error;
-    if (!AppendFavorite(m_context.state, path, &error))
+    if (!AppendFavorite(m_hub.state, path, &error))
         reportFavoritesFailure(error);
-    AddFavoriteRow(m_context, path);
+    AddFavoriteRow(m_hub, path);
 }
 
 void frmResults::mnuAllFavorites_Click()
@@ -112,22 +112,22 @@ void frmResults::mnuAllFavorites_Click()
     showWait()->SetCount(QString());
     const QStringList paths = PlainFilesOf(rowPaths());
     QString error;
-    const bool written = AppendFavorites(m_context.state, paths, &error);
+    const bool written = AppendFavorites(m_hub.state, paths, &error);
     for (const QString& path : paths)
-        AddFavoriteRow(m_context, path);
-    m_context.CloseProgress();
+        AddFavoriteRow(m_hub, path);
+    m_hub.CloseProgress();
     if (!written)
         reportFavoritesFailure(error);
 }
 
 void frmResults::reportFavoritesFailure(const QString& reason)
 {
-    m_context.seams.messages.ShowMessage(
+    m_hub.seams.messages.ShowMessage(
         u"Favorites"_s, u"The songs could not be added to the Favorites list.\r\n\r\n"_s + reason,
         MsgIcon::Warning, MsgButtons::Ok, this);
 }
 
 void frmResults::mnuTagInfo_Click()
 {
-    m_context.OpenTagEditor(m_context.state.SelectedSongPath);
+    m_hub.OpenTagEditor(m_hub.state.SelectedSongPath);
 }

@@ -16,14 +16,14 @@
 
 using namespace Qt::StringLiterals;
 
-frmSchemes::frmSchemes(UiHub& context, QWidget* parent)
+frmSchemes::frmSchemes(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmSchemes"_s);
     setWindowTitle(u"Color Schemes"_s);
-    m_context.schemes = this;
+    m_hub.schemes = this;
 
     Frame1 = new QGroupBox(u"Select Color Scheme (Skin)"_s, this);
     Frame1->setObjectName(u"Frame1"_s);
@@ -65,7 +65,7 @@ frmSchemes::frmSchemes(UiHub& context, QWidget* parent)
     connect(cmdCustom, &QPushButton::clicked, this, &frmSchemes::cmdCustom_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
-    const int selected = ModuleSchemes::SchemeOptionToSelect(ModuleSchemes::ReadStoredScheme(m_context.state));
+    const int selected = ModuleSchemes::SchemeOptionToSelect(ModuleSchemes::ReadStoredScheme(m_hub.state));
     Option1[selected]->setChecked(true);
 
     adjustSize();
@@ -79,16 +79,16 @@ int frmSchemes::SelectedOption() const
 
 void frmSchemes::cmdOK_Click()
 {
-    if (!ModuleSchemes::SaveSchemeChoice(m_context.state, SelectedOption()))
-        ReportNotSaved(m_context, m_context.state.SettingsFile(), this);
-    ApplyScheme(m_context);
+    if (!ModuleSchemes::SaveSchemeChoice(m_hub.state, SelectedOption()))
+        ReportNotSaved(m_hub, m_hub.state.SettingsFile(), this);
+    ApplyScheme(m_hub);
 }
 
 void frmSchemes::cmdCustom_Click()
 {
-    if (!ModuleSchemes::StoreScheme(m_context.state, QString::number(ModuleSchemes::kCustom)))
-        ReportNotSaved(m_context, m_context.state.SettingsFile(), this);
-    ApplyScheme(m_context);
-    m_context.ShowCustom();
+    if (!ModuleSchemes::StoreScheme(m_hub.state, QString::number(ModuleSchemes::kCustom)))
+        ReportNotSaved(m_hub, m_hub.state.SettingsFile(), this);
+    ApplyScheme(m_hub);
+    m_hub.ShowCustom();
     close();
 }

@@ -16,7 +16,7 @@ class UiHub;
 class frmSchemes : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSchemes(UiHub& context, QWidget* parent = nullptr);
+    explicit frmSchemes(UiHub& hub, QWidget* parent = nullptr);
 
     QGroupBox* Frame1;            // "Select Color Scheme (Skin)"
     QList<QRadioButton*> Option1; // index = scheme number; objectName "Option1_<index>"
@@ -31,6 +31,6 @@ private:
     void cmdOK_Click();
     void cmdCustom_Click();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     QButtonGroup* m_group;
 };

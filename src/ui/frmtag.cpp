@@ -32,23 +32,23 @@ const QColor kLabelBlue(0x00, 0x00, 0xc0);
 
 } // namespace
 
-frmTag::frmTag(UiHub& context, QWidget* parent)
+frmTag::frmTag(UiHub& hub, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_context(context)
+      m_hub(hub)
 {
     setObjectName(u"frmTag"_s);
     setWindowTitle(u"ID3 Tag Editor and File Info"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    m_context.tag = this;
+    m_hub.tag = this;
     buildControls();
     setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
     Twips::CentreOnScreen(this);
 
     // Loading: every step stands on its own.
     fillGenres();
-    m_path = m_context.state.TagFilePath;
+    m_path = m_hub.state.TagFilePath;
     m_hadTag = ReadTag(m_path, m_tag);
     txtFileName->setPlainText(ShownPath(QDir::toNativeSeparators(m_path)));
     showTag();
@@ -213,7 +213,7 @@ void frmTag::cmdSave_Click()
                  CommentToWrite(txtComment->text(), track), txtYear->text(),
                  GenreToWrite(chosen, read));
     if (!written) {
-        m_context.seams.messages.ShowMessage(
+        m_hub.seams.messages.ShowMessage(
             u"Songhound - Tag Editor"_s,
             u"The tag could not be saved to the file:\r\n"_s + ShownPath(QDir::toNativeSeparators(m_path))
                 + u"\r\n\r\nThe file may be read-only, missing, or held open by a player."
@@ -221,8 +221,8 @@ void frmTag::cmdSave_Click()
             MsgIcon::Warning, MsgButtons::Ok, this);
         return;
     }
-    UiHub& context = m_context;
+    UiHub& hub = m_hub;
     close();
     // The Results row last clicked shows the new details, whichever window opened the editor.
-    context.AnnounceTagSaved(m_path);
+    hub.AnnounceTagSaved(m_path);
 }

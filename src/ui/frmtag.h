@@ -24,7 +24,7 @@ class QPushButton;
 class frmTag : public QDialog {
     Q_OBJECT
 public:
-    explicit frmTag(UiHub& context, QWidget* parent = nullptr);
+    explicit frmTag(UiHub& hub, QWidget* parent = nullptr);
     ~frmTag() override;
 
     /** The song this editor shows (TagFilePath as it opened). */
@@ -60,7 +60,7 @@ private:
     void showTag();
     void cmdSave_Click();
 
-    UiHub& m_context;
+    UiHub& m_hub;
     QString m_path;
     TagInfo m_tag;
     bool m_hadTag = false;

@@ -49,8 +49,8 @@ bool IsLeftClick(const QWidget* widget, const QEvent* event)
     return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
 }
 
-void OpenFeedbackMail(UiHub& context)
+void OpenFeedbackMail(UiHub& hub)
 {
-    context.seams.beep.Beep();
-    context.seams.shell.ShellOpen(u"open"_s, FeedbackMailto());
+    hub.seams.beep.Beep();
+    hub.seams.shell.ShellOpen(u"open"_s, FeedbackMailto());
 }

@@ -22,4 +22,4 @@ bool IsLeftClick(const QWidget* widget, const QEvent* event);
  * The e-mail link: a beep, then a new message to the support address in the
  * user's mail program, subject "Songhound - Version  x.y.z".
  */
-void OpenFeedbackMail(UiHub& context);
+void OpenFeedbackMail(UiHub& hub);

@@ -2,6 +2,7 @@
 
 #include "core/utilities.h"
 #include "results/resultrows.h"
+#include "results/songdetails.h"
 #include "ui/controls.h"
 
 #include <QContextMenuEvent>
@@ -19,12 +20,19 @@ ResultRowItem::ResultRowItem(const QString& path) : m_path(path)
 
 QVariant ResultRowItem::data(int column, int role) const
 {
-    if (role == Qt::TextAlignmentRole
-        && (column == ResultColumns::Play || column == ResultColumns::Length))
+    if (role == Qt::TextAlignmentRole && column >= 0 && column < ResultColumns::Count
+        && ResultColumns::kColumns[column].rightAligned)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (role == Qt::UserRole && column == ResultColumns::Title)
         return m_path;
     return QTreeWidgetItem::data(column, role);
+}
+
+void ResultRowItem::SetDetails(const SongDetailTexts& texts)
+{
+    setText(ResultColumns::Length, texts.length);
+    setText(ResultColumns::Size, texts.size);
+    setText(ResultColumns::Genre, texts.genre);
 }
 
 bool ResultRowItem::operator<(const QTreeWidgetItem& other) const

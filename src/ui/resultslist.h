@@ -8,12 +8,13 @@
 #include <functional>
 
 class QMimeData;
+struct SongDetailTexts;
 
 /**
  * One row of the Results list: the song's cells as texts, and the real full
  * path of its file (the item's data under Qt::UserRole in column 0), which is
- * what every command on the row uses. The Play and Length cells are right
- * aligned. Rows order by the text of the list's sort column, in the list's
+ * what every command on the row uses. Its cells stand as their columns say
+ * (ResultColumns::kColumns). Rows order by the text of the list's sort column, in the list's
  * collation.
  */
 class ResultRowItem : public QTreeWidgetItem {
@@ -21,6 +22,8 @@ public:
     explicit ResultRowItem(const QString& path);
 
     const QString& Path() const { return m_path; }
+    /** The cells of the song's details (Length, Size, Genre). */
+    void SetDetails(const SongDetailTexts& texts);
 
     QVariant data(int column, int role) const override;
     bool operator<(const QTreeWidgetItem& other) const override;

@@ -8,9 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-void ReportNotSaved(UiHub& context, const QString& file, QWidget* parent)
+void ReportNotSaved(UiHub& hub, const QString& file, QWidget* parent)
 {
-    context.seams.messages.ShowMessage(
+    hub.seams.messages.ShowMessage(
         u"Songhound - Settings"_s,
         u"Your change could not be saved to the file"_s + u"\r\n"_s
             + QDir::toNativeSeparators(file) + u"\r\n\r\n"_s

@@ -163,22 +163,22 @@ void ApplyMainLook(QWidget* main, const MainLook& look, const QString& pictureCa
         SetMainButtonColor(main, *look.buttonColor, true);
 }
 
-void ApplyScheme(UiHub& context)
+void ApplyScheme(UiHub& hub)
 {
-    const MainLook look = ModuleSchemes::ApplyScheme(context.state);
-    ApplyMainLook(context.MainWindow(), look, context.state.DataFolder);
+    const MainLook look = ModuleSchemes::ApplyScheme(hub.state);
+    ApplyMainLook(hub.MainWindow(), look, hub.state.DataFolder);
 }
 
-void ApplyFollowerScheme(const UiHub& context, QLabel* background,
+void ApplyFollowerScheme(const UiHub& hub, QLabel* background,
                          const QList<QWidget*>& labelsAndFrames, const QList<QWidget*>& buttons)
 {
-    const AppState& state = context.state;
+    const AppState& state = hub.state;
     if (background) {
         QPixmap picture;
         bool numeric = false;
         const double scheme = state.CurrentScheme.trimmed().toDouble(&numeric);
         if (numeric && (scheme == 1 || scheme == 4 || scheme == 6)) {
-            if (const QLabel* mainBg = backgroundImage(context.MainWindow()))
+            if (const QLabel* mainBg = backgroundImage(hub.MainWindow()))
                 picture = mainBg->pixmap();
         }
         background->setScaledContents(true);
@@ -195,7 +195,7 @@ void ApplyFollowerScheme(const UiHub& context, QLabel* background,
     }
 }
 
-bool DropPictureOnMain(UiHub& context, const QMimeData* data)
+bool DropPictureOnMain(UiHub& hub, const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return false;
@@ -210,25 +210,25 @@ bool DropPictureOnMain(UiHub& context, const QMimeData* data)
     if (path.isEmpty())
         return true;
 
-    QWidget* main = context.MainWindow();
+    QWidget* main = hub.MainWindow();
     bool tooLarge = false;
-    const auto loaded = LoadPictureFile(path, context.state.DataFolder, &tooLarge);
+    const auto loaded = LoadPictureFile(path, hub.state.DataFolder, &tooLarge);
     if (!loaded) {
-        context.seams.messages.ShowMessage(u"Invalid Picture"_s,
+        hub.seams.messages.ShowMessage(u"Invalid Picture"_s,
                                            tooLarge ? u"Sorry that picture is too large to be shown."_s
                                                     : u"Sorry that picture format is not supported."_s,
                                            MsgIcon::Information, MsgButtons::Ok, main);
         return true;
     }
-    if (!ModulePic::StoreBackgroundPicture(context.state, path))
-        ReportNotSaved(context, CustomIniFile(context.state), main);
-    ApplyScheme(context);
+    if (!ModulePic::StoreBackgroundPicture(hub.state, path))
+        ReportNotSaved(hub, CustomIniFile(hub.state), main);
+    ApplyScheme(hub);
     return true;
 }
 
-void ToggleSearchBoxHeight(UiHub& context)
+void ToggleSearchBoxHeight(UiHub& hub)
 {
-    QWidget* main = context.MainWindow();
+    QWidget* main = hub.MainWindow();
     QWidget* search = control(main, u"txtSearch"_s);
     if (!search)
         return;
@@ -239,6 +239,6 @@ void ToggleSearchBoxHeight(UiHub& context)
     const int top = ModulePic::NextSearchTextTop(now);
     moveTop(search, top);
     moveTop(control(main, u"lblEnter"_s), ModulePic::EnterTopFor(top));
-    if (!ModulePic::StoreSearchTextTop(context.state, top))
-        ReportNotSaved(context, CustomIniFile(context.state), main);
+    if (!ModulePic::StoreSearchTextTop(hub.state, top))
+        ReportNotSaved(hub, CustomIniFile(hub.state), main);
 }

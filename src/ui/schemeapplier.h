@@ -29,7 +29,7 @@ void ApplyMainLook(QWidget* main, const ModuleSchemes::MainLook& look,
                    const QString& pictureCacheFolder = {});
 
 /** Reads the stored scheme, publishes its values and puts it on the main window (when loaded). */
-void ApplyScheme(UiHub& context);
+void ApplyScheme(UiHub& hub);
 
 /** Text colour of the main window's labels (lblEnter, lblAuto, lblFav, the folder labels, lblTitle). */
 void SetMainLabelColor(QWidget* main, SchemeColor color);
@@ -49,7 +49,7 @@ void SetBackground(QWidget* widget, const QColor& color);
  * colour, its picture buttons SchemeButtonColor as back colour. A colour text
  * that does not convert leaves the colours the window has.
  */
-void ApplyFollowerScheme(const UiHub& context, QLabel* background,
+void ApplyFollowerScheme(const UiHub& hub, QLabel* background,
                          const QList<QWidget*>& labelsAndFrames, const QList<QWidget*>& buttons);
 
 /**
@@ -58,7 +58,7 @@ void ApplyFollowerScheme(const UiHub& context, QLabel* background,
  * any other file that is no picture gets the "Invalid Picture" message).
  * True when the drop carried files.
  */
-bool DropPictureOnMain(UiHub& context, const QMimeData* data);
+bool DropPictureOnMain(UiHub& hub, const QMimeData* data);
 
 /** The double-click on the background: the search box moves between its two heights. */
-void ToggleSearchBoxHeight(UiHub& context);
+void ToggleSearchBoxHeight(UiHub& hub);

@@ -17,7 +17,6 @@
 #include "ui/frmwait.h"
 #include "ui/twips.h"
 
-#include <QLineEdit>
 
 UiHub::~UiHub() = default;
 
@@ -77,7 +76,7 @@ void UiHub::ShowFolders(bool listFromSettings)
     window->raise();
     window->activateWindow();
     if (listFromSettings && folders)
-        folders->txtFolders->setText(state.FolderList);
+        folders->ShowFolderList(state.FolderList);
 }
 
 void UiHub::ShowOptions()
@@ -118,7 +117,7 @@ void UiHub::ShowList()
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
-    dialog->txtFileName->setFocus();
+    dialog->FocusName();
 }
 
 void UiHub::ShowAbout(QWidget* parent)
@@ -173,10 +172,9 @@ void UiHub::CloseSongWindows()
 
 void UiHub::CloseAll()
 {
-    const QList<QPointer<QWidget>> windows = {
-        about.data(), tag.data(),    browse.data(),  favorites.data(), results.data(),
-        wait.data(),  list.data(),   folders.data(), custom.data(),    schemes.data(),
-        options.data(), help.data()};
+#define SH_OPEN_WINDOW(W, slot) slot.data(),
+    const QList<QPointer<QWidget>> windows = {SH_HUB_WINDOWS(SH_OPEN_WINDOW)};
+#undef SH_OPEN_WINDOW
     for (const QPointer<QWidget>& w : windows) {
         if (!w)
             continue;

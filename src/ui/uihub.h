@@ -12,20 +12,32 @@ struct AppState;
 struct Seams;
 
 class QWidget;
-class frmMain;
-class frmResults;
-class frmFavorites;
-class frmBrowse;
-class frmTag;
-class frmWait;
 class Progress;
-class frmFolders;
-class frmList;
-class frmSchemes;
-class frmCustom;
-class frmOptions;
-class frmHelp;
-class frmAbout;
+class frmMain;
+
+/**
+ * The program's windows besides the main one, each as X(class, slot): the one
+ * list of them. A line here declares the window's class, gives the hub its
+ * slot (`UiHub::slot`, set by the window when it opens) and has shut-down
+ * close it (UiHub::CloseAll, in this order).
+ */
+#define SH_HUB_WINDOWS(X)      \
+    X(frmAbout, about)         \
+    X(frmTag, tag)             \
+    X(frmBrowse, browse)       \
+    X(frmFavorites, favorites) \
+    X(frmResults, results)     \
+    X(frmWait, wait)           \
+    X(frmList, list)           \
+    X(frmFolders, folders)     \
+    X(frmCustom, custom)       \
+    X(frmSchemes, schemes)     \
+    X(frmOptions, options)     \
+    X(frmHelp, help)
+
+#define SH_DECLARE_WINDOW(W, slot) class W;
+SH_HUB_WINDOWS(SH_DECLARE_WINDOW)
+#undef SH_DECLARE_WINDOW
 
 /**
  * What every window is handed, and the one place where windows meet: the
@@ -51,20 +63,12 @@ public:
     Seams& seams;
 
     QPointer<frmMain> main;
-    QPointer<frmResults> results;
+#define SH_WINDOW_SLOT(W, slot) QPointer<W> slot;
+    SH_HUB_WINDOWS(SH_WINDOW_SLOT)
+#undef SH_WINDOW_SLOT
+
     /** The Results list's column widths as the user last set them in this run (pixels; empty: none). */
     QList<int> resultColumnWidths;
-    QPointer<frmFavorites> favorites;
-    QPointer<frmBrowse> browse;
-    QPointer<frmTag> tag;
-    QPointer<frmWait> wait;
-    QPointer<frmFolders> folders;
-    QPointer<frmList> list;
-    QPointer<frmSchemes> schemes;
-    QPointer<frmCustom> custom;
-    QPointer<frmOptions> options;
-    QPointer<frmHelp> help;
-    QPointer<frmAbout> about;
 
     /** What the last Clear Favorites took away, for its undo. */
     FavoritesUndo favoritesUndo;
