@@ -20,7 +20,7 @@ public:
     virtual void FolderStarted(const QString& /*folder*/) {}
     /** One entry of folder ("." and ".." are never given). */
     virtual void Entry(const QString& folder, const DirEntry& entry) = 0;
-    /** Lets pending events run; called after every entry. */
+    /** Called after every entry (a visitor's own step: progress, a look at the clock). */
     virtual void Pump() {}
     /** Tested after every entry: true ends the whole walk at once. */
     virtual bool Cancelled() { return false; }

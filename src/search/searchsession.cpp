@@ -93,8 +93,8 @@ private:
 
 /**
  * Searches the drives two at a time, each walk on a worker thread of its own
- * and on its own file system; this thread passes the progress on and lets
- * pending work run meanwhile. The matches are appended drive by drive, in the
+ * and on its own file system; this thread passes the progress on meanwhile
+ * (observer.Pump at least every 15 ms). The matches are appended drive by drive, in the
  * drives' order. No drive is begun once cancel is set.
  */
 void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, bool subFolders,

@@ -87,7 +87,7 @@ public:
     /** What ends the program after ShutDown (default: leave the event loops). */
     void SetProcessEnd(std::function<void()> end) { m_processEnd = std::move(end); }
     /** Least time between two updates of the progress window during a search (ms). */
-    void SetPumpInterval(int milliseconds) { m_pumpInterval = milliseconds; }
+    void SetProgressInterval(int milliseconds) { m_progressInterval = milliseconds; }
 
     // Controls.
     QLabel* lblTitle;
@@ -230,7 +230,7 @@ private:
     /** Where the window stood (outer top-left, twips) when it went to the tray. */
     std::optional<std::pair<double, double>> m_trayPlace;
     std::function<void()> m_processEnd;
-    int m_pumpInterval = 15;
+    int m_progressInterval = 15;
     BackgroundTask* m_walk = nullptr;  // the search's walk
     std::shared_ptr<SearchOutcome> m_walkOutcome;
     QPointer<QWidget> m_searchProgress; // the search's progress window

@@ -111,7 +111,7 @@ void frmMain::startWalk(const SearchRequest& request)
             wait->SetCount(QString::number(now.count));
         *shown = std::move(now);
     };
-    task->Start(walk, show, m_pumpInterval);
+    task->Start(walk, show, m_progressInterval);
 }
 
 void frmMain::walkEnded()

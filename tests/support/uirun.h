@@ -54,7 +54,7 @@ struct Run {
         main = std::make_unique<frmMain>(context);
         main->SetTrayAvailable(trayAvailable);
         main->SetProcessEnd([this] { ++processEnds; });
-        main->SetPumpInterval(0);
+        main->SetProgressInterval(0);
         main->StartUp();
         return *main;
     }
