@@ -490,6 +490,34 @@ private Q_SLOTS:
         QCOMPARE(run->context.results->RowCount(), 3); // Abba, and two with "a" under Queen
     }
 
+    void progressWindowShowsTheFolderAndTheCount()
+    {
+        makeMusic();
+        const QString songs = m_music->path() + u"/Progress"_s;
+        for (int i = 0; i < 6; ++i)
+            touchPath(songs + u"/song %1.mp3"_s.arg(i));
+        auto run = welcomedRun(foldersSetting(songs + u"*/no/such/folder"_s));
+        frmMain& main = run->start();
+        main.txtSearch->setText(u"song"_s);
+        // The walk waits while the missing folder's message is shown: by then the
+        // progress window shows the folder read last and the matches so far.
+        QString folderShown, countShown;
+        run->fakes.messages.whileShown = [&](const ShownMessage& m) {
+            if (m.title != u"Folder/Drive Error"_s || !run->context.wait)
+                return;
+            frmWait* wait = run->context.wait;
+            QTRY_COMPARE(wait->lblCount->text(), u"6"_s);
+            countShown = wait->lblCount->text();
+            folderShown = wait->Label2->text();
+        };
+        main.Search();
+        QVERIFY(run->idle());
+        QCOMPARE(countShown, u"6"_s);
+        QCOMPARE(folderShown, songs);
+        QVERIFY(run->context.results);
+        QCOMPARE(run->context.results->RowCount(), 6);
+    }
+
     void noMatches()
     {
         makeMusic();
