@@ -1,9 +1,10 @@
 // The favourites file readers over any bytes, and appending a song to any
 // favourites file: the readers give the non-empty lines in order, without
 // line-end characters (as text, and as rows that keep each line's bytes);
-// saving the rows gives those lines back byte for byte; appending keeps every
-// line that was there byte for byte, in order, and adds the new song last,
-// every line ended by CR LF.
+// saving the rows gives those lines back byte for byte (a full path that
+// players would misread as the URL of the same bytes); appending keeps every
+// line that was there, in order, and adds the new song last, every line ended
+// by CR LF.
 //
 // Input: the path to append NUL the favourites file's contents.
 
@@ -50,9 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList texts;
     QList<QByteArray> songs;
     for (const QByteArray& line : expected) {
-        joined += line + "\r\n";
-        if (IsPlaylistDirective(line))
+        if (IsPlaylistDirective(line)) {
+            joined += line + "\r\n";
             continue;
+        }
+        // A full path that players would misread is written back as its URL.
+        const QByteArray safe = PlayerSafeLine(line);
+        if (PathOfPlaylistLine(safe) != PathOfPlaylistLine(line))
+            __builtin_trap();
+        joined += safe + "\r\n";
         songs.append(line);
         texts.append(PathOfPlaylistLine(line));
     }
