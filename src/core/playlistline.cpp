@@ -80,7 +80,8 @@ QString pathOfFileUrlLine(QByteArrayView line)
 QByteArray PlaylistLineOf(const QString& path)
 {
     QByteArray bytes = PathToBytes(path);
-    if (needsUrl(bytes))
+    // A URL names a full path; a relative name keeps its bytes unless it would break the line.
+    if (needsUrl(bytes) && (QDir::isAbsolutePath(path) || bytes.contains('\n') || bytes.contains('\r')))
         return FileUrlBytes(path);
     return bytes;
 }

@@ -793,6 +793,15 @@ private Q_SLOTS:
         QCOMPARE(PathToBytes(PathOfPlaylistLine(safe)), PathToBytes(PathOfPlaylistLine(line)));
     }
 
+    void relativeNamesKeepTheirBytes()
+    {
+        // A URL names a full path: a relative name is written as it is.
+        for (const QByteArray& bytes : {QByteArray("%z7mp3\x01"), QByteArray("a#b.mp3"), QByteArray("Bj\xf6rk.mp3")}) {
+            QCOMPARE(PlaylistLineOf(PathFromBytes(bytes)), bytes);
+            QCOMPARE(PathToBytes(PathOfPlaylistLine(bytes)), bytes);
+        }
+    }
+
     void playlistDirectives()
     {
         QVERIFY(IsPlaylistDirective("#EXTM3U"));

@@ -14,6 +14,7 @@
 #include "favorites/favorites.h"
 #include "fuzzinput.h"
 
+#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The non-empty lines, split the plain way at CR LF, LF and CR.
     QList<QByteArray> expected;
     QByteArray current;
-    for (qsizetype i = 0; i < before.size(); ++i) {
+    // A byte-order mark at the start is no part of the first line.
+    for (qsizetype i = before.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < before.size(); ++i) {
         const char c = before[i];
         if (c != '\r' && c != '\n') {
             current += c;
@@ -79,7 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A path holding a line break is written as a file:// URL: still one line.
     // (A song goes before the lines that follow the last song, which stay last.)
+    // The program appends full paths only: a relative name with a line break
+    // cannot be written on one line as it is.
     if (song.isEmpty() || IsPlaylistDirective(PlaylistLineOf(song)) || song.startsWith(u"file://"))
+        return 0;
+    if (!QDir::isAbsolutePath(song) && (song.contains(u'\n') || song.contains(u'\r')))
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();
