@@ -6,6 +6,7 @@ set -euo pipefail
 # xvfb, openbox, x11-utils: the window tests run the windows under a real X server and window manager.
 SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils xvfb openbox x11-utils)
 SH_PACKAGES+=(vlc-bin vlc-plugin-base mpv)  # test oracles: the players read the playlists the program writes
+SH_PACKAGES+=(libglib2.0-dev shared-mime-info)  # GIO's headers: a file goes to its default player by its exact bytes
 
 sh_missing_packages() {
   local missing=()
