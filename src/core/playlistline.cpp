@@ -2,7 +2,6 @@
 
 #include "core/pathbytes.h"
 
-#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -27,6 +26,18 @@ bool needsUrl(QByteArrayView bytes)
 }
 
 constexpr QByteArrayView kFileScheme = "file://";
+
+/** True for a full path of the file system (not Qt's ":/" resource names, which QDir counts). */
+bool isFullPath(QStringView path)
+{
+#ifdef Q_OS_WIN
+    if (path.startsWith(u"\\\\") || path.startsWith(u"//"))
+        return true; // a network share
+    return path.size() >= 3 && path[0].isLetter() && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+#else
+    return path.startsWith(u'/');
+#endif
+}
 
 int hexValue(char c)
 {
@@ -81,7 +92,7 @@ QByteArray PlaylistLineOf(const QString& path)
 {
     QByteArray bytes = PathToBytes(path);
     // A URL names a full path; a relative name keeps its bytes unless it would break the line.
-    if (needsUrl(bytes) && (QDir::isAbsolutePath(path) || bytes.contains('\n') || bytes.contains('\r')))
+    if (needsUrl(bytes) && (isFullPath(path) || bytes.contains('\n') || bytes.contains('\r')))
         return FileUrlBytes(path);
     return bytes;
 }
@@ -104,7 +115,7 @@ QString PathOfPlaylistLine(QByteArrayView line)
 bool PlayersMisreadLine(QByteArrayView line)
 {
     return !IsPlaylistDirective(line) && !line.startsWith(kFileScheme) && needsUrl(line)
-           && QDir::isAbsolutePath(PathFromBytes(line));
+           && isFullPath(PathFromBytes(line));
 }
 
 QByteArray PlayerSafeLine(QByteArrayView line)

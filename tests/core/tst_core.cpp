@@ -796,9 +796,12 @@ private Q_SLOTS:
     void relativeNamesKeepTheirBytes()
     {
         // A URL names a full path: a relative name is written as it is.
-        for (const QByteArray& bytes : {QByteArray("%z7mp3\x01"), QByteArray("a#b.mp3"), QByteArray("Bj\xf6rk.mp3")}) {
+        // (Nor is a name beginning with ":", which Qt takes for one of its resources.)
+        for (const QByteArray& bytes : {QByteArray("%z7mp3\x01"), QByteArray("a#b.mp3"), QByteArray("Bj\xf6rk.mp3"),
+                                        QByteArray(":\xc8\xc8#c.mp3"), QByteArray("\xef\xbb\xbft.mp3")}) {
             QCOMPARE(PlaylistLineOf(PathFromBytes(bytes)), bytes);
             QCOMPARE(PathToBytes(PathOfPlaylistLine(bytes)), bytes);
+            QCOMPARE(PlayerSafeLine(bytes), bytes);
         }
     }
 

@@ -14,7 +14,6 @@
 #include "favorites/favorites.h"
 #include "fuzzinput.h"
 
-#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -85,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // cannot be written on one line as it is.
     if (song.isEmpty() || IsPlaylistDirective(PlaylistLineOf(song)) || song.startsWith(u"file://"))
         return 0;
-    if (!QDir::isAbsolutePath(song) && (song.contains(u'\n') || song.contains(u'\r')))
+    if (!song.startsWith(u'/') && (song.contains(u'\n') || song.contains(u'\r')))
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();
