@@ -67,8 +67,14 @@ public:
     void HideToTray();
     /** Normal state, shown, search box emptied unless RememberLast is "1", focus to it. */
     void BringBack();
-    /** A second start asked for this window: normal state, shown, in front. */
-    void ShowFromSecondStart();
+    /**
+     * A second start asked for this window: normal state, shown, in front.
+     * On Wayland, where a program may neither un-minimise nor raise its own
+     * window, a window that is not the active one is shown anew, and the
+     * desktop's activationToken (when the second start had one) asks for it
+     * to come to the front.
+     */
+    void ShowFromSecondStart(const QString& activationToken = QString());
 
     void SetFoldersLabel(const QString& text);
     void FocusSearchBox();

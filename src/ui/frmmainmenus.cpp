@@ -174,10 +174,14 @@ void frmMain::CheckTray()
         return;
     // A tray that came after start-up gets the icon; without one, Close minimises.
     m_trayAvailable = available;
-    if (available)
+    if (available) {
         CreateIcon();
-    else
-        DeleteIcon();
+        return;
+    }
+    DeleteIcon();
+    // A window hidden in a tray that went (a desktop shell restarting) would be out of reach.
+    if (!isVisible())
+        ShowFromSecondStart();
 }
 
 void frmMain::DeleteIcon()
@@ -219,15 +223,23 @@ void frmMain::BringBack()
     FocusSearchBox();
 }
 
-void frmMain::ShowFromSecondStart()
+void frmMain::ShowFromSecondStart(const QString& activationToken)
 {
+    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland"_s);
+    // Wayland refuses un-minimising and raising; a window mapped anew comes back.
+    if (wayland && isVisible() && !isActiveWindow() && !QApplication::activeModalWidget())
+        hide();
     // Shown again, a window would go wherever the window manager puts new ones.
     if (!isVisible() && m_trayPlace)
         Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
+    // Qt's Wayland client hands the compositor this token as it activates the window.
+    if (wayland && !activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
     activateWindow();
+    qunsetenv("XDG_ACTIVATION_TOKEN"); // never passed on to a player started later
 }
 
 // ---------------------------------------------------------------- menu commands
