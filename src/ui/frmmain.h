@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class TrayWatch;
 
 /**
  * The main window: search box, favourites buttons, the Auto-Play switch, the
@@ -219,6 +220,8 @@ private:
     void imgBG_DblClick();
     /** m_trayAvailable, looked for now when not yet known. */
     bool trayAvailable();
+    /** What the desktop's tray is looked for with (made at the first look). */
+    TrayWatch& trayWatch();
     /** Gives the program, and so this window, the product icon (all its sizes). */
     void showProductIcon();
 
@@ -226,6 +229,7 @@ private:
     QWidget* m_client = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::function<bool()> m_trayProbe;
+    TrayWatch* m_trayWatch = nullptr;
     /**
      * Whether the desktop has a tray; empty until first looked for. Looking
      * can ask the desktop's message bus and take a while, so a start that

@@ -10,6 +10,7 @@
 #include "favorites/favorites.h"
 #include "ui/favoriterows.h"
 #include "ui/savefailure.h"
+#include "ui/traywatch.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -145,6 +146,16 @@ void frmMain::buildMenus()
 }
 
 // ---------------------------------------------------------------- tray
+
+TrayWatch& frmMain::trayWatch()
+{
+    if (!m_trayWatch) {
+        m_trayWatch = new TrayWatch(this);
+        // A StatusNotifier host that comes or goes is seen at once, not at the next look.
+        connect(m_trayWatch, &TrayWatch::Changed, this, &frmMain::CheckTray, Qt::QueuedConnection);
+    }
+    return *m_trayWatch;
+}
 
 bool frmMain::trayAvailable()
 {

@@ -80,11 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A path holding a line break is written as a file:// URL: still one line.
     // (A song goes before the lines that follow the last song, which stay last.)
-    // The program appends full paths only: a relative name with a line break
-    // cannot be written on one line as it is.
-    if (song.isEmpty() || IsPlaylistDirective(PlaylistLineOf(song)) || song.startsWith(u"file://"))
-        return 0;
-    if (!song.startsWith(u'/') && (song.contains(u'\n') || song.contains(u'\r')))
+    // The program appends full paths only (a relative name with a line break
+    // could not be written on one line as it is; one beginning with a
+    // byte-order mark would be taken for the file's own as its first line).
+    if (!song.startsWith(u'/'))
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();
