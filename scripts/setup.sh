@@ -7,7 +7,7 @@ set -euo pipefail
 SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils xvfb openbox x11-utils)
 SH_PACKAGES+=(vlc-bin vlc-plugin-base mpv)  # test oracles: the players read the playlists the program writes
 SH_PACKAGES+=(libglib2.0-dev shared-mime-info)  # GIO's headers: a file goes to its default player by its exact bytes
-SH_PACKAGES+=(dbus)  # the late-tray test runs a session bus of its own
+SH_PACKAGES+=(dbus weston qt6-wayland)  # the late-tray test's session bus; the Wayland test's headless compositor
 
 sh_missing_packages() {
   local missing=()
