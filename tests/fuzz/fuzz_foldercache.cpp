@@ -8,7 +8,7 @@
 // else a payload, which is also tried behind a header made for it (so the
 // fuzzer reaches the steps past the checksum).
 
-#include "search/cachefile.h"
+#include "search/cacheformat.h"
 
 #include <cstring>
 
