@@ -5,7 +5,7 @@
 //       live walks and repeat searches through a warm cache (in memory),
 //       alternating; then the memory the cache holds and the size of its file
 //   bench_search_cache names TREE
-//       the bytes of the names a cache of TREE keeps
+//       the bytes of the names a cache of TREE keeps, and the memory it takes
 //   bench_search_cache changes TREE TEXT ROUNDS CHANGES
 //       each round: CHANGES random changes spread over TREE (create, delete,
 //       rename files and folders, chmod), then one search through the cache
@@ -266,7 +266,8 @@ int names(const QString& tree)
     auto cache = std::make_shared<FolderCache>();
     double ms = 0;
     search(tree, QStringLiteral("mp3"), cache, &ms);
-    std::printf("%lld\n", cache->CurrentStats().nameBytes);
+    const FolderCache::Stats stats = cache->CurrentStats();
+    std::printf("%lld %lld\n", stats.nameBytes, stats.memoryBytes);
     return 0;
 }
 

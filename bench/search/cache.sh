@@ -64,7 +64,7 @@ updatedb -U "$TREE" -o "$OUT/plocate.db" -l no
 PLOCATE_MATCHES=$(plocate -d "$OUT/plocate.db" -i -b qu bo mp3 | wc -l)
 
 hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$OUT/cache.json" \
-  --prepare "cp $OUT/folders.cache.saved $FILE" \
+  --prepare true --prepare true --prepare "cp $OUT/folders.cache.saved $FILE" --prepare true \
   -n "live" "$CLI find --no-cache qu+bo $TREE" \
   -n "cache file" "$CLI find qu+bo $TREE" \
   -n "cache file, new text" "$CLI find storm $TREE" \
@@ -129,7 +129,7 @@ lines = [
     f"{int(rep['entries']):,} entries in {int(rep['folders']):,} folders, {mb(rep['name_bytes']):.2f} MB of names; warm page cache; the search `qu+bo`, "
     f"{matches:,} matches). {datetime.date.today()}, {os.cpu_count()} cores shared with other helpers' builds and tests "
     "while it ran, every command on the same core (taskset), "
-    f"hyperfine {runs} runs each after 3 warm-ups, the cache file put back as the last search of `qu+bo` left it before each run. "
+    f"hyperfine {runs} runs each after 3 warm-ups (before each run of the new text the cache file is put back as the last search of `qu+bo` left it). "
     "Every result list was compared with a live walk's: the same, byte for byte.",
     "",
     "| command | median wall | min–max | user | system |",
@@ -176,7 +176,8 @@ lines += [
     f"- a repeat search / a live walk (in process, the search session): **{rep['cached_ms_median'] / rep['live_ms_median']:.2f}×** (goal ≤ 0.25×); "
     f"CPU time {rep['cached_cpu_ms_median'] / rep['live_cpu_ms_median']:.2f}×",
     f"- the first search after a restart / a live walk (songhound-cli, whole process): "
-    f"**{cached['median'] / live['median']:.2f}×** (goal ≤ 0.3×)",
+    f"**{cached['median'] / live['median']:.2f}×** (goal ≤ 0.3×); CPU time (user and system) "
+    f"{(cached['user'] + cached['system']) / (live['user'] + live['system']):.2f}×",
     f"- the first search of a new text after a restart / a live walk: {fresh['median'] / live['median']:.2f}×; "
     f"writing the file again costs {ms(fresh['median'] - cached['median']):.0f} ms after the results are out (no sync)",
     f"- heap above a live walk's peak, from the cache file: {mb(mem['small_file'][0] - mem['small_live'][0]):.1f} MB = "
@@ -186,9 +187,13 @@ lines += [
 ]
 if "big_live" in mem:
     lines += [
-        f"- the same on 3,000,000 entries: from the file {above('big', 'file'):.2f}×, building {above('big', 'build'):.2f}× the names' bytes "
-        f"(growth from the small tree: {(mem['big_file'][0] - mem['big_live'][0]) / (mem['small_file'][0] - mem['small_live'][0]):.1f}× "
-        f"the memory for {mem['big_names'][0] / mem['small_names'][0]:.1f}× the names)",
+        f"- heap above a live walk's peak on 3,000,000 entries, from the cache file: **{above('big', 'file'):.2f}×** the names' bytes (goal ≤ 1.5×); "
+        f"resident {rss_above('big', 'file'):.2f}×",
+        f"- heap above a live walk's peak on 3,000,000 entries, building the cache: **{above('big', 'build'):.2f}×** the names' bytes (goal ≤ 2×); "
+        f"resident {rss_above('big', 'build'):.2f}×",
+        f"- growth: the cache holds {mb(mem['small_names'][1]):.1f} MB for {mb(mem['small_names'][0]):.1f} MB of names and "
+        f"{mb(mem['big_names'][1]):.1f} MB for {mb(mem['big_names'][0]):.1f} MB ({mem['big_names'][1] / mem['small_names'][1]:.2f}× the memory "
+        f"for {mem['big_names'][0] / mem['small_names'][0]:.2f}× the names: linear)",
     ]
 lines += [
     f"- after 1,000 random changes, results identical to a live walk in every round (checked), "

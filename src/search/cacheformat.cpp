@@ -10,7 +10,7 @@
 namespace {
 
 constexpr char kMagic[8] = {'S', 'H', 'F', 'C', 'A', 'C', 'H', 'E'};
-constexpr std::uint32_t kVersion = 3;
+constexpr std::uint32_t kVersion = 4;
 constexpr std::size_t kHeaderSize = kCacheHeaderSize;
 constexpr std::size_t kPiece = 1 << 18;  // what is read or written at a time
 constexpr std::uint32_t kMaxKey = 1 << 15; // a test's key or a starting folder's path, at most
@@ -377,7 +377,7 @@ public:
         n.names = blob;
         n.namesSize = std::uint32_t(size);
         n.count = std::uint32_t(count);
-        return memos(n) && (childCount = varint(), ok = ok && childCount <= n.subFolders);
+        return memos(n, offsets) && (childCount = varint(), ok = ok && childCount <= n.subFolders);
     }
 
     /** A tree as Writer::tree wrote it. */
@@ -431,7 +431,8 @@ private:
         return value;
     }
 
-    bool memos(CacheNode& n)
+    /** The node's memos: each passed entry by where its name lies (one of offsets). */
+    bool memos(CacheNode& n, const std::vector<std::uint32_t>& offsets)
     {
         const std::uint64_t memos = varint();
         if (!ok || memos > CacheNode::kMemosPerFolder)
@@ -452,7 +453,7 @@ private:
             std::uint64_t next = 0;
             for (std::uint32_t i = 0; i < memo.count; ++i) {
                 next += varint();
-                if (!ok || next >= n.count)
+                if (!ok || next >= n.namesSize || !std::binary_search(offsets.begin(), offsets.end(), next))
                     return ok = false;
                 memo.passed[i] = std::uint32_t(next++);
             }

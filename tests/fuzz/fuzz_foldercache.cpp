@@ -10,6 +10,7 @@
 
 #include "search/cacheformat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,7 +42,8 @@ bool holdsTogether(const CacheNode& root)
         }
         for (const CacheMemo& memo : n->memos) {
             for (std::size_t i = 0; i < memo.count; ++i) {
-                if (memo.passed[i] >= n->count || (i > 0 && memo.passed[i] <= memo.passed[i - 1]))
+                if (!std::binary_search(offsets.begin(), offsets.end(), memo.passed[i])
+                    || (i > 0 && memo.passed[i] <= memo.passed[i - 1]))
                     return false;
             }
         }
