@@ -327,6 +327,89 @@ private Q_SLOTS:
         QVERIFY(walkSongs(tmp.path(), {}, nullptr, "has an o") != walkSongs(tmp.path(), {}, nullptr));
     }
 
+    void lastThreeTestsAreRemembered()
+    {
+        QTemporaryDir tmp;
+        makeTree(tmp.path());
+        FolderCache cache;
+        stampsDecide(cache);
+        const auto tested = [&](const QByteArray& key) {
+            int n = -1;
+            const QStringList live = walkSongs(tmp.path(), {}, nullptr, key);
+            if (walkSongs(tmp.path(), {}, &cache, key, &n) != live)
+                return -1;
+            return n;
+        };
+        for (const char* key : {"a", "b", "c"})
+            QVERIFY(tested(key) > 0);
+        QCOMPARE(tested("a"), 0); // remembered
+        QVERIFY(tested("d") > 0);  // the oldest used ("b") goes
+        QVERIFY(tested("b") > 0);
+        QCOMPARE(tested("a"), 0);
+        QCOMPARE(tested("d"), 0);
+    }
+
+    void stoppedWalkRemembersNoMatches()
+    {
+        // A walk stopped at its first match leaves its folder untested: the
+        // next walk with the same test must still give every match.
+        QTemporaryDir tmp;
+        makeTree(tmp.path());
+        for (int i = 0; i < 5; ++i)
+            touch(tmp.filePath(u"a/more %1.mp3"_s.arg(i)));
+        FolderCache cache;
+        stampsDecide(cache);
+        struct StopAtFirst final : FoundVisitor {
+            int found = 0;
+            void Found(const QString&, const QString&) override { ++found; }
+            bool Cancelled() override { return found > 0; }
+        };
+        SongTest test;
+        for (int i = 0; i < 3; ++i) {
+            StopAtFirst stop;
+            QVERIFY(!cache.Find(tmp.path(), {}, test, stop));
+            QCOMPARE(stop.found, 1);
+            QCOMPARE(walkSongs(tmp.path(), {}, &cache), walkSongs(tmp.path(), {}, nullptr));
+        }
+    }
+
+    void fileWrittenOnlyWhenSomethingChanged()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"tree"_s);
+        makeTree(root);
+        const QString file = tmp.filePath(u"cache/folders.cache"_s);
+        const auto inode = [&file] {
+            struct stat st {};
+            return ::stat(bytes(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        FolderCache cache(file);
+        stampsDecide(cache);
+        walkSongs(root, {}, &cache);
+        QVERIFY(cache.Save());
+        const ino_t first = inode();
+        QVERIFY(first != 0);
+        walkSongs(root, {}, &cache); // the same folders, the same test: nothing new
+        walk(root, {}, &cache);
+        QVERIFY(cache.Save());
+        QCOMPARE(inode(), first);
+        {
+            FolderCache restarted(file); // read, walked, nothing new: not written
+            stampsDecide(restarted);
+            QCOMPARE(walkSongs(root, {}, &restarted), walkSongs(root, {}, nullptr));
+            QVERIFY(restarted.Save());
+            QCOMPARE(inode(), first);
+        }
+        walkSongs(root, {}, &cache, "has an o"); // a new test: remembered, so written
+        QVERIFY(cache.Save());
+        QVERIFY(inode() != first);
+        const ino_t second = inode();
+        touch(root + u"/b/new.mp3"_s);
+        walk(root, {}, &cache);
+        QVERIFY(cache.Save());
+        QVERIFY(inode() != second);
+    }
+
     void unmountedFolderShowsWhatLiesBeneath()
     {
         QTemporaryDir tmp;
