@@ -4,7 +4,6 @@
 #include "core/canceltoken.h"
 #include "core/settingsflags.h"
 #include "search/foldercache.h"
-#include "search/folderread.h"
 #include "search/folderwalker.h"
 #include "search/namematcher.h"
 
@@ -62,24 +61,6 @@ private:
     const QChar* m_shown = nullptr;
 };
 
-/** A live walk giving the songs to sink, as a folder cache's Find gives them. */
-class LiveSongs final : public WalkVisitor {
-public:
-    LiveSongs(const SongTest& test, SongSink& sink) : m_test(test), m_sink(sink) {}
-    void FolderStarted(const QString& folder) override { m_sink.FolderStarted(folder); }
-    void Entry(const QString& folder, const DirEntry& entry) override
-    {
-        if (m_test.Passes(entry))
-            m_sink.Found(folder, JoinFolderBytes(folder, entry.name, entry.length));
-    }
-    void Pump() override { m_sink.Pump(); }
-    bool Cancelled() override { return m_sink.Cancelled(); }
-
-private:
-    const SongTest& m_test;
-    SongSink& m_sink;
-};
-
 } // namespace
 
 void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFolders,
@@ -89,12 +70,10 @@ void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFold
     const SongTest test(terms);
     SongSink sink(observer, cancel, matches);
     const WalkOptions options{subFolders, sameFileSystem};
-    if (cache) {
+    if (cache)
         cache->Find(folder, options, test, sink);
-        return;
-    }
-    LiveSongs live(test, sink);
-    WalkFolder(folder, options, live);
+    else
+        FindLive(folder, options, test, sink);
 }
 
 HooksObserver::HooksObserver(AppState& state, const SearchHooks& hooks, CancelToken& cancel)

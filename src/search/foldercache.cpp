@@ -199,10 +199,8 @@ bool FolderCache::Find(const QString& folder, const WalkOptions& options, const 
     QByteArray path;
     struct stat st {};
     const std::shared_ptr<Root> root = lookAtStart(folder, path, st) ? rootFor(*d, path, st) : nullptr;
-    if (!root) {
-        LiveFind live(test, found);
-        return WalkFolder(folder, options, live);
-    }
+    if (!root)
+        return FindLive(folder, options, test, found);
     std::uint32_t id = 0;
     {
         std::lock_guard lock(d->mutex);
@@ -275,6 +273,12 @@ FolderCache::Stats FolderCache::CurrentStats() const
 void FolderCache::SetClockForTests(std::function<timespec()> clock)
 {
     d->shared.clock = std::move(clock);
+}
+
+bool FindLive(const QString& folder, const WalkOptions& options, const RememberedTest& test, FoundVisitor& found)
+{
+    LiveFind live(test, found);
+    return WalkFolder(folder, options, live);
 }
 
 bool WalkFolderThrough(FolderCache* cache, const QString& folder, const WalkOptions& options,
