@@ -45,6 +45,17 @@ int OpenCacheFolder(const QString& file, bool create, QByteArray* name, QString*
     return fd;
 }
 
+void RemoveCacheFile(const QString& file)
+{
+    QByteArray name;
+    QString why;
+    const int dirFd = OpenCacheFolder(file, false, &name, &why);
+    if (dirFd < 0)
+        return;
+    ::unlinkat(dirFd, name.constData(), 0);
+    ::close(dirFd);
+}
+
 bool LoadCacheFile(int dirFd, const QByteArray& name, LoadedCacheFile& out)
 {
     const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);

@@ -24,6 +24,9 @@
  */
 int OpenCacheFolder(const QString& file, bool create, QByteArray* name, QString* why, bool* missing = nullptr);
 
+/** Deletes the cache file (a path), only where OpenCacheFolder would use its folder. */
+void RemoveCacheFile(const QString& file);
+
 /**
  * Reads the file name of the open folder dirFd, as ParseCacheFile does, in
  * pieces (only the names are kept, in one block): only a plain file the user

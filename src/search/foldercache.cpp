@@ -1,6 +1,5 @@
 #include "search/foldercache.h"
 
-#include "core/pathbytes.h"
 #include "search/cachedwalk.h"
 #include "search/cachefile.h"
 #include "search/folderread.h"
@@ -318,10 +317,10 @@ void SetSharedFolderCache(bool on, const QString& file)
     }
     // A walk still running keeps its cache in memory until it ends; the file goes now.
     if (g_shared && !g_shared->File().isEmpty())
-        ::unlink(PathToBytes(g_shared->File()).constData());
+        RemoveCacheFile(g_shared->File());
     g_shared.reset();
     if (!file.isEmpty())
-        ::unlink(PathToBytes(file).constData());
+        RemoveCacheFile(file);
 }
 
 void SaveSharedFolderCache()
