@@ -199,8 +199,8 @@ lines += [
     f"- after 1,000 random changes, results identical to a live walk in every round (checked), "
     f"{chg['folders_read_median']:.0f} folders read again: **{chg['cached_ms_median'] / chg['live_ms_median']:.2f}×** a live walk (goal ≤ 0.4×)",
     f"- plocate / a live walk (songhound-cli): {loc['median'] / live['median']:.2f}×",
-    f"- memory the cache holds for the tree in process (its own count): {mb(rep['memory_bytes']):.1f} MB, of which the texts of the matches, "
-    "shared with the result list, are a part",
+    f"- memory the cache holds for the tree in process (its own count, after the repeats): {mb(rep['memory_bytes']):.1f} MB = "
+    f"**{rep['memory_bytes'] / 64e6:.2f}×** the 64 MB allowed (goal ≤ 1×)",
     f"- the cache file: {mb(file_bytes):.1f} MB for {mb(rep['name_bytes']):.1f} MB of names: **{file_bytes / rep['name_bytes']:.2f}×** (goal ≤ 1.5×)",
     "<!-- searchcache:end -->",
 ]
