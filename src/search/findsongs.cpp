@@ -15,7 +15,7 @@ public:
     explicit SongTest(const SearchTerms& terms)
         : m_matcher(terms.FirstTerm, terms.SecondTerm),
           // The rules' version, then everything the answer depends on.
-          m_key("songs 2\0" + terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
+          m_key(QByteArray("songs 2\0", 8) + terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
     {
     }
     QByteArray Key() const override { return m_key; }

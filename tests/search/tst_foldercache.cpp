@@ -638,6 +638,22 @@ private Q_SLOTS:
             QCOMPARE(search({root}, cache, false, {}, text).paths, live);
     }
 
+    void searchTextsInTurnOnOneCache()
+    {
+        // Texts whose terms split differently, or differ by their case or a
+        // second term, each remembered apart: every search equals a live one.
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        for (const QString& name : {u"Quiet Bop.mp3"_s, u"qub o.mp3"_s, u"QUBO.mp3"_s, u"bo qu.mp3"_s, u"rock.mp3"_s})
+            touchPath(root + u"/sub/"_s + name);
+        auto cache = std::make_shared<FolderCache>();
+        stampsDecide(*cache);
+        for (int round = 0; round < 3; ++round) {
+            for (const QString& text : {u"qu+bo"_s, u"qub+o"_s, u"QU+BO"_s, u"qu"_s, u"qu+"_s, u"rock"_s, u"o"_s})
+                QCOMPARE(search({root}, cache, false, {}, text).paths, search({root}, nullptr, false, {}, text).paths);
+        }
+    }
+
     void wholeComputerSearchKeepsTheDrivesOrder_data()
     {
         QTest::addColumn<bool>("cached");
