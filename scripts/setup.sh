@@ -17,6 +17,8 @@ sh_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+SH_PACKAGES+=(fusefat dosfstools mtools)  # the folder cache tests: a FAT image mounted through FUSE, changed by mtools
+
 # Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check.
 sh_install_packages() {
   if [ "${SONGHOUND_SKIP_PACKAGES:-0}" = 1 ]; then return 0; fi
