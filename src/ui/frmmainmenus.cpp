@@ -243,12 +243,13 @@ void frmMain::ShowFromSecondStart(const QString& activationToken)
     // Shown again, a window would go wherever the window manager puts new ones.
     if (!isVisible() && m_trayPlace)
         Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
+    // Qt's Wayland client hands the compositor this token as it activates the
+    // window (newer versions already as they show it).
+    if (wayland && !activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    // Qt's Wayland client hands the compositor this token as it activates the window.
-    if (wayland && !activationToken.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
     activateWindow();
     qunsetenv("XDG_ACTIVATION_TOKEN"); // never passed on to a player started later
 }
