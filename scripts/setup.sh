@@ -8,6 +8,9 @@ SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-fil
 # packaging checks: the AppStream and menu entry validators, the manual pages' renderers,
 # the shells whose completion is tested, dpkg-shlibdeps for `cpack -G DEB`.
 SH_PACKAGES+=(appstream desktop-file-utils man-db groff-base zsh fish dpkg-dev)
+SH_PACKAGES+=(vlc-bin vlc-plugin-base mpv)  # test oracles: the players read the playlists the program writes
+SH_PACKAGES+=(libglib2.0-dev shared-mime-info)  # GIO's headers: a file goes to its default player by its exact bytes
+SH_PACKAGES+=(dbus weston qt6-wayland)  # the late-tray test's session bus; the Wayland test's headless compositor
 
 sh_missing_packages() {
   local missing=()
