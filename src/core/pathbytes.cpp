@@ -52,7 +52,8 @@ qsizetype validSequence(const unsigned char* s, qsizetype i, qsizetype n, char32
 
 QString PathFromBytes(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8())
+    // QString::fromUtf8 would drop a byte-order mark at the start: a name may begin with one.
+    if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes);
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();

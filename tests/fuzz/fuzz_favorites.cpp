@@ -1,9 +1,10 @@
 // The favourites file readers over any bytes, and appending a song to any
 // favourites file: the readers give the non-empty lines in order, without
 // line-end characters (as text, and as rows that keep each line's bytes);
-// saving the rows gives those lines back byte for byte; appending keeps every
-// line that was there byte for byte, in order, and adds the new song last,
-// every line ended by CR LF.
+// saving the rows gives those lines back byte for byte (a full path that
+// players would misread as the URL of the same bytes); appending keeps every
+// line that was there, in order, and adds the new song last, every line ended
+// by CR LF.
 //
 // Input: the path to append NUL the favourites file's contents.
 
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The non-empty lines, split the plain way at CR LF, LF and CR.
     QList<QByteArray> expected;
     QByteArray current;
-    for (qsizetype i = 0; i < before.size(); ++i) {
+    // A byte-order mark at the start is no part of the first line.
+    for (qsizetype i = before.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < before.size(); ++i) {
         const char c = before[i];
         if (c != '\r' && c != '\n') {
             current += c;
@@ -50,9 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList texts;
     QList<QByteArray> songs;
     for (const QByteArray& line : expected) {
-        joined += line + "\r\n";
-        if (IsPlaylistDirective(line))
+        if (IsPlaylistDirective(line)) {
+            joined += line + "\r\n";
             continue;
+        }
+        // A full path that players would misread is written back as its URL.
+        const QByteArray safe = PlayerSafeLine(line);
+        if (PathOfPlaylistLine(safe) != PathOfPlaylistLine(line))
+            __builtin_trap();
+        joined += safe + "\r\n";
         songs.append(line);
         texts.append(PathOfPlaylistLine(line));
     }
@@ -72,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A path holding a line break is written as a file:// URL: still one line.
     // (A song goes before the lines that follow the last song, which stay last.)
-    if (song.isEmpty() || IsPlaylistDirective(PlaylistLineOf(song)) || song.startsWith(u"file://"))
+    // The program appends full paths only (a relative name with a line break
+    // could not be written on one line as it is; one beginning with a
+    // byte-order mark would be taken for the file's own as its first line).
+    if (!song.startsWith(u'/'))
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();
