@@ -5,6 +5,7 @@ set -euo pipefail
 
 # xvfb, openbox, x11-utils: the window tests run the windows under a real X server and window manager.
 SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils xvfb openbox x11-utils)
+SH_PACKAGES+=(ffmpeg python3-mutagen libtag1-dev)  # test oracles: what players read back from an edited tag (ffprobe, mutagen, TagLib)
 
 sh_missing_packages() {
   local missing=()

@@ -42,7 +42,12 @@ inline constexpr quint8 kNoGenre = 255;
 const QStringList& Genres();
 /** The genre table, ready for use (it is constant; kept for callers that fill it before use). */
 const QStringList& FillGenres();
-/** The name of a genre byte: Genres() at 0 to 125; empty text for 126 to 255 and for no tag. */
+/**
+ * The name players show for a genre number: Genres() at 0 to 125, the
+ * extended names (126 "Goa" to 191 "Psybient") above; empty for 192 to 255.
+ */
+QString ExtendedGenreName(quint8 genre);
+/** The name of a genre byte as ExtendedGenreName gives it; empty text for no tag. */
 QString GenreName(std::optional<quint8> genre);
 
 /**

@@ -5,6 +5,7 @@
 #include "mp3/displayformat.h"
 #include "mp3/moduletag.h"
 #include "mp3/mpegfile.h"
+#include "mp3/songtags.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -56,7 +57,7 @@ QString LengthText(const QString& path)
 
 QString GenreText(const QString& path)
 {
-    return GenreName(GetTagGenre(path));
+    return ShownGenre(ReadId3v2Tag(path, Id3v2Fields::GenreOnly), GetTagGenre(path));
 }
 
 SongDetailTexts SongDetails(const QString& path)
@@ -64,7 +65,9 @@ SongDetailTexts SongDetails(const QString& path)
     SongDetailTexts texts;
     texts.length = u"Unknown"_s;
     // One analysis on one opening of the file gives the size, the length and, from the end it read, the tag.
-    const std::optional<MpegStreamInfo> info = AnalyzeMpegFile(path);
+    std::optional<Id3v2Tag> v2;
+    const std::optional<MpegStreamInfo> info = AnalyzeMpegFile(
+        path, [&v2](MpegSource& source) { v2 = ReadId3v2Tag(source, Id3v2Fields::GenreOnly); });
     if (!info)
         return texts;
     texts.size = SizeTextOf(info->fileSize);
@@ -73,7 +76,9 @@ SongDetailTexts SongDetails(const QString& path)
     if (!TagFileExists(QFileInfo(path))) // a hidden file's tag is not read
         return texts;
 #endif
+    std::optional<quint8> v1Genre;
     if (info->tail().size() >= TagLayout::kSize)
-        texts.genre = GenreName(TagGenreFromBlock(info->tail().last(TagLayout::kSize)));
+        v1Genre = TagGenreFromBlock(info->tail().last(TagLayout::kSize));
+    texts.genre = ShownGenre(v2, v1Genre);
     return texts;
 }

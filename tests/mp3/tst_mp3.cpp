@@ -952,7 +952,9 @@ private Q_SLOTS:
         QCOMPARE(GenreName(17), u"Rock"_s);
         QCOMPARE(GenreName(0), u"Blues"_s);
         QCOMPARE(GenreName(125), u"Dance Hall"_s);
-        QCOMPARE(GenreName(126), QString());
+        QCOMPARE(GenreName(126), u"Goa"_s); // the extended names players show
+        QCOMPARE(GenreName(191), u"Psybient"_s);
+        QCOMPARE(GenreName(192), QString());
         QCOMPARE(GenreName(255), QString());
         QCOMPARE(GenreName(std::nullopt), QString());
     }
