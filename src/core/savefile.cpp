@@ -1,6 +1,7 @@
 #include "core/savefile.h"
 
 #include "core/largeblocks.h"
+#include "core/pathbytes.h"
 #include "core/writefault.h"
 
 #include <QFile>
@@ -13,9 +14,14 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
 #elif defined(Q_OS_WIN)
 #include <io.h>
 #endif
@@ -191,6 +197,136 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
         return false;
     }
     return true;
+}
+
+namespace {
+
+#ifdef Q_OS_UNIX
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+#ifdef Q_OS_LINUX
+/** Copies the extended attributes of from to to; those the system refuses to set are left out. */
+void CopyExtendedAttributes(int from, int to)
+{
+    const ssize_t length = ::flistxattr(from, nullptr, 0);
+    if (length <= 0)
+        return;
+    QByteArray names(length, '\0');
+    if (::flistxattr(from, names.data(), size_t(names.size())) != length)
+        return;
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t size = ::fgetxattr(from, name.constData(), nullptr, 0);
+        if (size < 0)
+            continue;
+        QByteArray value(size, '\0');
+        if (::fgetxattr(from, name.constData(), value.data(), size_t(value.size())) == size)
+            ::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0);
+    }
+}
+#endif
+
+/** Closes a descriptor and removes a temporary file unless kept. */
+struct TemporaryFile {
+    int fd = -1;
+    QByteArray name;
+    bool keep = false;
+    ~TemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!keep && !name.isEmpty())
+            ::unlink(name.constData());
+    }
+};
+#endif
+
+} // namespace
+
+bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(QIODevice&)>& write,
+                                  QString* error)
+{
+#ifdef Q_OS_UNIX
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const WriteFault fault = takeFault();
+    char real[PATH_MAX];
+    if (!::realpath(PathToBytes(path).constData(), real))
+        return fail(SystemReason(errno));
+    const int old = ::open(real, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0)
+        return fail(SystemReason(errno));
+    struct stat st {};
+    const bool plain = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode);
+    if (!plain) {
+        ::close(old);
+        return fail(SystemReason(EINVAL));
+    }
+    TemporaryFile temp;
+    QByteArray name(real);
+    const qsizetype slash = name.lastIndexOf('/');
+    temp.name = name.left(slash + 1) + ".songhound-XXXXXX"; // fits beside a name of the longest length
+    temp.fd = ::mkstemp(temp.name.data());
+    if (temp.fd < 0) {
+        const int e = errno;
+        temp.name.clear();
+        ::close(old);
+        return fail(SystemReason(e));
+    }
+    // Owner first: a change of owner clears the set-id bits that the mode then sets again.
+    if (::fchown(temp.fd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(temp.fd, uid_t(-1), st.st_gid);
+    (void)::fchmod(temp.fd, st.st_mode & 07777);
+#ifdef Q_OS_LINUX
+    CopyExtendedAttributes(old, temp.fd);
+#endif
+    ::close(old);
+
+    QFile file;
+    if (!file.open(temp.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return fail(file.errorString());
+    if (fault.kind == WriteFaultKind::WriteError || fault.kind == WriteFaultKind::DiskFull) {
+        FaultyDevice device(file, fault.afterBytes, fault.kind == WriteFaultKind::DiskFull ? ENOSPC : EIO);
+        write(device);
+        device.finish();
+        return fail(device.errorString());
+    }
+    const bool written = write(file);
+    if (!written)
+        return fail(file.error() != QFileDevice::NoError ? file.errorString() : SystemReason(EIO));
+    file.close();
+    int synced;
+    do {
+        synced = ::fsync(temp.fd);
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0 && errno != EINVAL && errno != EROFS)
+        return fail(SystemReason(errno));
+    if (fault.kind == WriteFaultKind::Interrupted)
+        return fail(u"The write was interrupted before the file was replaced."_s);
+    if (::close(temp.fd) != 0) {
+        temp.fd = -1;
+        return fail(SystemReason(errno));
+    }
+    temp.fd = -1;
+    if (::rename(temp.name.constData(), real) != 0)
+        return fail(SystemReason(errno));
+    temp.keep = true;
+    // The new name on the disk too.
+    if (const int dir = ::open(name.left(std::max<qsizetype>(slash, 1)).constData(), O_RDONLY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+#else
+    return WriteFileAtomically(path, write, error);
+#endif
 }
 
 namespace {

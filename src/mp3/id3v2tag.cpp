@@ -295,8 +295,10 @@ void TagWalk::Take(Field field, QByteArray data)
             return;
         const qsizetype textStart = std::min(rest.size(), descEnd + width);
         const QString text = Joined(Id3v2TextValues(encoding, rest.sliced(textStart)));
-        if (noDescription || m_tag.comment.isEmpty())
+        if (noDescription || m_tag.comment.isEmpty()) {
             m_tag.comment = text;
+            m_tag.commentFrame = m_tag.frames.size() - 1;
+        }
         m_commentWithoutDescription = noDescription;
         return;
     }

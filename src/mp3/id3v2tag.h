@@ -31,6 +31,7 @@ struct Id3v2Tag {
                                  // resynchronised bytes
     qint64 framesEnd = 0;   // where the last frame ends (padding follows up to the tag's end)
     QList<Id3v2FrameSpot> frames;
+    qsizetype commentFrame = -1; // the entry of frames whose text comment shows
 
     QString title;   // TIT2 / TT2
     QString artist;  // TPE1 / TP1

@@ -2,6 +2,7 @@
 
 #include "core/pathbytes.h"
 #include "mp3/latin1.h"
+#include "mp3/tagsave.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,22 +188,7 @@ bool WriteTagTo(QIODevice& device, const QByteArray& block)
 bool WriteTag(const QString& path, const QString& artist, const QString& title,
               const QString& album, const QString& comment, const QString& year, quint8 genre)
 {
-    if (path.isEmpty())
-        return false;
-    if (!TagFileExists(path))
-        return false;
-    // A file the user made read-only (no write bit for anyone) stays
-    // unchanged, even for a user (root) whom the system would let write it.
-    if (!PathInfoOf(path).writable)
-        return false;
-    QFile file;
-    // A file that vanished since the test is never created anew.
-    // Unbuffered: a failed write shows at once, while it can still be undone.
-    if (!OpenPathFile(file, path, QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return false;
-    const bool ok = WriteTagTo(file, TagBlock(artist, title, album, comment, year, genre));
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    return SaveSongTags(path, TagBlock(artist, title, album, comment, year, genre), {}).ok();
 }
 
 std::optional<quint8> GetTagGenre(const QString& path)

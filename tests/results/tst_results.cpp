@@ -1,6 +1,7 @@
 #include "core/appstate.h"
 #include "core/pathbytes.h"
 #include "core/savefile.h"
+#include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
 #include "results/resultplaylists.h"
 #include "results/resultrows.h"
@@ -573,8 +574,18 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString());
         QVERIFY(r.out.contains(u"ID3v1 title:  New Title\n"_s));
         const QByteArray after = ReadWholeFile(file);
+        // The ID3v2 tag takes the changes within its padding; the audio between the tags stays.
         QCOMPARE(after.size(), before.size());
-        QCOMPARE(after.left(before.size() - 128), before.left(before.size() - 128));
+        const std::optional<Id3v2Tag> v2 = ReadId3v2Tag(after);
+        QVERIFY(v2);
+        QCOMPARE(v2->size, ReadId3v2Tag(before)->size);
+        QCOMPARE(after.mid(v2->size, after.size() - 128 - v2->size), before.mid(v2->size, before.size() - 128 - v2->size));
+        QCOMPARE(v2->title, u"New Title"_s);
+        QCOMPARE(GenreFromTcon(v2->genre), u"Jazz"_s);
+        QCOMPARE(v2->comment, u"kept track"_s);
+        QCOMPARE(v2->artist, u"Songhound"_s); // untouched
+        QCOMPARE(v2->track, u"7"_s);
+        QVERIFY(r.out.contains(u"ID3v2 title:  New Title\n"_s));
         TagInfo tag;
         QVERIFY(ReadTag(file, tag));
         QCOMPARE(tag.Title, u"New Title"_s + QString(21, u' '));
