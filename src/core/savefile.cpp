@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QList>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -230,6 +231,25 @@ void CopyExtendedAttributes(int from, int to)
 }
 #endif
 
+/** Gives the unnamed file open as fd a name made from pattern (its Xs replaced) in name. */
+bool linkTemporary(int fd, const QByteArray& pattern, QByteArray* name)
+{
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = pattern;
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (qsizetype i = candidate.size() - 6; i < candidate.size(); ++i)
+            candidate[i] = kLetters[QRandomGenerator::global()->bounded(36)];
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            *name = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 /** Closes a descriptor and removes a temporary file unless kept. */
 struct TemporaryFile {
     int fd = -1;
@@ -272,8 +292,16 @@ bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(
     TemporaryFile temp;
     QByteArray name(real);
     const qsizetype slash = name.lastIndexOf('/');
-    temp.name = name.left(slash + 1) + ".songhound-XXXXXX"; // fits beside a name of the longest length
-    temp.fd = ::mkstemp(temp.name.data());
+    const QByteArray folder = name.left(std::max<qsizetype>(slash, 1));
+    const QByteArray pattern = name.left(slash + 1) + ".songhound-XXXXXX"; // fits beside the longest name
+#ifdef O_TMPFILE
+    // A file without a name until it is whole: a kill while writing leaves nothing behind.
+    temp.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    if (temp.fd < 0) {
+        temp.name = pattern;
+        temp.fd = ::mkstemp(temp.name.data());
+    }
     if (temp.fd < 0) {
         const int e = errno;
         temp.name.clear();
@@ -310,16 +338,21 @@ bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(
         return fail(SystemReason(errno));
     if (fault.kind == WriteFaultKind::Interrupted)
         return fail(u"The write was interrupted before the file was replaced."_s);
-    if (::close(temp.fd) != 0) {
+    const int anonymous = temp.name.isEmpty() ? temp.fd : -1;
+    if (anonymous < 0) {
+        if (::close(temp.fd) != 0) {
+            temp.fd = -1;
+            return fail(SystemReason(errno));
+        }
         temp.fd = -1;
-        return fail(SystemReason(errno));
     }
-    temp.fd = -1;
+    if (temp.name.isEmpty() && !linkTemporary(anonymous, pattern, &temp.name))
+        return fail(SystemReason(errno));
     if (::rename(temp.name.constData(), real) != 0)
         return fail(SystemReason(errno));
     temp.keep = true;
     // The new name on the disk too.
-    if (const int dir = ::open(name.left(std::max<qsizetype>(slash, 1)).constData(), O_RDONLY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(folder.constData(), O_RDONLY | O_CLOEXEC); dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);
     }

@@ -195,7 +195,6 @@ private:
     BlockReader& m_in;
     Id3v2Tag& m_tag;
     Id3v2Fields m_fields;
-    bool m_commentWithoutDescription = false;
     bool m_genreFound = false;
 };
 
@@ -285,21 +284,17 @@ void TagWalk::Take(Field field, QByteArray data)
         return;
     const quint8 encoding = quint8(data[0]);
     if (field == Field::Comment) {
-        // Encoding, a 3-letter language, a description, then the text.
-        if (data.size() < 4)
+        // Encoding, a 3-letter language, a description, then the text. The comment is the first
+        // frame without a description: those with one ("iTunNORM", ...) are other programs' data.
+        if (data.size() < 4 || m_tag.commentFrame >= 0)
             return;
         const QByteArrayView rest = QByteArrayView(data).sliced(4);
         const auto [descEnd, width] = TextEnd(encoding, rest, 0);
-        const bool noDescription = DecodeOne(encoding, rest.first(descEnd)).isEmpty();
-        if (m_commentWithoutDescription || (!m_tag.comment.isEmpty() && !noDescription))
+        if (!DecodeOne(encoding, rest.first(descEnd)).isEmpty())
             return;
         const qsizetype textStart = std::min(rest.size(), descEnd + width);
-        const QString text = Joined(Id3v2TextValues(encoding, rest.sliced(textStart)));
-        if (noDescription || m_tag.comment.isEmpty()) {
-            m_tag.comment = text;
-            m_tag.commentFrame = m_tag.frames.size() - 1;
-        }
-        m_commentWithoutDescription = noDescription;
+        m_tag.comment = Joined(Id3v2TextValues(encoding, rest.sliced(textStart)));
+        m_tag.commentFrame = m_tag.frames.size() - 1;
         return;
     }
     const QStringList values = Id3v2TextValues(encoding, QByteArrayView(data).sliced(1));

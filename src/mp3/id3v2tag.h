@@ -37,7 +37,7 @@ struct Id3v2Tag {
     QString artist;  // TPE1 / TP1
     QString album;   // TALB / TAL
     QString year;    // TDRC (v2.4), TYER (v2.3), TYE (v2.2): the whole date as stored
-    QString comment; // the first COMM / COM without a description, else the first one
+    QString comment; // the first COMM / COM without a description (those with one hold other programs' data)
     QString genre;   // TCON / TCO as stored ("(17)", "Rock", ...)
     QString track;   // TRCK / TRK ("3", "3/12")
 

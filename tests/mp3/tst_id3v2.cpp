@@ -101,8 +101,8 @@ private Q_SLOTS:
         QTest::addRow("COMM without description wins")
             << Tag(3, CommFrame(3, "iTunNORM", " 0000") + CommFrame(3, "", "Real")) + a << "2.3" << "" << "" << "Real"
             << "";
-        QTest::addRow("COMM with description only") << Tag(3, CommFrame(3, "note", "Only")) + a << "2.3" << "" << ""
-                                                    << "Only" << "";
+        QTest::addRow("COMM with description only") << Tag(3, CommFrame(3, "iTunNORM", " 0000")) + a << "2.3" << ""
+                                                    << "" << "" << "";
         // Cover art before the genre: skipped by its size.
         QTest::addRow("big APIC before TCON")
             << Tag(3, Frame(3, "APIC", QByteArray(300000, '\xAB')) + TextFrame(3, "TCON", "(9)"), 1024) + a << "2.3"
