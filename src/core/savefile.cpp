@@ -83,9 +83,13 @@ bool flushAndSync(QSaveFile& file, QString* reason)
 {
     // After a short write (the last bytes that fitted) the next one names the reason.
     for (qint64 left = file.bytesToWrite(); left > 0; left = file.bytesToWrite()) {
+        errno = 0;
         file.flush();
         if (file.bytesToWrite() >= left) {
+            const int flushErrno = errno;
             *reason = file.errorString();
+            if ((reason->isEmpty() || *reason == u"Unknown error") && flushErrno != 0)
+                *reason = QString::fromLocal8Bit(std::strerror(flushErrno));
             return false;
         }
     }
@@ -162,14 +166,22 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
         device.finish();
         reason = device.errorString();
     } else {
+        errno = 0;
         written = write(file);
+        const int writeErrno = errno;
         reason = file.errorString();
         if (!written && file.error() != QFileDevice::NoError) {
-            // A failed write leaves only "Unknown error" behind; the commit,
-            // which drops the temporary file after any write error, names it.
+            // A failed write may leave only "Unknown error" behind; the commit,
+            // which drops the temporary file after any write error, may name it.
             file.commit();
+            reason = file.errorString();
+        }
+        // QSaveFile keeps a failed write's reason to itself: the system's word for it then.
+        if (!written && (reason.isEmpty() || reason == u"Unknown error") && writeErrno != 0)
+            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+        if (!written && file.error() != QFileDevice::NoError) {
             if (error)
-                *error = file.errorString();
+                *error = reason;
             return false;
         }
     }
@@ -230,6 +242,33 @@ void CopyExtendedAttributes(int from, int to)
     }
 }
 #endif
+
+/** Writes straight to a descriptor; a failed write keeps the system's reason. */
+class DescriptorDevice final : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(length - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                setErrorString(SystemReason(n < 0 ? errno : ENOSPC));
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    int m_fd;
+};
 
 /** Gives the unnamed file open as fd a name made from pattern (its Xs replaced) in name. */
 bool linkTemporary(int fd, const QByteArray& pattern, QByteArray* name)
@@ -317,18 +356,15 @@ bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(
 #endif
     ::close(old);
 
-    QFile file;
-    if (!file.open(temp.fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return fail(file.errorString());
+    DescriptorDevice file(temp.fd);
     if (fault.kind == WriteFaultKind::WriteError || fault.kind == WriteFaultKind::DiskFull) {
         FaultyDevice device(file, fault.afterBytes, fault.kind == WriteFaultKind::DiskFull ? ENOSPC : EIO);
         write(device);
         device.finish();
         return fail(device.errorString());
     }
-    const bool written = write(file);
-    if (!written)
-        return fail(file.error() != QFileDevice::NoError ? file.errorString() : SystemReason(EIO));
+    if (!write(file))
+        return fail(file.errorString().isEmpty() ? SystemReason(EIO) : file.errorString());
     file.close();
     int synced;
     do {

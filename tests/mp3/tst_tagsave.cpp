@@ -285,6 +285,45 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Hidden | QDir::Files).filter(u".songhound-"_s), QStringList());
     }
 
+    // A real full disk (a small file system mounted for the test, where the user may mount one).
+    void aRealFullDiskNamesItsReason()
+    {
+        const QString mount = path(u"small"_s);
+        QVERIFY(QDir().mkpath(mount));
+        QProcess m;
+        m.start(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, mount});
+        if (::geteuid() != 0 || !m.waitForFinished() || m.exitCode() != 0)
+            QSKIP("no file system of our own to fill (needs mount)");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mount}); });
+        const QString song = mount + u"/song.mp3"_s;
+        const QByteArray before = Tag(3, TextFrame(3, "TIT2", "T") + Frame(3, "APIC", Picture(100000)), 0) + Audio();
+        writeBytes(song, before);
+        // Fill what is left but a few KiB.
+        QFile fill(mount + u"/fill"_s);
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+        fill.close();
+        fill.resize(std::max<qint64>(0, fill.size() - 8192));
+        const CliRun r = runCli({u"tag"_s, song, u"--title"_s, u"Full"_s});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(u"No space left on device"_s), qPrintable(r.err));
+        QCOMPARE(ReadWholeFile(song), before);
+        // A list too big for the room left.
+        const QString music = path(u"music"_s);
+        for (int i = 0; i < 300; ++i) {
+            const QString folder = music + u"/a folder with a long name "_s + QString::number(i);
+            QVERIFY(QDir().mkpath(folder));
+            writeBytes(folder + u"/a song with a long name that fills a list quickly "_s + QString(40, u'x') + QString::number(i) + u".mp3"_s, "x");
+        }
+        for (const char* kind : {"--text", "--html"}) {
+            const CliRun list = runCli({u"list"_s, QString::fromLatin1(kind), u"big"_s, u"--out"_s, mount, music});
+            QCOMPARE(list.code, 2);
+            QVERIFY2(list.err.contains(u"No space left on device"_s), qPrintable(list.err));
+        }
+    }
+
     void readOnlyFilesAreRefused()
     {
         const QString file = path(u"ro.mp3"_s);
