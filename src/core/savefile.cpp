@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QList>
-#include <QRandomGenerator>
+#include <QHash>
 #include <QStringList>
 
 #include <cerrno>
@@ -270,21 +270,20 @@ private:
     int m_fd;
 };
 
-/** Gives the unnamed file open as fd a name made from pattern (its Xs replaced) in name. */
-bool linkTemporary(int fd, const QByteArray& pattern, QByteArray* name)
+/**
+ * Gives the unnamed file open as fd the name name. A file of that name is one
+ * a killed save left behind (or a save of the same file running beside this
+ * one, whose rename then fails and is reported): it is replaced.
+ */
+bool linkTemporary(int fd, const QByteArray& name)
 {
     const QByteArray source = "/proc/self/fd/" + QByteArray::number(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = pattern;
-        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (qsizetype i = candidate.size() - 6; i < candidate.size(); ++i)
-            candidate[i] = kLetters[QRandomGenerator::global()->bounded(36)];
-        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0) {
-            *name = candidate;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
-        }
         if (errno != EEXIST)
             return false;
+        ::unlink(name.constData());
     }
     return false;
 }
@@ -333,6 +332,11 @@ bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(
     const qsizetype slash = name.lastIndexOf('/');
     const QByteArray folder = name.left(std::max<qsizetype>(slash, 1));
     const QByteArray pattern = name.left(slash + 1) + ".songhound-XXXXXX"; // fits beside the longest name
+    // The name an unnamed temporary file takes just before its rename: one per
+    // file, so that a save killed in that instant leaves at most one behind,
+    // which the next save of the file takes over.
+    const QByteArray linkName = name.left(slash + 1) + ".songhound-"
+                                + QByteArray::number(qHash(name.mid(slash + 1), size_t(0)), 16).rightJustified(16, '0').right(16);
 #ifdef O_TMPFILE
     // A file without a name until it is whole: a kill while writing leaves nothing behind.
     temp.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -382,8 +386,11 @@ bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(
         }
         temp.fd = -1;
     }
-    if (temp.name.isEmpty() && !linkTemporary(anonymous, pattern, &temp.name))
-        return fail(SystemReason(errno));
+    if (temp.name.isEmpty()) {
+        if (!linkTemporary(anonymous, linkName))
+            return fail(SystemReason(errno));
+        temp.name = linkName;
+    }
     if (::rename(temp.name.constData(), real) != 0)
         return fail(SystemReason(errno));
     temp.keep = true;

@@ -123,11 +123,10 @@ std::pair<QByteArray, QString> CommentKeys(QByteArrayView data)
 QByteArray CommentData(int major, const QByteArray& language, const QString& description, const QString& text)
 {
     // One encoding for both strings: the one the pair needs.
-    const auto [encoding, textBytes] = Encoded(major, description + text);
-    Q_UNUSED(textBytes);
+    const char encoding = Encoded(major, description + text).first;
     QByteArray data(1, encoding);
     data += language.left(3).leftJustified(3, ' ');
-    const auto encode = [&](const QString& s) -> QByteArray {
+    const auto encode = [encoding](const QString& s) -> QByteArray {
         if (encoding == 3)
             return s.toUtf8();
         if (encoding == 0)
@@ -158,20 +157,30 @@ QByteArray EditedId3v2Tag(const QByteArray& tag, const Id3v2Edit& edit)
     const bool footer = major == 4 && (flags & 0x10);
     // The bytes the frame spots point into.
     QByteArray source = tag;
-    if (read->unsynchronised) {
+    if (read->unsynchronised)
         source = tag.left(10) + Resynchronised(tag.mid(10, read->size - 10 - (footer ? 10 : 0)));
-        flags &= ~0x80;
-    }
+    if (major < 4)
+        flags &= ~0x80; // written without unsynchronisation (players need none)
     const bool frameUnsync = major == 4 && (flags & 0x80);
 
-    // The extended header: kept unless it holds a CRC of the frames.
+    flags &= major == 4 ? 0xF0 : 0xE0; // flags this version does not define are not written
+    // The extended header: kept when its size is believable and it holds no CRC of the frames.
     QByteArray extended;
     if (flags & 0x40) {
         const qint64 framesStart = read->frames.isEmpty() ? read->framesEnd : read->frames.first().offset;
-        extended = source.mid(10, std::max<qint64>(0, framesStart - 10));
+        qint64 length = 0;
+        if (source.size() >= 14) {
+            const uchar* e = reinterpret_cast<const uchar*>(source.constData()) + 10;
+            if (major == 3)
+                length = 4 + ((qint64(e[0]) << 24) | (qint64(e[1]) << 16) | (qint64(e[2]) << 8) | e[3]);
+            else if (((e[0] | e[1] | e[2] | e[3]) & 0x80) == 0)
+                length = (qint64(e[0]) << 21) | (qint64(e[1]) << 14) | (qint64(e[2]) << 7) | e[3];
+        }
+        if (length >= 6 && length <= 64 && 10 + length == framesStart)
+            extended = source.mid(10, length);
         const bool crc = major == 3 ? (extended.size() >= 6 && (uchar(extended[4]) & 0x80))
                                     : (extended.size() >= 6 && (uchar(extended[5]) & 0x20));
-        if (crc || major == 2) {
+        if (crc || major == 2 || extended.isEmpty()) {
             extended.clear();
             flags &= ~0x40;
         }

@@ -204,6 +204,35 @@ private Q_SLOTS:
         QVERIFY(ReadId3v2Tag(EditedId3v2Tag(file.left(before->size), clear))->title.isEmpty());
     }
 
+    void anUnsynchronisedTagIsWrittenWithoutIt()
+    {
+        // Even one without frames (the flag alone): the frames written are plain.
+        const QByteArray empty = Tag(3, {}, 0, 0x80);
+        Id3v2Edit edit;
+        edit.artist = u"\uFFFD"_s; // UTF-16, with its 0xFF 0xFE mark
+        const QByteArray tag = EditedId3v2Tag(empty, edit);
+        QCOMPARE(quint8(tag[5]) & 0x80, 0);
+        QCOMPARE(ReadId3v2Tag(tag)->artist, u"\uFFFD"_s);
+        QCOMPARE(EditedId3v2Tag(tag, edit), tag);
+    }
+
+    void aDamagedExtendedHeaderIsDropped()
+    {
+        // Its size reads as more than the tag holds: the tag is written without it, the frames readable.
+        const QByteArray damaged = Tag(4, "TIT2" + Syncsafe(8) + QByteArray(2, '\0') + QByteArray("\0Abc", 4), 0, 0x40 | 0x0E);
+        Id3v2Edit edit;
+        edit.title = u"New"_s;
+        const QByteArray tag = EditedId3v2Tag(damaged, edit);
+        QCOMPARE(quint8(tag[5]), quint8(0));
+        QCOMPARE(ReadId3v2Tag(tag)->title, u"New"_s);
+        QCOMPARE(EditedId3v2Tag(tag, edit), tag);
+        // A sound one stays.
+        const QByteArray sound = TaggedFile(4, 100, 0x40);
+        const QByteArray kept = EditedId3v2Tag(sound.left(ReadId3v2Tag(sound)->size), edit);
+        QCOMPARE(kept.mid(5, 1), sound.mid(5, 1));
+        QCOMPARE(kept.mid(10, 6), sound.mid(10, 6));
+    }
+
     void textEncodingsWritten_data()
     {
         QTest::addColumn<int>("major");
@@ -416,7 +445,11 @@ private Q_SLOTS:
             previous = tag->title;
         }
         QVERIFY(killed > 0 && killed < 100);
-        // Nothing left behind by the killed writes.
+        // The temporary file has no name while it is written: only a kill while it
+        // is named, just before its rename over the song, leaves one (whole), and
+        // the next save takes it over.
+        QVERIFY(QDir(m_dir.path()).entryList(QDir::Hidden | QDir::Files).filter(u".songhound-"_s).size() <= 1);
+        QCOMPARE(runCli({u"tag"_s, file, u"--title"_s, u"Last"_s}).code, 0);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Hidden | QDir::Files).filter(u".songhound-"_s), QStringList());
         qInfo() << killed << "of 100 edits killed; one edit takes" << editMicros << "us";
     }
