@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kBlock = 4096;
+constexpr qint64 kBlock = 8192; // the frames before a picture, or after it and the start of the audio
 constexpr qint64 kLargestTextFrame = 1 << 20; // a text frame larger than this is skipped, not read
 constexpr int kMostFrames = 4096;
 
@@ -390,6 +390,31 @@ std::optional<Id3v2Tag> ReadAppendedTag(BlockReader& in, Id3v2Fields fields)
 QString Id3v2Tag::VersionText() const
 {
     return u"2."_s + QString::number(major);
+}
+
+QByteArray Id3v2FrameContent(QByteArrayView frame, int major, bool tagUnsync)
+{
+    const int header = major == 2 ? 6 : 10;
+    if (frame.size() < header)
+        return {};
+    qsizetype start = header;
+    bool unsync = tagUnsync && major == 4;
+    if (major == 3) {
+        const uchar f = uchar(frame[9]);
+        if (f & 0xC0)
+            return {};
+        start += (f & 0x20) ? 1 : 0;
+    } else if (major == 4) {
+        const uchar f = uchar(frame[9]);
+        if (f & 0x0C)
+            return {};
+        unsync = unsync || (f & 0x02);
+        start += ((f & 0x40) ? 1 : 0) + ((f & 0x01) ? 4 : 0);
+    }
+    if (start >= frame.size())
+        return {};
+    const QByteArray data = frame.sliced(start).toByteArray();
+    return unsync ? Resynchronised(data) : data;
 }
 
 QByteArray Resynchronised(const QByteArray& bytes)

@@ -74,6 +74,14 @@ std::optional<Id3v2Tag> ReadId3v2Tag(const QByteArray& file, Id3v2Fields fields 
  */
 QString GenreFromTcon(const QString& tcon);
 
+/**
+ * The data of a whole frame (header included) of a tag of version major as
+ * the reader takes it: after its grouping byte and data length indicator,
+ * resynchronised when the frame (or, in v2.4, the tag: tagUnsync) is
+ * unsynchronised; empty for a compressed or encrypted frame.
+ */
+QByteArray Id3v2FrameContent(QByteArrayView frame, int major, bool tagUnsync);
+
 /** Undoes unsynchronisation: every 0xFF 0x00 becomes 0xFF. */
 QByteArray Resynchronised(const QByteArray& bytes);
 

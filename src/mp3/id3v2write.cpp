@@ -213,8 +213,8 @@ QByteArray EditedId3v2Tag(const QByteArray& tag, const Id3v2Edit& edit)
             std::pair<QByteArray, QString> keys{"eng", QString()};
             if (old >= 0) {
                 const Id3v2FrameSpot& spot = read->frames[old];
-                const int header = major == 2 ? 6 : 10;
-                keys = CommentKeys(QByteArrayView(source).sliced(spot.offset + header, spot.size - header));
+                keys = CommentKeys(Id3v2FrameContent(QByteArrayView(source).sliced(spot.offset, spot.size), major,
+                                                     frameUnsync));
             }
             return RenderFrame(major, id, CommentData(major, keys.first, keys.second, text), frameUnsync);
         }

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (back->album != tag->album || back->year != tag->year || back->track != tag->track)
         __builtin_trap();
-    if (!tag->appended && !tag->unsynchronised && now.size() < old.size())
+    const bool footer = tag->major == 4 && (tag->flags & 0x10); // such a tag has no padding to take up a change
+    if (!tag->appended && !tag->unsynchronised && !footer && now.size() < old.size())
         __builtin_trap(); // a tag at the start never shrinks: the audio stays where it is
     if (!tag->unsynchronised) {
         // Every frame not edited is in the new tag byte for byte.

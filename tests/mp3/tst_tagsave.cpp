@@ -233,6 +233,20 @@ private Q_SLOTS:
         QCOMPARE(kept.mid(10, 6), sound.mid(10, 6));
     }
 
+    void anUnsynchronisedCommentKeepsItsLanguage()
+    {
+        // v2.4, the frame unsynchronised: the UTF-16 marks are stored as 0xFF 0x00 0xFE.
+        const QByteArray data = QByteArray("\x01" "deu", 4) + Utf16Bom(QString()) + QByteArray(2, '\0') + Utf16Bom(u"alt"_s);
+        const QByteArray comm = Frame(4, "COMM", Unsynchronised(data), 0x0002);
+        QCOMPARE(ReadId3v2Tag(Tag(4, comm, 50))->comment, u"alt"_s);
+        Id3v2Edit edit;
+        edit.comment = u"neu"_s;
+        const QByteArray tag = EditedId3v2Tag(Tag(4, comm, 50), edit);
+        QCOMPARE(ReadId3v2Tag(tag)->comment, u"neu"_s);
+        QVERIFY(tag.contains(QByteArray("\x03" "deu\0neu", 8))); // its language, no description, UTF-8
+        QCOMPARE(EditedId3v2Tag(tag, edit), tag);
+    }
+
     void textEncodingsWritten_data()
     {
         QTest::addColumn<int>("major");
