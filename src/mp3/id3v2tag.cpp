@@ -241,36 +241,9 @@ void TagWalk::Walk(qint64 pos, qint64 end, bool frameUnsync)
         const Field field = FieldOf(id);
         const bool wanted = m_fields == Id3v2Fields::All ? field != Field::None : field == Field::Genre;
         if (wanted && size <= kLargestTextFrame) {
-            qint64 dataPos = pos + headerLength;
-            qint64 dataSize = size;
-            bool skip = false;
-            bool unsync = frameUnsync;
-            if (major == 3) {
-                const uchar f = h[9];
-                skip = f & 0xC0; // compressed or encrypted
-                if (f & 0x20) { // grouping identity
-                    ++dataPos;
-                    --dataSize;
-                }
-            } else if (major == 4) {
-                const uchar f = h[9];
-                skip = f & 0x0C; // compressed or encrypted
-                unsync = unsync || (f & 0x02);
-                if (f & 0x40) {
-                    ++dataPos;
-                    --dataSize;
-                }
-                if (f & 0x01) { // data length indicator
-                    dataPos += 4;
-                    dataSize -= 4;
-                }
-            }
-            if (!skip && dataSize > 0) {
-                QByteArray data = m_in.bytes(dataPos, dataSize);
-                if (unsync)
-                    data = Resynchronised(data);
+            const QByteArray frame = m_in.bytes(pos, frameEnd - pos);
+            if (QByteArray data = Id3v2FrameContent(frame, major, frameUnsync); !data.isEmpty())
                 Take(field, std::move(data));
-            }
         }
         pos = frameEnd;
         if (m_fields == Id3v2Fields::GenreOnly && m_genreFound)
