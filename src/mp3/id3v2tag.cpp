@@ -277,15 +277,13 @@ void TagWalk::Take(Field field, QByteArray data)
     case Field::Artist: target = &m_tag.artist; break;
     case Field::Album: target = &m_tag.album; break;
     case Field::Year: target = &m_tag.year; break;
-    case Field::Genre:
-        target = &m_tag.genre;
-        m_genreFound = true;
-        break;
+    case Field::Genre: target = &m_tag.genre; break;
     case Field::Track: target = &m_tag.track; break;
     default: return;
     }
-    if (target->isEmpty()) // the first frame of a kind counts
+    if (target->isEmpty()) // the first frame of a kind with text counts
         *target = field == Field::Genre ? values.join(QChar(u'\0')) : Joined(values);
+    m_genreFound = !m_tag.genre.isEmpty();
 }
 
 /** The tag whose header is at pos (size bytes in all when it has a footer, counted from its header). */

@@ -161,6 +161,8 @@ private Q_SLOTS:
             << a + Tag(4, TextFrame(4, "TIT2", "End") + TextFrame(4, "TCON", "Jazz"), 0, 0, true)
                    + mpegtest::Id3v1("Other", 17)
             << "2.4" << "End" << "" << "" << "Jazz";
+        QTest::addRow("first TCON without text") << Tag(3, Frame(3, "TCON", "\x10(1)") + TextFrame(3, "TCON", "(8)")) + a
+                                                 << "2.3" << "" << "" << "" << "Jazz";
         QTest::addRow("no tag") << a << "" << "" << "" << "" << "";
     }
 
