@@ -270,6 +270,7 @@ private:
     int m_fd;
 };
 
+#ifdef O_TMPFILE
 /**
  * Gives the unnamed file open as fd the name name. A file of that name is one
  * a killed save left behind (or a save of the same file running beside this
@@ -287,6 +288,7 @@ bool linkTemporary(int fd, const QByteArray& name)
     }
     return false;
 }
+#endif
 
 /** Closes a descriptor and removes a temporary file unless kept. */
 struct TemporaryFile {
@@ -332,11 +334,13 @@ bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(
     const qsizetype slash = name.lastIndexOf('/');
     const QByteArray folder = name.left(std::max<qsizetype>(slash, 1));
     const QByteArray pattern = name.left(slash + 1) + ".songhound-XXXXXX"; // fits beside the longest name
+#ifdef O_TMPFILE
     // The name an unnamed temporary file takes just before its rename: one per
     // file, so that a save killed in that instant leaves at most one behind,
     // which the next save of the file takes over.
     const QByteArray linkName = name.left(slash + 1) + ".songhound-"
                                 + QByteArray::number(qHash(name.mid(slash + 1), size_t(0)), 16).rightJustified(16, '0').right(16);
+#endif
 #ifdef O_TMPFILE
     // A file without a name until it is whole: a kill while writing leaves nothing behind.
     temp.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -386,11 +390,13 @@ bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(
         }
         temp.fd = -1;
     }
+#ifdef O_TMPFILE
     if (temp.name.isEmpty()) {
         if (!linkTemporary(anonymous, linkName))
             return fail(SystemReason(errno));
         temp.name = linkName;
     }
+#endif
     if (::rename(temp.name.constData(), real) != 0)
         return fail(SystemReason(errno));
     temp.keep = true;
