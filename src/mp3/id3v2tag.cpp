@@ -322,7 +322,7 @@ std::optional<Id3v2Tag> ReadTagAt(BlockReader& in, qint64 pos, Id3v2Fields field
                 return tag;
             start += 4 + BigEndian(e, 4);
         }
-        tag.framesEnd = start;
+        tag.framesEnd = std::min<qint64>(start, whole.size());
         TagWalk(inner, tag, fields).Walk(start, whole.size(), false);
         return tag;
     }

@@ -176,7 +176,7 @@ QByteArray EditedId3v2Tag(const QByteArray& tag, const Id3v2Edit& edit)
             else if (((e[0] | e[1] | e[2] | e[3]) & 0x80) == 0)
                 length = (qint64(e[0]) << 21) | (qint64(e[1]) << 14) | (qint64(e[2]) << 7) | e[3];
         }
-        if (length >= 6 && length <= 64 && 10 + length == framesStart)
+        if (length >= 6 && length <= 64 && 10 + length == framesStart && 10 + length <= source.size())
             extended = source.mid(10, length);
         const bool crc = major == 3 ? (extended.size() >= 6 && (uchar(extended[4]) & 0x80))
                                     : (extended.size() >= 6 && (uchar(extended[5]) & 0x20));

@@ -226,6 +226,10 @@ private Q_SLOTS:
         QCOMPARE(quint8(tag[5]), quint8(0));
         QCOMPARE(ReadId3v2Tag(tag)->title, u"New"_s);
         QCOMPARE(EditedId3v2Tag(tag, edit), tag);
+        // One whose size points past the tag's end, in an unsynchronised v2.3 tag.
+        const QByteArray past = QByteArray("ID3\x03\x00\xC0", 6) + Syncsafe(7) + Plain(0x30) + QByteArray(3, '\0');
+        const QByteArray rewritten = EditedId3v2Tag(past, edit);
+        QCOMPARE(ReadId3v2Tag(rewritten)->title, u"New"_s);
         // A sound one stays.
         const QByteArray sound = TaggedFile(4, 100, 0x40);
         const QByteArray kept = EditedId3v2Tag(sound.left(ReadId3v2Tag(sound)->size), edit);
