@@ -259,7 +259,7 @@ void TagWalk::Take(Field field, QByteArray data)
     if (field == Field::Comment) {
         // Encoding, a 3-letter language, a description, then the text. The comment is the first
         // frame without a description: those with one ("iTunNORM", ...) are other programs' data.
-        if (data.size() < 4 || m_tag.commentFrame >= 0)
+        if (data.size() < 4 || encoding > 3 || m_tag.commentFrame >= 0)
             return;
         const QByteArrayView rest = QByteArrayView(data).sliced(4);
         const auto [descEnd, width] = TextEnd(encoding, rest, 0);

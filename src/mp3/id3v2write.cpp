@@ -233,12 +233,19 @@ QByteArray EditedId3v2Tag(const QByteArray& tag, const Id3v2Edit& edit)
             frames += newFrame(kind, i);
             continue;
         }
-        // A field cleared takes all its frames with it (a second one would show instead).
+        // A field cleared takes all its frames with it (a second one would show
+        // instead); the comment those without a description.
         bool cleared = false;
         for (int k = 0; k < kKinds; ++k) {
-            if (*changes[k] && (*changes[k])->isEmpty() && k != kComment
-                && IdsOf(Kind(k), major).contains(spot.id))
+            if (!*changes[k] || !(*changes[k])->isEmpty() || !IdsOf(Kind(k), major).contains(spot.id))
+                continue;
+            if (k != kComment) {
                 cleared = true;
+                continue;
+            }
+            const QByteArray content =
+                Id3v2FrameContent(QByteArrayView(source).sliced(spot.offset, spot.size), major, frameUnsync);
+            cleared = !content.isEmpty() && quint8(content[0]) <= 3 && CommentKeys(content).second.isEmpty();
         }
         if (!cleared)
             frames += source.mid(spot.offset, spot.size);

@@ -251,6 +251,21 @@ private Q_SLOTS:
         QCOMPARE(EditedId3v2Tag(tag, edit), tag);
     }
 
+    void aClearedCommentLeavesNoneToShow()
+    {
+        // A frame of an unknown text encoding is not the comment; clearing removes every
+        // comment without a description, and keeps those with one.
+        const QByteArray tag = Tag(3, Frame(3, "COMM", "\x20" "eng\0bad") + CommFrame(3, "", "first")
+                                          + CommFrame(3, "", "second") + CommFrame(3, "iTunNORM", " 0000"), 10);
+        QCOMPARE(ReadId3v2Tag(tag)->comment, u"first"_s);
+        Id3v2Edit edit;
+        edit.comment = QString();
+        const QByteArray cleared = EditedId3v2Tag(tag, edit);
+        QCOMPARE(ReadId3v2Tag(cleared)->comment, QString());
+        QVERIFY(cleared.contains(CommFrame(3, "iTunNORM", " 0000")));
+        QVERIFY(cleared.contains(Frame(3, "COMM", "\x20" "eng\0bad")));
+    }
+
     void textEncodingsWritten_data()
     {
         QTest::addColumn<int>("major");
