@@ -29,6 +29,8 @@ namespace {
 constexpr double kClientWidth = 8400;
 constexpr double kClientHeight = 5160;
 
+constexpr double kDateBoxWidth = 1500; // "2021-03-04" and a little room
+
 const QColor kLightGrey(0xe0, 0xe0, 0xe0);
 const QColor kLabelBlue(0x00, 0x00, 0xc0);
 
@@ -185,9 +187,10 @@ void frmTag::fillGenres()
 void frmTag::showTag()
 {
     if (m_tags.v2) {
-        // Whole texts: the ID3v2 tag holds them, only the ID3v1 copy is cut.
+        // Whole texts: the ID3v2 tag holds them, only the ID3v1 copy is cut; the year box fits a whole date.
         for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
             box->setMaxLength(32767);
+        txtYear->setFixedWidth(Twips::ToPixelsX(kDateBoxWidth));
     }
     if (!m_tags.v1 && !m_tags.v2) {
         for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
@@ -203,6 +206,8 @@ void frmTag::showTag()
     txtYear->setText(m_shown.year);
     txtAlbum->setText(m_shown.album);
     txtComment->setText(m_shown.comment);
+    for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
+        box->setCursorPosition(0); // a long text shows its start
     int entry = 0; // no name: the empty entry
     if (const std::optional<quint8> byte = GenreByteOf(m_shown.genre))
         entry = cboGenre->findData(int(*byte));

@@ -267,6 +267,8 @@ private Q_SLOTS:
         writeBytes(path, before);
         frmTag* t = open(path);
         QCOMPARE(t->txtSongTitle->text(), longTitle);     // whole, not cut to 30
+        QCOMPARE(t->txtSongTitle->cursorPosition(), 0);    // showing its start
+        QVERIFY(t->txtYear->width() >= t->txtYear->fontMetrics().horizontalAdvance(u"2021-03-04"_s));
         QCOMPARE(t->txtYear->text(), u"2021-03-04"_s);     // the whole date
         QCOMPARE(t->cboGenre->currentText(), u"Metal"_s);  // ID3v2 first
         QCOMPARE(t->txtArtist->text(), withV1 ? u"Artist"_s : QString()); // ID3v1 where ID3v2 has none
