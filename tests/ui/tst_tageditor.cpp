@@ -218,6 +218,7 @@ private Q_SLOTS:
         frmTag* t = open(song(u"a.mp3"_s));
         QVERIFY(QTest::qWaitForWindowExposed(t));
         t->txtSongTitle->setFocus();
+        QTest::keyClick(t->txtSongTitle, Qt::Key_End);
         QTest::keyClicks(t->txtSongTitle, u"Other"_s);
         m_run->fakes.messages.answers.enqueue(MsgAnswer(answer));
         if (how == u"enter")
