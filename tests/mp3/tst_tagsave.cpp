@@ -5,6 +5,7 @@
 #include "mp3/id3v2write.h"
 #include "mp3/moduletag.h"
 #include "mp3/songtags.h"
+#include "mp3/tagedit.h"
 #include "mp3/tagsave.h"
 #include "support/clirun.h"
 #include "support/fixtures.h"
@@ -424,11 +425,21 @@ private Q_SLOTS:
         QCOMPARE(ReadId3v2Tag(file)->title, NewFields().title);
     }
 
+    void hardLinksSeeTheEdit_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::addRow("the tag grows") << 0;
+        QTest::addRow("within the padding") << 2048;
+    }
+
     void hardLinksSeeTheEdit()
     {
+        QFETCH(int, padding);
         const QString file = path(u"linked.mp3"_s);
         const QString other = path(u"other-name.mp3"_s);
-        writeBytes(file, TaggedFile(3, 0)); // no padding: the tag grows
+        QFile::remove(file);
+        QFile::remove(other);
+        writeBytes(file, TaggedFile(3, padding) + mpegtest::Id3v1Block(17, ' ', "v1"));
         QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()) == 0);
         const CliRun r = runCli({u"tag"_s, file, u"--title"_s, u"Linked title"_s});
         QCOMPARE(r.code, 0);
@@ -438,6 +449,10 @@ private Q_SLOTS:
         QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
         QCOMPARE(int(st.st_nlink), 2);
         QCOMPARE(AudioAt(ReadWholeFile(other)), qsizetype(ReadId3v2Tag(other)->size));
+        TagInfo v1;
+        QVERIFY(ReadTag(other, v1));
+        QCOMPARE(TagFieldText(v1.Title), u"Linked title"_s);
+        QCOMPARE(ReadWholeFile(other).size(), ReadId3v2Tag(other)->size + Audio().size() + 128);
     }
 
     // A kill at any moment of an edit leaves the old file or the new one.
