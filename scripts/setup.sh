@@ -11,6 +11,7 @@ SH_PACKAGES+=(appstream desktop-file-utils man-db groff-base zsh fish dpkg-dev)
 SH_PACKAGES+=(vlc-bin vlc-plugin-base mpv)  # test oracles: the players read the playlists the program writes
 SH_PACKAGES+=(libglib2.0-dev shared-mime-info)  # GIO's headers: a file goes to its default player by its exact bytes
 SH_PACKAGES+=(dbus weston qt6-wayland)  # the late-tray test's session bus; the Wayland test's headless compositor
+SH_PACKAGES+=(ffmpeg python3-mutagen libtag1-dev)  # test oracles: what players read back from an edited tag (ffprobe, mutagen, TagLib)
 
 sh_missing_packages() {
   local missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs them one after another.
 #   tests/fuzz/run.sh [SECONDS [TARGET...]]   default 180 seconds each, all targets
-# Targets: mpeg tag ini favorites search foldercache (fuzz_<target>; seeds in tests/fuzz/corpus/<target>/).
+# Targets: mpeg tag id3v2 ini favorites search foldercache (fuzz_<target>; seeds in tests/fuzz/corpus/<target>/).
 # New inputs go to build-fuzz/corpus-<target>; a crash is saved as build-fuzz/crash-<target>-*;
 # each run's output is in build-fuzz/log-<target>.txt and its last lines are printed.
 # One fuzzing process at a time, in this process (no -jobs/-workers), at a low priority.
@@ -14,7 +14,7 @@ sh_install_packages "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev" # li
 secs=${1:-180}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(mpeg tag ini favorites search foldercache)
+[ ${#targets[@]} -gt 0 ] || targets=(mpeg tag id3v2 ini favorites search foldercache)
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSONGHOUND_FUZZ=ON -DSONGHOUND_SANITIZE=ON -DSONGHOUND_TESTS=OFF
