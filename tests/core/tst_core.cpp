@@ -337,6 +337,52 @@ private Q_SLOTS:
         QCOMPARE(ReadIniValue(ini, u"Settings"_s, u"StartTray"_s), u"1"_s);
     }
 
+    void namesAndValuesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("afterWrite");
+        // Found by fuzzing: the section's U+FEFF was dropped when the file was
+        // read, so the section was never found again and was added once more
+        // on every write.
+        QTest::addRow("section of a blank and U+FEFF, empty key")
+            << QByteArray() << u" \uFEFF"_s << QString() << QString()
+            << QByteArray("[ \xEF\xBB\xBF]\r\n=\r\n");
+        QTest::addRow("key of U+FEFF") << QByteArray("[S]\r\n") << u"S"_s << u"\uFEFF"_s << u"v"_s
+                                       << QByteArray("[S]\r\n\xEF\xBB\xBF=v\r\n");
+        QTest::addRow("value beginning with U+FEFF")
+            << QByteArray("[S]\r\nK=old\r\n") << u"S"_s << u"K"_s << u"\uFEFFnew"_s
+            << QByteArray("[S]\r\nK=\xEF\xBB\xBFnew\r\n");
+        // Blanks that Qt trims but that are not ASCII: the names match trimmed
+        // alike on both sides.
+        QTest::addRow("no-break space and ideographic space around names")
+            << QByteArray("[Settings\xC2\xA0]\r\n Key\xE3\x80\x80=old\r\n") << u"\u00A0Settings"_s
+            << u"Key\u3000"_s << u"new"_s
+            << QByteArray("[Settings\xC2\xA0]\r\n Key\xE3\x80\x80=new\r\n");
+        // Found by fuzzing: a file of only a byte-order mark; the mark stays first.
+        QTest::addRow("file of only a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") << u"mus"_s << u"K"_s << u"v"_s
+            << QByteArray("\xEF\xBB\xBF[mus]\r\nK=v\r\n");
+    }
+    void namesAndValuesReadBackAsWritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, afterWrite);
+        const QString ini = path(u"names.ini"_s);
+        writeBytes(ini, content);
+        QVERIFY(WriteIniValue(ini, section, key, value));
+        QCOMPARE(readBytes(ini), afterWrite);
+        QCOMPARE(ReadIniValue(ini, section, key, u"missing"_s), value);
+        // The same write again finds the key and changes nothing.
+        QVERIFY(WriteIniValue(ini, section, key, value));
+        QCOMPARE(readBytes(ini), afterWrite);
+    }
+
     // --- Data folder and settings loading ---
     void dataFileNamesIgnoreCase()
     {
