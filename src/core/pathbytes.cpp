@@ -1,5 +1,6 @@
 #include "core/pathbytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 
@@ -219,10 +220,14 @@ QByteArray PercentEncodedPath(const QString& path)
 
 QByteArray FileUrlBytes(const QString& path)
 {
+    // A URL names an absolute path: a relative one is taken from the current
+    // folder, as opening it would (its bytes kept, nothing cleaned away).
+    const QString absolute =
+        QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
 #ifdef Q_OS_WIN
-    const QByteArray encoded = PercentEncodedPath(QString(path).replace(u'\\', u'/'));
+    const QByteArray encoded = PercentEncodedPath(QString(absolute).replace(u'\\', u'/'));
 #else
-    const QByteArray encoded = PercentEncodedPath(path); // a backslash is part of a name here
+    const QByteArray encoded = PercentEncodedPath(absolute); // a backslash is part of a name here
 #endif
     // "/music" gives file:///music; "C:/Music" gives file:///C:/Music.
     return (encoded.startsWith('/') ? QByteArray("file://") : QByteArray("file:///")) + encoded;

@@ -7,7 +7,8 @@
 
 // One line of an M3U playlist names exactly one song. A path is written as its
 // bytes; a path holding a line break (which would split the line) is written
-// as a file:// URL with its bytes percent-encoded, which players read too.
+// as a file:// URL with its bytes percent-encoded, which players read too (a
+// URL names an absolute path: a relative one is named from the current folder).
 // Lines beginning with "#" are directives (#EXTM3U, #EXTINF:...) or comments.
 
 /** The playlist line of path (without its line end). */

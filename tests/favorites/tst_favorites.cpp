@@ -215,6 +215,31 @@ private Q_SLOTS:
         QCOMPARE(ReadFavoriteLines(file()), QStringList{path});
     }
 
+    void relativeNamesWithALineBreakAreTheOnesInTheCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addRow("carriage return") << u"a\rb.mp3"_s << QByteArray("a%0Db.mp3");
+        // Found by fuzzing: written as file:///%0A, it read back as "/\n".
+        QTest::addRow("a lone line feed") << u"\n"_s << QByteArray("%0A");
+    }
+    void relativeNamesWithALineBreakAreTheOnesInTheCurrentFolder()
+    {
+        // Only a URL keeps such a name on one line, and a URL names an
+        // absolute path: the one the name has in the current folder.
+        QFETCH(QString, name);
+        QFETCH(QByteArray, encoded);
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const bool appended = AppendFavorite(m_state, name);
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(before);
+        QVERIFY(appended);
+        QCOMPARE(readBytes(file()), "file://" + PercentEncodedPath(current) + '/' + encoded + "\r\n");
+        QCOMPARE(ReadFavoriteLines(file()), QStringList{current + u'/' + name});
+    }
+
     // ------------------------------------------------------------ rows
 
     void splittingAPath_data()

@@ -13,6 +13,7 @@
 #include "favorites/favorites.h"
 #include "fuzzinput.h"
 
+#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -30,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
 
-    // The non-empty lines, split the plain way at CR LF, LF and CR.
+    // The non-empty lines, split the plain way at CR LF, LF and CR, after a
+    // UTF-8 byte-order mark at the start (which is no part of a line).
     QList<QByteArray> expected;
     QByteArray current;
-    for (qsizetype i = 0; i < before.size(); ++i) {
+    const qsizetype mark = before.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (qsizetype i = mark; i < before.size(); ++i) {
         const char c = before[i];
         if (c != '\r' && c != '\n') {
             current += c;
@@ -80,7 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     appended.append(SplitFavoritePath(song));
     if (ReadWholeFile(file) != FavoritesFileContent(appended, document.Header, document.Tail))
         __builtin_trap();
-    if (ReadFavoriteLines(file).constLast() != song)
+    // A URL names an absolute path: a relative name holding a line break is
+    // the one in the current folder.
+    const bool asUrl = song.contains(u'\r') || song.contains(u'\n');
+    const QString named = asUrl && QDir::isRelativePath(song) ? QDir::currentPath() + u'/' + song : song;
+    if (ReadFavoriteLines(file).constLast() != named)
         __builtin_trap();
     return 0;
 }
