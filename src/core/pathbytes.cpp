@@ -53,8 +53,12 @@ qsizetype validSequence(const unsigned char* s, qsizetype i, qsizetype n, char32
 
 QString PathFromBytes(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8())
+    if (bytes.isValidUtf8()) {
+        // QString::fromUtf8 drops a U+FEFF at the start, which is part of a name.
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
         return QString::fromUtf8(bytes);
+    }
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     QString out;

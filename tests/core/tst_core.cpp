@@ -725,6 +725,8 @@ private Q_SLOTS:
         QTest::addRow("four bytes") << QByteArray("/\xf0\x9f\x8e\xb5.mp3") << u"/🎵.mp3"_s;
         QTest::addRow("mixed") << QByteArray("\xff\xc3\xa9\xfe") << bad + u"é"_s + bad;
         QTest::addRow("line breaks") << QByteArray("/a\r\nb") << u"/a\u240D\u240Ab"_s;
+        // Found by fuzzing: a name beginning with the bytes of U+FEFF lost them.
+        QTest::addRow("U+FEFF first") << QByteArray("\xef\xbb\xbf/~m\xc3\xad.mp3") << u"\uFEFF/~mí.mp3"_s;
     }
     void pathBytesRoundTrip()
     {
