@@ -225,9 +225,14 @@ QByteArray PercentEncodedPath(const QString& path)
 QByteArray FileUrlBytes(const QString& path)
 {
     // A URL names an absolute path: a relative one is taken from the current
-    // folder, as opening it would (its bytes kept, nothing cleaned away).
-    const QString absolute =
-        QDir::isRelativePath(path) ? QDir::currentPath() + u'/' + path : path;
+    // folder, as opening it would (its bytes kept, nothing cleaned away). A
+    // name beginning with ':' is relative too (QDir takes it for a resource).
+#ifdef Q_OS_WIN
+    const bool relative = QDir::isRelativePath(path) || path.startsWith(u':');
+#else
+    const bool relative = !path.startsWith(u'/');
+#endif
+    const QString absolute = relative ? QDir::currentPath() + u'/' + path : path;
 #ifdef Q_OS_WIN
     const QByteArray encoded = PercentEncodedPath(QString(absolute).replace(u'\\', u'/'));
 #else

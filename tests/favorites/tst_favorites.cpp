@@ -222,6 +222,8 @@ private Q_SLOTS:
         QTest::addRow("carriage return") << u"a\rb.mp3"_s << QByteArray("a%0Db.mp3");
         // Found by fuzzing: written as file:///%0A, it read back as "/\n".
         QTest::addRow("a lone line feed") << u"\n"_s << QByteArray("%0A");
+        // Found by fuzzing: QDir takes a name beginning with ':' for a resource, not relative.
+        QTest::addRow("colon first") << u":\r"_s << QByteArray("%3A%0D");
     }
     void relativeNamesWithALineBreakAreTheOnesInTheCurrentFolder()
     {

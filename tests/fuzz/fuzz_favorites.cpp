@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A URL names an absolute path: a relative name holding a line break is
     // the one in the current folder.
     const bool asUrl = song.contains(u'\r') || song.contains(u'\n');
-    const QString named = asUrl && QDir::isRelativePath(song) ? QDir::currentPath() + u'/' + song : song;
+    const QString named = asUrl && !song.startsWith(u'/') ? QDir::currentPath() + u'/' + song : song;
     if (ReadFavoriteLines(file).constLast() != named)
         __builtin_trap();
     return 0;
