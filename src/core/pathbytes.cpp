@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QUrl>
 
 #ifndef Q_OS_WIN
@@ -55,8 +56,11 @@ QString PathFromBytes(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8()) {
         // QString::fromUtf8 drops a U+FEFF at the start, which is part of a name.
-        if (bytes.startsWith("\xEF\xBB\xBF"))
-            return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                          | QStringDecoder::Flag::ConvertInitialBom);
+            return utf8.decode(bytes);
+        }
         return QString::fromUtf8(bytes);
     }
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -727,6 +727,7 @@ private Q_SLOTS:
         QTest::addRow("line breaks") << QByteArray("/a\r\nb") << u"/a\u240D\u240Ab"_s;
         // Found by fuzzing: a name beginning with the bytes of U+FEFF lost them.
         QTest::addRow("U+FEFF first") << QByteArray("\xef\xbb\xbf/~m\xc3\xad.mp3") << u"\uFEFF/~mí.mp3"_s;
+        QTest::addRow("U+FEFF twice first") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfx") << u"\uFEFF\uFEFFx"_s;
     }
     void pathBytesRoundTrip()
     {

@@ -198,6 +198,10 @@ private Q_SLOTS:
                                    << u"new\u240Aline"_s;
         QTest::addRow("crafted folder") << QByteArray("/m/x\r\n/etc/passwd\r\n/y.mp3")
                                         << QByteArray("file:///m/x%0D%0A/etc/passwd%0D%0A/y.mp3") << u"y"_s;
+        // Found by fuzzing: a first line beginning with the bytes of U+FEFF
+        // read as a byte-order mark and the rest; a mark goes before it.
+        QTest::addRow("U+FEFF first") << QByteArray("\xEF\xBB\xBFx.mp3")
+                                      << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx.mp3") << u"\uFEFFx.mp3"_s;
         QTest::addRow("hash and percent") << QByteArray("/m/#1 50%.mp3") << QByteArray("/m/#1 50%.mp3") << u"#1 50%"_s;
     }
     void namesAreKeptAsBytes()
