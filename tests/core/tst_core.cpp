@@ -723,6 +723,12 @@ private Q_SLOTS:
         QTest::addRow("overlong") << QByteArray("/\xc0\xaf") << u"/"_s + bad + bad;
         QTest::addRow("cut sequence") << QByteArray("/a\xe2\x82") << u"/a"_s + bad + bad;
         QTest::addRow("four bytes") << QByteArray("/\xf0\x9f\x8e\xb5.mp3") << u"/🎵.mp3"_s;
+        // Found by fuzzing: a character whose second half lies among the
+        // stand-ins for bytes (U+1F480 is U+D83D U+DC80) was written as a byte.
+        QTest::addRow("four bytes ending in U+DC80") << QByteArray("/m/\xf0\x9f\x92\x80.mp3")
+                                                     << u"/m/\U0001F480.mp3"_s;
+        QTest::addRow("such a character beside a stray byte")
+            << QByteArray("\xb3\xf0\xb3\xb3\xb3\xb3") << bad + u"\U00033CF3"_s + bad;
         QTest::addRow("mixed") << QByteArray("\xff\xc3\xa9\xfe") << bad + u"é"_s + bad;
         QTest::addRow("line breaks") << QByteArray("/a\r\nb") << u"/a\u240D\u240Ab"_s;
         // Found by fuzzing: a name beginning with the bytes of U+FEFF lost them.

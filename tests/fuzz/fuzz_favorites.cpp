@@ -1,7 +1,8 @@
 // The favourites file readers over any bytes, and appending a song to any
 // favourites file: the readers give the non-empty lines in order, without
 // line-end characters (as text, and as rows that keep each line's bytes);
-// saving the rows gives those lines back byte for byte; appending keeps every
+// saving the rows gives those lines back byte for byte (behind a byte-order
+// mark when the first begins with the bytes of one); appending keeps every
 // line that was there byte for byte, in order, and adds the new song last,
 // every line ended by CR LF.
 //
@@ -69,9 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (rows[i].Line != songs[i])
             __builtin_trap();
     }
+    // Saved, the lines come back byte for byte (a first line beginning with
+    // the bytes of a byte-order mark has a mark put before it), and read
+    // again they are the same songs.
+    if (joined.startsWith("\xEF\xBB\xBF"))
+        joined.prepend("\xEF\xBB\xBF");
     const FavoritesDocument document = ParseFavorites(before);
     if (FavoritesFileContent(document.Rows, document.Header, document.Tail) != joined)
         __builtin_trap();
+    const QList<FavoriteRow> again = ParseFavorites(joined).Rows;
+    if (again.size() != songs.size())
+        __builtin_trap();
+    for (qsizetype i = 0; i < again.size(); ++i) {
+        if (again[i].Line != songs[i])
+            __builtin_trap();
+    }
 
     // A path holding a line break is written as a file:// URL: still one line.
     // (A song goes before the lines that follow the last song, which stay last.)
