@@ -6,6 +6,12 @@ set -euo pipefail
 # xvfb, openbox, x11-utils: the window tests run the windows under a real X server and window manager.
 SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils xvfb openbox x11-utils)
 SH_PACKAGES+=(libxcb1-dev)  # the window tests wait for the window manager through libxcb
+# packaging checks: the AppStream and menu entry validators, the manual pages' renderers,
+# the shells whose completion is tested, dpkg-shlibdeps for `cpack -G DEB`.
+SH_PACKAGES+=(appstream desktop-file-utils man-db groff-base zsh fish dpkg-dev)
+SH_PACKAGES+=(vlc-bin vlc-plugin-base mpv)  # test oracles: the players read the playlists the program writes
+SH_PACKAGES+=(libglib2.0-dev shared-mime-info)  # GIO's headers: a file goes to its default player by its exact bytes
+SH_PACKAGES+=(dbus weston qt6-wayland)  # the late-tray test's session bus; the Wayland test's headless compositor
 
 sh_missing_packages() {
   local missing=()
@@ -14,6 +20,8 @@ sh_missing_packages() {
   done
   echo "${missing[@]:-}"
 }
+
+SH_PACKAGES+=(fusefat dosfstools mtools)  # the folder cache tests: a FAT image mounted through FUSE, changed by mtools
 
 # Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check (README.md).
 sh_install_packages() {

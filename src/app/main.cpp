@@ -1,3 +1,4 @@
+#include "app/appoptions.h"
 #include "app/firstpaint.h"
 #include "app/singleinstance.h"
 #include "app/termination.h"
@@ -11,13 +12,22 @@
 #include "ui/uihub.h"
 #include "ui/uiseams.h"
 
+#include "buildinfo.h"
+
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer on a terminal: no display, no running copy asked.
+    if (const std::optional<int> answered = AnswerStandardOptions(argc, argv))
+        return *answered;
     PrepareLargeHeap(); // searches read the folder cache into many small blocks
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Songhound"));
+    // The desktop matches the windows to the menu entry by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildInfo::kAppId));
     // Closing the main window leaves the program in the tray; only ShutDown ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

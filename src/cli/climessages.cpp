@@ -15,12 +15,12 @@ void PutPath(QTextStream& stream, const QString& path)
     device->write(PathToBytes(path));
 }
 
-void PutPathLines(QTextStream& stream, const QStringList& paths)
+void PutPathLines(QTextStream& stream, const QStringList& paths, char end)
 {
     QIODevice* device = stream.device();
     if (!device) {
         for (const QString& path : paths)
-            stream << ShownPath(path) << '\n';
+            stream << ShownPath(path) << end;
         return;
     }
     QByteArray lines;
@@ -30,7 +30,7 @@ void PutPathLines(QTextStream& stream, const QStringList& paths)
     lines.reserve(size);
     for (const QString& path : paths) {
         lines += PathToBytes(path);
-        lines += '\n';
+        lines += end;
     }
     stream.flush();
     device->write(lines);

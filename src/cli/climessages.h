@@ -12,8 +12,8 @@
  */
 void PutPath(QTextStream& stream, const QString& path);
 
-/** PutPath for each of paths, each followed by a line end, in one write. */
-void PutPathLines(QTextStream& stream, const QStringList& paths);
+/** PutPath for each of paths, each followed by end (a line end or a NUL), in one write. */
+void PutPathLines(QTextStream& stream, const QStringList& paths, char end = '\n');
 
 /**
  * The program's message boxes for the command line: one line each on stderr,

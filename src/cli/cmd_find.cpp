@@ -1,4 +1,4 @@
-// songhound-cli find [--no-subfolders] [--no-cache] TEXT FOLDER...
+// songhound-cli find [--no-subfolders] [--no-cache] [-0] TEXT FOLDER...
 
 #include "cli/climessages.h"
 #include "cli/commands.h"
@@ -13,6 +13,7 @@ int CmdFind(const QStringList& args, CliIo& io)
 {
     bool subFolders = true;
     bool noCache = false;
+    bool nulEnds = false;
     bool optionsEnded = false;
     QStringList positional;
     for (const QString& arg : args) {
@@ -22,6 +23,8 @@ int CmdFind(const QStringList& args, CliIo& io)
             subFolders = false;
         else if (!optionsEnded && arg == u"--no-cache")
             noCache = true;
+        else if (!optionsEnded && arg == u"-0")
+            nulEnds = true;
         else if (!optionsEnded && arg.startsWith(u"--")) {
             io.err << "songhound-cli find: unknown option '" << arg << "'\n";
             return CliExit::kBadInput;
@@ -29,7 +32,7 @@ int CmdFind(const QStringList& args, CliIo& io)
             positional.append(arg);
     }
     if (positional.size() < 2) {
-        io.err << "songhound-cli find: usage: find [--no-subfolders] [--no-cache] TEXT FOLDER...\n";
+        io.err << "songhound-cli find: usage: find [--no-subfolders] [--no-cache] [-0] TEXT FOLDER...\n";
         return CliExit::kBadInput;
     }
 
@@ -52,7 +55,8 @@ int CmdFind(const QStringList& args, CliIo& io)
     const CancelToken cancel;
     const SearchOutcome outcome = RunSearchSession(request, drives, reporter, cancel);
 
-    PutPathLines(io.out, outcome.paths);
+    // A name may hold a line break: with -0 each path ends with a NUL, which no name holds.
+    PutPathLines(io.out, outcome.paths, nulEnds ? '\0' : '\n');
     io.out.flush();
     if (!outcome.missingFolders.isEmpty() || unreadable > 0)
         return CliExit::kBadInput; // a folder was missing or unreadable (the others were searched)

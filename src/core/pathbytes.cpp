@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QUrl>
 
 #ifndef Q_OS_WIN
@@ -63,15 +62,9 @@ qsizetype validSequence(const unsigned char* s, qsizetype i, qsizetype n, char32
 
 QString PathFromBytes(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8()) {
-        // QString::fromUtf8 drops a U+FEFF at the start, which is part of a name.
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
-                                                          | QStringDecoder::Flag::ConvertInitialBom);
-            return utf8.decode(bytes);
-        }
+    // QString::fromUtf8 would drop a byte-order mark at the start: a name may begin with one.
+    if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes);
-    }
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     QString out;

@@ -41,11 +41,11 @@ ListSessionOutcome RunListSession(const ListRequest& request, const QString& fol
     const ListCollector collector{result.entries, result.count, progress, cancel};
     const std::shared_ptr<FolderCache> cache = RequestedFolderCache(request.cache, request.noCache);
     const FolderWalk walk = [&](const QString& walked, bool sameFileSystem) {
-        const WalkOptions options{request.subFolders, sameFileSystem, cache.get()};
+        const WalkOptions options{request.subFolders, sameFileSystem};
         if (html)
-            CollectHtmlList(walked, options, collector, songFolders);
+            CollectHtmlList(walked, options, collector, songFolders, cache.get());
         else
-            CollectTextList(walked, options, collector);
+            CollectTextList(walked, options, collector, cache.get());
     };
     const auto cancelled = [&cancel] { return cancel.IsCancelled(); };
     if (request.wholeComputer)

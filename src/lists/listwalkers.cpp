@@ -5,6 +5,7 @@
 #include "core/pathbytes.h"
 #include "core/utilities.h"
 #include "lists/listprogress.h"
+#include "search/foldercache.h"
 
 #include <QCollator>
 #include <QDir>
@@ -189,17 +190,17 @@ private:
 } // namespace
 
 bool CollectTextList(const QString& folder, const WalkOptions& options,
-                     const ListCollector& collector)
+                     const ListCollector& collector, FolderCache* cache)
 {
     ListVisitor visitor(collector, nullptr);
-    return WalkFolder(folder, options, visitor);
+    return WalkFolderThrough(cache, folder, options, visitor);
 }
 
 bool CollectHtmlList(const QString& folder, const WalkOptions& options,
-                     const ListCollector& collector, HtmlListFolders& folders)
+                     const ListCollector& collector, HtmlListFolders& folders, FolderCache* cache)
 {
     ListVisitor visitor(collector, &folders);
-    return WalkFolder(folder, options, visitor);
+    return WalkFolderThrough(cache, folder, options, visitor);
 }
 
 bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& state,

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class FolderCache;
+
 struct AppState;
 class CancelToken;
 
@@ -62,7 +64,7 @@ private:
  * less its last four characters, then CR LF. Returns false when stopped.
  */
 bool CollectTextList(const QString& folder, const WalkOptions& options,
-                     const ListCollector& collector);
+                     const ListCollector& collector, FolderCache* cache = nullptr);
 
 /** CollectTextList into state.ListEntries, stopped by state.CancelFlag. */
 bool WalkTextList(const QString& folder, const WalkOptions& options, AppState& state,
@@ -98,7 +100,8 @@ private:
  * entry's link line. Returns false when stopped.
  */
 bool CollectHtmlList(const QString& folder, const WalkOptions& options,
-                     const ListCollector& collector, HtmlListFolders& folders);
+                     const ListCollector& collector, HtmlListFolders& folders,
+                     FolderCache* cache = nullptr);
 
 /** CollectHtmlList into state.ListEntries, stopped by state.CancelFlag. */
 bool WalkHtmlList(const QString& folder, const WalkOptions& options, AppState& state,

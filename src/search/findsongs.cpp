@@ -2,7 +2,6 @@
 
 #include "core/appstate.h"
 #include "core/canceltoken.h"
-#include "core/pathbytes.h"
 #include "core/settingsflags.h"
 #include "search/foldercache.h"
 #include "search/folderwalker.h"
@@ -10,43 +9,41 @@
 
 namespace {
 
-class SongVisitor final : public WalkVisitor {
+/** The name test of a search, remembered by a folder cache under its terms. */
+class SongTest final : public RememberedTest {
 public:
-    SongVisitor(const SearchTerms& terms, SearchObserver& observer, const CancelToken& cancel,
-                SongMatches matches)
-        : m_observer(observer), m_cancel(cancel), m_matches(matches),
-          m_matcher(terms.FirstTerm, terms.SecondTerm),
-          m_testName(terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
+    explicit SongTest(const SearchTerms& terms)
+        : m_matcher(terms.FirstTerm, terms.SecondTerm),
+          // The rules' version, then everything the answer depends on.
+          m_key(QByteArray("songs 2\0", 8) + terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
+    {
+    }
+    QByteArray Key() const override { return m_key; }
+    bool Passes(const DirEntry& entry) const override { return m_matcher.Matches(entry.name, entry.length); }
+
+private:
+    NameMatcher m_matcher;
+    const QByteArray m_key;
+};
+
+/** Where the songs found go: the matches, the observer, the stop request. */
+class SongSink final : public FoundVisitor {
+public:
+    SongSink(SearchObserver& observer, const CancelToken& cancel, SongMatches matches)
+        : m_observer(observer), m_cancel(cancel), m_matches(matches)
     {
     }
 
     void FolderStarted(const QString& folder) override { showFolder(folder); }
-
-    void Entry(const QString& folder, const DirEntry& entry) override
+    void Found(const QString& folder, const QString& path) override
     {
         showFolder(folder);
-        if (!entry.wanted && !m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength))
-            return;
-        if (entry.text) {
-            m_matches.paths.append(*entry.text);
-        } else {
-            const QString name =
-                PathFromBytes(QByteArrayView(entry.name, static_cast<qsizetype>(entry.length)));
-            m_matches.paths.append(JoinFolder(folder, name));
-        }
+        m_matches.paths.append(path);
         ++m_matches.count;
         m_observer.MatchCount(m_matches.count);
     }
-
     void Pump() override { m_observer.Pump(); }
-
     bool Cancelled() override { return m_cancel.IsCancelled(); }
-    bool WantsMatchKeys() const override { return true; }
-    QByteArray EntryTestName() const override { return m_testName; }
-    bool EntryWanted(const DirEntry& entry) const override
-    {
-        return m_matcher.Matches(entry.name, entry.length, entry.key, entry.keyLength);
-    }
 
 private:
     /** Tells the observer about a folder change (cheap to call per entry). */
@@ -61,8 +58,6 @@ private:
     SearchObserver& m_observer;
     const CancelToken& m_cancel;
     SongMatches m_matches;
-    NameMatcher m_matcher;
-    const QByteArray m_testName;
     const QChar* m_shown = nullptr;
 };
 
@@ -72,12 +67,13 @@ void FindSongsInto(const QString& folder, const SearchTerms& terms, bool subFold
                    bool sameFileSystem, SearchObserver& observer, const CancelToken& cancel,
                    SongMatches matches, FolderCache* cache)
 {
-    SongVisitor visitor(terms, observer, cancel, matches);
-    WalkOptions options;
-    options.subFolders = subFolders;
-    options.sameFileSystem = sameFileSystem;
-    options.cache = cache;
-    WalkFolder(folder, options, visitor);
+    const SongTest test(terms);
+    SongSink sink(observer, cancel, matches);
+    const WalkOptions options{subFolders, sameFileSystem};
+    if (cache)
+        cache->Find(folder, options, test, sink);
+    else
+        FindLive(folder, options, test, sink);
 }
 
 HooksObserver::HooksObserver(AppState& state, const SearchHooks& hooks, CancelToken& cancel)

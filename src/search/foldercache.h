@@ -2,6 +2,7 @@
 
 #include "search/folderwalker.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <ctime>
@@ -9,26 +10,56 @@
 #include <memory>
 
 /**
+ * A test of a folder's entries whose answers a folder cache may remember per
+ * folder, for as long as the folder's entries stay byte for byte the same.
+ */
+class RememberedTest {
+public:
+    virtual ~RememberedTest() = default;
+    /**
+     * Names everything the answer depends on besides the entry itself: the
+     * search text, the options, the version of the rules. The same key must
+     * give the same answers, in this run and in any later one that reads the
+     * file.
+     */
+    virtual QByteArray Key() const = 0;
+    virtual bool Passes(const DirEntry& entry) const = 0;
+};
+
+/** What a walk for the entries that pass a test calls back. */
+class FoundVisitor {
+public:
+    virtual ~FoundVisitor() = default;
+    /** A folder is about to be looked at (its text as the walk formed it). */
+    virtual void FolderStarted(const QString& /*folder*/) {}
+    /** An entry of folder passed the test; path is JoinFolder(folder, its name). */
+    virtual void Found(const QString& folder, const QString& path) = 0;
+    /** Lets pending events run; called after every entry found and every folder. */
+    virtual void Pump() {}
+    /** Tested with Pump: true ends the whole walk at once. */
+    virtual bool Cancelled() { return false; }
+};
+
+/**
  * The names of the folders walked, remembered so that a walk reads only the
- * folders that changed. Each folder keeps its identity and change stamp
- * (device, inode, modification and change times to the nanosecond) and its
- * entries in the order read. A walk through the cache looks at each folder it
- * reaches with one stat relative to its open parent; a folder whose stamp
- * differs, or that was cached while its stamp was still new (see kRacyWindow),
- * is read again. Walks give exactly the entries, in the same order, that a
- * live walk (WalkFolder) gives at that moment; folders that cannot be read are
- * never remembered, only tried again.
+ * folders that changed (docs/ARCHITECTURE.md, "The folder cache", holds the
+ * rules). A walk through the cache looks at each folder it reaches with one
+ * stat relative to its open parent and reuses the folder's remembered names
+ * only when the reuse rule allows it (MayReuseNames: the same identity and
+ * stamp, a file system whose stamps follow their contents, not read while
+ * new); otherwise it reads the folder. Walks give exactly the entries, in the
+ * same order, that a live walk (WalkFolder) gives at that moment; folders that
+ * cannot be read are never remembered, only tried again.
  *
  * Safe to share between threads: walks of different starting folders run in
  * parallel, walks of the same one take turns.
  *
- * The file (when one is given) is read at the first walk and written by Save:
- * atomically, with a version, the owner's user id and a checksum. It keeps
- * with each folder the entries that passed the last entry test it was walked
- * with, so the first search after a restart of a text searched before tests
- * no name again. A damaged,
- * foreign or unreadable file is ignored (the cache starts empty and the next
- * Save replaces it); a file that cannot be written leaves the walks working.
+ * The file (when one is given) is read whole at the first walk and written by
+ * Save, in a folder of the user's own that others cannot write; where its
+ * folder is not such a place, every walk is live and nothing is written. A
+ * damaged, foreign or unreadable file is ignored (the cache starts empty and
+ * the next Save replaces it); a file that cannot be written leaves the walks
+ * working.
  */
 class FolderCache {
 public:
@@ -38,10 +69,18 @@ public:
     FolderCache(const FolderCache&) = delete;
     FolderCache& operator=(const FolderCache&) = delete;
 
-    /** WalkFolder through the cache (options.cache is not looked at). */
+    /** WalkFolder through the cache: every entry to visitor. */
     bool Walk(const QString& folder, const WalkOptions& options, WalkVisitor& visitor);
 
-    /** Writes the file when something changed since it was read or written. False with a reason on failure. */
+    /**
+     * The entries under folder that pass test, in walk order, as a WalkFolder
+     * that tested each would give them. Each folder remembers the answers of
+     * the last few tests (by their keys), so a repeat tests no name again.
+     */
+    bool Find(const QString& folder, const WalkOptions& options, const RememberedTest& test,
+              FoundVisitor& found);
+
+    /** Writes the file when something it keeps changed since it was read or written. False with a reason on failure. */
     bool Save(QString* error = nullptr);
 
     const QString& File() const;
@@ -54,6 +93,7 @@ public:
         qint64 foldersRead = 0; // folders read from the disk by walks so far
         qint64 foldersReused = 0; // folders taken from the cache by walks so far
         bool loaded = false;    // the file was read and trusted
+        bool live = false;      // the file's folder is not a safe place: every walk is live
     };
     Stats CurrentStats() const;
 
@@ -64,15 +104,22 @@ public:
      * A folder whose newest time (modification or change) is not older than
      * the moment it was read, less this, is read again by the next walk: a
      * change made later within the same timestamp step would leave its stamp
-     * as it was. Two seconds cover the coarsest file systems (FAT).
+     * as it was. Two seconds cover the coarsest file systems.
      */
     static constexpr long long kRacyWindowNs = 2'000'000'000LL;
 
-    struct Impl; // the walks in foldercache.cpp work on it
+    struct Impl;
 
 private:
     std::unique_ptr<Impl> d;
 };
+
+/** What FolderCache::Find gives, by a live walk that tests every entry. */
+bool FindLive(const QString& folder, const WalkOptions& options, const RememberedTest& test, FoundVisitor& found);
+
+/** cache->Walk when there is a cache, else WalkFolder. */
+bool WalkFolderThrough(FolderCache* cache, const QString& folder, const WalkOptions& options,
+                       WalkVisitor& visitor);
 
 /** Where the program keeps its folder cache: $XDG_CACHE_HOME/Songhound/folders.cache (else ~/.cache/...). */
 QString DefaultFolderCacheFile();

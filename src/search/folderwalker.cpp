@@ -1,7 +1,6 @@
 #include "search/folderwalker.h"
 
 #include "core/pathbytes.h"
-#include "search/foldercache.h"
 #include "search/folderread.h"
 
 #include <QDir>
@@ -186,8 +185,6 @@ QString JoinFolderBytes(const QString& folder, const char* name, std::size_t len
 
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
 {
-    if (options.cache)
-        return options.cache->Walk(folder, options, visitor);
     unsigned long device = 0;
     const bool checkDevice = options.sameFileSystem && WalkDeviceOf(-1, nullptr, WalkSystemPath(folder), &device);
 

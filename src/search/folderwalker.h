@@ -10,13 +10,6 @@ struct DirEntry {
     const char* name;  // raw bytes of the name (file system encoding, UTF-8 here)
     std::size_t length;
     bool isFolder;     // a real folder; a symbolic link is never one
-    /** The name's ASCII match key (AsciiTermBytes) when a folder cache knows it; null otherwise. */
-    const char* key = nullptr;
-    std::size_t keyLength = 0;
-    /** The visitor's EntryWanted is known to hold for it (a folder cache gives only those); false: not known. */
-    bool wanted = false;
-    /** The entry's text, JoinFolder of its folder and name, when a folder cache keeps it; null otherwise. */
-    const QString* text = nullptr;
 };
 
 /** What a walk calls back; the walker itself knows nothing of windows. */
@@ -31,32 +24,13 @@ public:
     virtual void Pump() {}
     /** Tested after every entry: true ends the whole walk at once. */
     virtual bool Cancelled() { return false; }
-    /** Whether entries should carry their match keys where a folder cache can keep them. */
-    virtual bool WantsMatchKeys() const { return false; }
-    /**
-     * A text naming the test EntryWanted makes (the same text, the same
-     * answers); empty (the default) gives every entry to Entry. With it, a
-     * folder cache may remember per folder which entries passed and then give
-     * Entry only those (in their order), calling Pump and Cancelled after each
-     * and after each folder; a live walk still gives every entry.
-     */
-    virtual QByteArray EntryTestName() const { return {}; }
-    /** The test EntryTestName names; looked at only when that is not empty. */
-    virtual bool EntryWanted(const DirEntry& /*entry*/) const { return true; }
 };
-
-class FolderCache;
 
 struct WalkOptions {
     /** Walk into sub-folders (those whose names begin with "." never). */
     bool subFolders = true;
     /** Stay on the file system of the starting folder (whole-computer walks). */
     bool sameFileSystem = false;
-    /**
-     * Take the names of folders that have not changed from this cache (and
-     * keep what is read in it); null walks live. The entries are the same.
-     */
-    FolderCache* cache = nullptr;
 };
 
 /**

@@ -780,8 +780,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("line");
         QTest::addRow("plain") << QByteArray("/m/a b.mp3") << QByteArray("/m/a b.mp3");
-        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0.mp3") << QByteArray("/m/D\xe9j\xe0.mp3");
-        QTest::addRow("percent and hash") << QByteArray("/m/#1 100%.mp3") << QByteArray("/m/#1 100%.mp3");
+        QTest::addRow("utf-8") << QByteArray("/m/Bj\xc3\xb6rk.mp3") << QByteArray("/m/Bj\xc3\xb6rk.mp3");
+        QTest::addRow("question mark, leading space") << QByteArray("/m/ why?.mp3") << QByteArray("/m/ why?.mp3");
+        // What VLC misreads as a plain line: a byte that is not UTF-8, "#", "%XX".
+        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0.mp3") << QByteArray("file:///m/D%E9j%E0.mp3");
+        QTest::addRow("hash inside") << QByteArray("/m/a#1.mp3") << QByteArray("file:///m/a%231.mp3");
+        QTest::addRow("hash first") << QByteArray("/m/#1.mp3") << QByteArray("file:///m/%231.mp3");
+        QTest::addRow("escape-like") << QByteArray("/m/100%41.mp3") << QByteArray("file:///m/100%2541.mp3");
+        QTest::addRow("percent and hash") << QByteArray("/m/ #1 100%?.mp3")
+                                          << QByteArray("file:///m/%20%231%20100%25%3F.mp3");
         QTest::addRow("LF") << QByteArray("/m/new\nline.mp3") << QByteArray("file:///m/new%0Aline.mp3");
         QTest::addRow("CR in folder") << QByteArray("/m/a\r/\nx\xe9.mp3")
                                       << QByteArray("file:///m/a%0D/%0Ax%E9.mp3");
@@ -798,6 +805,59 @@ private Q_SLOTS:
         QCOMPARE(PathToBytes(PathOfPlaylistLine(line)), bytes);
         QCOMPARE(PathOfFileUrl(FileUrlOf(path)), path);
         QCOMPARE(FileUrlOf(path).toEncoded(), FileUrlBytes(path));
+    }
+
+    void playlistUrlsRead_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("escapes") << QByteArray("file:///m/%20%20x%E9%3f.mp3") << QByteArray("/m/  x\xe9?.mp3");
+        QTest::addRow("localhost") << QByteArray("file://localhost/m/a%23b.mp3") << QByteArray("/m/a#b.mp3");
+        // Written by hand or by other programs: kept as part of the name.
+        QTest::addRow("literal ? and #") << QByteArray("file:///m/a?b#c.mp3") << QByteArray("/m/a?b#c.mp3");
+        QTest::addRow("percent without escape") << QByteArray("file:///m/100%.mp3") << QByteArray("/m/100%.mp3");
+        QTest::addRow("percent and one digit") << QByteArray("file:///m/x%4") << QByteArray("/m/x%4");
+        QTest::addRow("literal space") << QByteArray("file:///m/a b.mp3") << QByteArray("/m/a b.mp3");
+        QTest::addRow("other host") << QByteArray("file://host/m/a.mp3") << QByteArray("file://host/m/a.mp3");
+        QTest::addRow("no path") << QByteArray("file://") << QByteArray("file://");
+    }
+    void playlistUrlsRead()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(PathToBytes(PathOfPlaylistLine(line)), bytes);
+    }
+
+    void playerSafeLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("safe");
+        QTest::addRow("plain") << QByteArray("/m/a.mp3") << QByteArray("/m/a.mp3");
+        QTest::addRow("hash") << QByteArray("/m/a#b.mp3") << QByteArray("file:///m/a%23b.mp3");
+        QTest::addRow("latin-1") << QByteArray("/m/Bj\xf6rk.mp3") << QByteArray("file:///m/Bj%F6rk.mp3");
+        QTest::addRow("url") << QByteArray("file:///m/a%23b.mp3") << QByteArray("file:///m/a%23b.mp3");
+        QTest::addRow("relative") << QByteArray("a#b.mp3") << QByteArray("a#b.mp3");
+        QTest::addRow("directive") << QByteArray("#EXTINF:1,a%b") << QByteArray("#EXTINF:1,a%b");
+    }
+    void playerSafeLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, safe);
+        QCOMPARE(PlayerSafeLine(line), safe);
+        QCOMPARE(PlayersMisreadLine(line), safe != line);
+        QCOMPARE(PathToBytes(PathOfPlaylistLine(safe)), PathToBytes(PathOfPlaylistLine(line)));
+    }
+
+    void relativeNamesKeepTheirBytes()
+    {
+        // A URL names a full path: a relative name is written as it is.
+        // (Nor is a name beginning with ":", which Qt takes for one of its resources.)
+        for (const QByteArray& bytes : {QByteArray("%z7mp3\x01"), QByteArray("a#b.mp3"), QByteArray("Bj\xf6rk.mp3"),
+                                        QByteArray(":\xc8\xc8#c.mp3"), QByteArray("\xef\xbb\xbft.mp3")}) {
+            QCOMPARE(PlaylistLineOf(PathFromBytes(bytes)), bytes);
+            QCOMPARE(PathToBytes(PathOfPlaylistLine(bytes)), bytes);
+            QCOMPARE(PlayerSafeLine(bytes), bytes);
+        }
     }
 
     void playlistDirectives()

@@ -1,10 +1,12 @@
 // The favourites file readers over any bytes, and appending a song to any
 // favourites file: the readers give the non-empty lines in order, without
 // line-end characters (as text, and as rows that keep each line's bytes);
-// saving the rows gives those lines back byte for byte (behind a byte-order
-// mark when the first begins with the bytes of one); appending keeps every
-// line that was there byte for byte, in order, and adds the new song last,
-// every line ended by CR LF.
+// saving the rows gives those lines back byte for byte (a full path that
+// players would misread as the URL of the same bytes; all behind a byte-order
+// mark when the first line begins with the bytes of one) and read again they
+// name the same songs; appending keeps every
+// line that was there, in order, and adds the new song last, every line ended
+// by CR LF.
 //
 // Input: the path to append NUL the favourites file's contents.
 
@@ -14,7 +16,6 @@
 #include "favorites/favorites.h"
 #include "fuzzinput.h"
 
-#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -32,12 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
 
-    // The non-empty lines, split the plain way at CR LF, LF and CR, after a
-    // UTF-8 byte-order mark at the start (which is no part of a line).
+    // The non-empty lines, split the plain way at CR LF, LF and CR.
     QList<QByteArray> expected;
     QByteArray current;
-    const qsizetype mark = before.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    for (qsizetype i = mark; i < before.size(); ++i) {
+    // A byte-order mark at the start is no part of the first line.
+    for (qsizetype i = before.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < before.size(); ++i) {
         const char c = before[i];
         if (c != '\r' && c != '\n') {
             current += c;
@@ -54,9 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList texts;
     QList<QByteArray> songs;
     for (const QByteArray& line : expected) {
-        joined += line + "\r\n";
-        if (IsPlaylistDirective(line))
+        if (IsPlaylistDirective(line)) {
+            joined += line + "\r\n";
             continue;
+        }
+        // A full path that players would misread is written back as its URL.
+        const QByteArray safe = PlayerSafeLine(line);
+        if (PathOfPlaylistLine(safe) != PathOfPlaylistLine(line))
+            __builtin_trap();
+        joined += safe + "\r\n";
         songs.append(line);
         texts.append(PathOfPlaylistLine(line));
     }
@@ -70,9 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (rows[i].Line != songs[i])
             __builtin_trap();
     }
-    // Saved, the lines come back byte for byte (a first line beginning with
-    // the bytes of a byte-order mark has a mark put before it), and read
-    // again they are the same songs.
     if (joined.startsWith("\xEF\xBB\xBF"))
         joined.prepend("\xEF\xBB\xBF");
     const FavoritesDocument document = ParseFavorites(before);
@@ -82,13 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (again.size() != songs.size())
         __builtin_trap();
     for (qsizetype i = 0; i < again.size(); ++i) {
-        if (again[i].Line != songs[i])
+        if (again[i].FullPath() != texts[i])
             __builtin_trap();
     }
 
     // A path holding a line break is written as a file:// URL: still one line.
     // (A song goes before the lines that follow the last song, which stay last.)
-    if (song.isEmpty() || IsPlaylistDirective(PlaylistLineOf(song)) || song.startsWith(u"file://"))
+    // The program appends full paths (a relative name with a line break is
+    // written as the URL of the one in the current folder, and a first line
+    // beginning with the bytes of a byte-order mark gets a mark before it:
+    // tst_favorites tests both).
+    if (!song.startsWith(u'/'))
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();
@@ -96,11 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     appended.append(SplitFavoritePath(song));
     if (ReadWholeFile(file) != FavoritesFileContent(appended, document.Header, document.Tail))
         __builtin_trap();
-    // A URL names an absolute path: a relative name holding a line break is
-    // the one in the current folder.
-    const bool asUrl = song.contains(u'\r') || song.contains(u'\n');
-    const QString named = asUrl && !song.startsWith(u'/') ? QDir::currentPath() + u'/' + song : song;
-    if (ReadFavoriteLines(file).constLast() != named)
+    if (ReadFavoriteLines(file).constLast() != song)
         __builtin_trap();
     return 0;
 }

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs them one after another.
 #   tests/fuzz/run.sh [--parallel] [SECONDS [TARGET...]]   default 180 seconds each, all targets
 # --parallel runs the targets at the same time, one process (one core) each.
-# Targets: mpeg tag ini favorites search (fuzz_<target>; seeds in tests/fuzz/corpus/<target>/).
+# Targets: mpeg tag ini favorites search foldercache (fuzz_<target>; seeds in tests/fuzz/corpus/<target>/).
 # New inputs go to build-fuzz/corpus-<target>; a crash is saved as build-fuzz/crash-<target>-*;
 # each run's output is in build-fuzz/log-<target>.txt and its last lines are printed.
 # Otherwise one fuzzing process at a time; each in one process (no -jobs/-workers), at a low priority.
@@ -17,7 +17,7 @@ if [ "${1:-}" = "--parallel" ]; then parallel=1; shift; fi
 secs=${1:-180}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(mpeg tag ini favorites search)
+[ ${#targets[@]} -gt 0 ] || targets=(mpeg tag ini favorites search foldercache)
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSONGHOUND_FUZZ=ON -DSONGHOUND_SANITIZE=ON -DSONGHOUND_TESTS=OFF

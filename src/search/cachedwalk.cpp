@@ -1,0 +1,371 @@
+#include "search/cachedwalk.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+void CachedFrame::close()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+CachedWalk::CachedWalk(CachedWalkShared& shared, const WalkOptions& options, WalkVisitor* visitor,
+                       const RememberedTest* test, std::uint32_t testId, FoundVisitor* found)
+    : m_shared(shared), m_options(options), m_visitor(visitor), m_test(test), m_testId(testId), m_found(found)
+{
+}
+
+CachedWalk::~CachedWalk()
+{
+    for (CachedFrame& frame : m_frames)
+        frame.close();
+}
+
+bool CachedWalk::cancelled()
+{
+    if (m_visitor) {
+        m_visitor->Pump();
+        return m_visitor->Cancelled();
+    }
+    m_found->Pump();
+    return m_found->Cancelled();
+}
+
+QByteArray CachedWalk::currentPath() const
+{
+    return QByteArray::fromRawData(m_path.data(), qsizetype(m_path.size()));
+}
+
+bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& path, const struct stat& st)
+{
+    m_checkDevice = m_options.sameFileSystem;
+    m_device = st.st_dev;
+    m_path.assign(path.constData(), std::size_t(path.size()));
+    if (!enter(root, folder, -1, nullptr, &st, nullptr))
+        return true;
+    while (m_depth > 0) {
+        CachedFrame& top = m_frames[m_depth - 1];
+        CacheNode& node = *top.node;
+        if (top.mode == CachedFrame::Mode::Use && top.skips) {
+            // Only the entries that passed and the sub-folders need a look.
+            // Both lists go by where the names lie (which grows with the entries' order); top.at
+            // is past the last name looked at.
+            const CacheMemo& memo = *top.memo;
+            while (top.child < node.children.size() && node.children[top.child].offset < top.at)
+                ++top.child;
+            const std::uint32_t p = top.memoAt < memo.count ? memo.passed[top.memoAt] : node.namesSize;
+            const bool subs = m_options.subFolders && top.child < node.children.size();
+            const std::uint32_t c = subs ? node.children[top.child].offset : node.namesSize;
+            const std::uint32_t offset = std::min(p, c);
+            if (offset >= node.namesSize) {
+                finish(top);
+                if (cancelled())
+                    return false;
+                continue;
+            }
+            top.at = offset + 1;
+            const char* name = node.names + offset;
+            const std::size_t length = std::strlen(name);
+            if (offset == p) {
+                ++top.memoAt;
+                if (!found(top, name, length))
+                    return false;
+            }
+            if (offset == c)
+                descend(top, node.children[top.child].index, offset, name, length); // `top` is not used after this
+            continue;
+        }
+        if (top.next >= node.count) {
+            const bool tested = top.mode != CachedFrame::Mode::All;
+            finish(top);
+            if (tested && cancelled()) // entries may have been passed over
+                return false;
+            continue;
+        }
+        const std::uint32_t index = top.next++;
+        const std::uint32_t offset = top.at;
+        const char* name = node.names + offset;
+        const std::size_t length = std::strlen(name);
+        top.at += std::uint32_t(length + 1);
+        const bool isFolder = node.isFolder(index);
+        if (!give(top, offset, name, length, isFolder))
+            return false;
+        if (isFolder && name[0] != '.' && m_options.subFolders)
+            descend(top, index, offset, name, length); // `top` is not used after this
+    }
+    return true;
+}
+
+bool CachedWalk::found(CachedFrame& top, const char* name, std::size_t length)
+{
+    m_found->Found(top.folder, JoinFolderBytes(top.folder, name, length));
+    return !cancelled();
+}
+
+bool CachedWalk::give(CachedFrame& top, std::uint32_t offset, const char* name, std::size_t length, bool isFolder)
+{
+    switch (top.mode) {
+    case CachedFrame::Mode::All:
+        m_visitor->Entry(top.folder, DirEntry{name, length, isFolder});
+        return !cancelled();
+    case CachedFrame::Mode::Make:
+        if (!m_test->Passes(DirEntry{name, length, isFolder}))
+            return true;
+        top.passed.push_back(offset);
+        return found(top, name, length);
+    case CachedFrame::Mode::Use:
+        if (top.memoAt >= top.memo->count || top.memo->passed[top.memoAt] != offset)
+            return true;
+        ++top.memoAt;
+        return found(top, name, length);
+    }
+    return true;
+}
+
+void CachedWalk::finish(CachedFrame& top)
+{
+    if (top.mode == CachedFrame::Mode::Make) { // whole: the memo is kept
+        CacheMemo& memo = top.node->newMemo(m_testId);
+        memo.setPassed(top.passed);
+        top.passed.clear();
+        m_shared.dirty = true; // the file keeps it
+    }
+    top.close();
+    --m_depth;
+}
+
+/** The sub-folder entry index of top (its name at offset): looked at, then walked. */
+bool CachedWalk::descend(CachedFrame& top, std::uint32_t index, std::uint32_t offset, const char* name,
+                         std::size_t length)
+{
+    // The sub-folder's system path, as ChildSystemPath joins it.
+    m_path.resize(top.pathLength);
+    if (m_path.empty() || m_path.back() != '/')
+        m_path += '/';
+    m_path.append(name, length);
+    // The one look at the folder: by name in its open parent (as it is opened).
+    struct stat st {};
+    bool statted = false;
+    if (m_path.size() < PATH_MAX)
+        statted = (top.fd >= 0 ? ::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW) : ::stat(m_path.c_str(), &st)) == 0;
+    const bool isFolder = statted && S_ISDIR(st.st_mode);
+    if (m_checkDevice) {
+        unsigned long device = st.st_dev;
+        if (!isFolder && !WalkDeviceOf(top.fd, name, currentPath(), &device))
+            return false; // as the live walk, which asks the same way
+        if (device != m_device)
+            return false;
+    }
+    CacheNode& child = childAt(top, index, offset, isFolder ? &st : nullptr);
+    return enter(child, JoinFolderBytes(top.folder, name, length), top.fd, name, isFolder ? &st : nullptr, &top);
+}
+
+/**
+ * The node of the sub-folder of top's entry index, a folder whose look is st
+ * (null: not a folder now). A new one is the node of the same folder (device
+ * and inode) under its old name when this walk left that one behind (a folder
+ * renamed or moved): what it holds stays as long as its look does.
+ */
+CacheNode& CachedWalk::childAt(CachedFrame& top, std::uint32_t index, std::uint32_t offset, const struct stat* st)
+{
+    auto& children = top.node->children;
+    while (top.child < children.size() && children[top.child].index < index)
+        ++top.child;
+    if (top.child == children.size() || children[top.child].index != index) {
+        std::unique_ptr<CacheNode> node;
+        if (st && !m_leftBehind.empty()) {
+            const auto found = m_leftBehind.find({std::uint64_t(st->st_dev), std::uint64_t(st->st_ino)});
+            if (found != m_leftBehind.end()) {
+                node = std::move(found->second);
+                m_leftBehind.erase(found);
+            }
+        }
+        CacheChild child{index, offset, node ? std::move(node) : std::make_unique<CacheNode>()};
+        children.insert(top.child, std::move(child));
+        m_shared.dirty = true;
+    }
+    return *children[top.child].node;
+}
+
+/** Starts the walk of a folder: FolderStarted, then its entries; false when it has none to walk. */
+bool CachedWalk::enter(CacheNode& node, QString text, int parentFd, const char* name, const struct stat* st,
+                       const CachedFrame* parent)
+{
+    if (m_depth == m_frames.size())
+        m_frames.emplace_back(); // moves the frames: `parent` is not used after this
+    CachedFrame& frame = m_frames[m_depth];
+    if (parent) {
+        parent = &m_frames[m_depth - 1];
+        frame.fsKnown = parent->fsKnown && st && st->st_dev == parent->device;
+        frame.fs = parent->fs;
+    } else {
+        frame.fsKnown = false;
+    }
+    frame.close();
+    frame.node = &node;
+    frame.folder = std::move(text);
+    frame.pathLength = m_path.size();
+    frame.next = frame.at = 0;
+    frame.child = 0;
+    frame.device = st ? st->st_dev : 0;
+    if (m_visitor)
+        m_visitor->FolderStarted(frame.folder);
+    else
+        m_found->FolderStarted(frame.folder);
+    const bool keepOpen = m_options.subFolders && m_depth < kOpenLevels;
+    int fd = -1;
+    if (st && !frame.fsKnown) { // another file system may begin here: ask it
+        fd = OpenWalkFolder(currentPath(), parentFd, name);
+        if (fd < 0) { // it cannot be read now: neither can the live walk
+            if (node.known)
+                m_shared.dirty = true;
+            node.forget();
+            return false;
+        }
+        frame.fsKnown = FileSystemOf(fd, &frame.fs);
+    }
+    if (st && frame.fsKnown && node.known && MayReuseNames(node.look, node.racy, LookOf(*st, frame.fs))) {
+        ++m_shared.reused;
+        const bool open = keepOpen && node.subFolders > 0;
+        if (node.count == 0 || !open) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        } else if (fd < 0) {
+            fd = OpenWalkFolder(currentPath(), parentFd, name);
+            if (fd < 0) {
+                node.forget();
+                m_shared.dirty = true;
+                return false;
+            }
+        }
+        frame.fd = fd;
+        if (node.count == 0)
+            return false;
+        chooseMode(frame, node);
+        ++m_depth;
+        return true;
+    }
+    if (!read(node, frame, fd, parentFd, name, keepOpen, st) || node.count == 0) {
+        frame.close();
+        return false;
+    }
+    chooseMode(frame, node);
+    ++m_depth;
+    return true;
+}
+
+void CachedWalk::chooseMode(CachedFrame& frame, CacheNode& node)
+{
+    frame.mode = CachedFrame::Mode::All;
+    frame.memo = nullptr;
+    frame.memoAt = 0;
+    if (!m_test)
+        return;
+    frame.memo = node.memoFor(m_testId);
+    if (!frame.memo) {
+        frame.mode = CachedFrame::Mode::Make;
+        frame.passed.clear();
+        return;
+    }
+    frame.mode = CachedFrame::Mode::Use;
+    frame.skips = !m_options.subFolders || node.children.size() == node.subFolders;
+}
+
+/**
+ * Gives the node the entries read (m_names, m_entries); sub-folders that are
+ * still there keep their nodes (matched by name), the others are left behind
+ * for childAt.
+ */
+void CachedWalk::replaceEntries(CacheNode& node)
+{
+    std::unordered_map<std::string_view, std::unique_ptr<CacheNode>> old;
+    for (CacheChild& child : node.children)
+        old.emplace(node.nameAt(child.offset), std::move(child.node));
+    std::vector<CacheChild> children;
+    for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
+        const char* n = m_names.data() + m_entries[i].offset;
+        if (!m_entries[i].isFolder || n[0] == '.' || old.empty())
+            continue;
+        const auto found = old.find(std::string_view(n, m_entries[i].length));
+        if (found != old.end() && found->second)
+            children.push_back(CacheChild{i, m_entries[i].offset, std::move(found->second)});
+    }
+    for (auto& [name, child] : old) {
+        if (child && child->known)
+            m_leftBehind[{child->look.device, child->look.inode}] = std::move(child);
+    }
+    old.clear(); // before the names they point into go
+    node.take(m_names, m_entries);
+    node.children.assign(std::move(children));
+}
+
+/**
+ * Reads a folder into its node (fd: open already, else -1); false (and the
+ * node forgotten) when it cannot be opened. The look is the one taken before
+ * it was opened (looked): a change after it, or another folder put in its
+ * place meanwhile, gives another look next time, so the folder is read again.
+ */
+bool CachedWalk::read(CacheNode& node, CachedFrame& frame, int fd, int parentFd, const char* name, bool keepOpen,
+                      const struct stat* looked)
+{
+    ++m_shared.read;
+    const timespec now = m_shared.clock();
+    struct stat st {};
+    bool statted = false;
+    if (looked && S_ISDIR(looked->st_mode)) {
+        st = *looked;
+        statted = true;
+    }
+    if (fd < 0)
+        fd = OpenWalkFolder(currentPath(), parentFd, name);
+    if (fd < 0) {
+        if (node.known)
+            m_shared.dirty = true;
+        node.forget();
+        return false;
+    }
+    if (!statted)
+        statted = ::fstat(fd, &st) == 0; // before the entries: a later change shows
+    if (statted && (!frame.fsKnown || st.st_dev != frame.device)) {
+        frame.fsKnown = FileSystemOf(fd, &frame.fs);
+        frame.device = st.st_dev;
+    }
+    m_names.clear();
+    m_entries.clear();
+    ReadOpenFolder(fd, m_names, m_entries);
+    // The same entries as before (a folder read again only for the racy
+    // rule, or changed and changed back) keep all that was made of them.
+    const bool same = node.count == m_entries.size() && node.namesSize == m_names.size()
+                      && std::memcmp(node.names, m_names.data(), m_names.size()) == 0
+                      && std::all_of(m_entries.begin(), m_entries.end(), [&node, i = 0u](const RawEntry& e) mutable {
+                             return node.isFolder(i++) == e.isFolder;
+                         });
+    if (!same) {
+        replaceEntries(node);
+        m_shared.dirty = true;
+    }
+    const bool wasKnown = node.known;
+    const FolderLook wasLook = node.look;
+    const bool wasRacy = node.racy;
+    node.known = statted && frame.fsKnown;
+    if (node.known) {
+        node.look = LookOf(st, frame.fs);
+        node.racy = ReadWhileNew(node.look, now, FolderCache::kRacyWindowNs);
+    }
+    if (node.known != wasKnown || !(node.look == wasLook) || node.racy != wasRacy)
+        m_shared.dirty = true;
+    if (keepOpen)
+        frame.fd = fd;
+    else
+        ::close(fd);
+    return true;
+}
