@@ -5,7 +5,9 @@
 #   tests/repeat.sh 20                  the whole suite 20 times under load
 #   tests/repeat.sh 100 -R '^tst_x11$'  one test 100 times under load
 # The load is one busy loop per core (nproc), started here; only those
-# processes are ended (by their ids), when the runs are over and on Ctrl-C.
+# processes (and the suite run under way) are ended, by their ids, when the
+# runs are over, on Ctrl-C and on kill (TERM; a script started in the
+# background by another script ignores Ctrl-C's signal).
 # Build first (./test.sh, or cmake --build build). A failed run's output is
 # kept as build/repeat/run-K.txt. Exits non-zero when any run failed.
 set -euo pipefail
