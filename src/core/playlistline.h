@@ -9,7 +9,9 @@
 // bytes, unless players would misread it: a line break would split the line,
 // VLC takes "#" for the start of a fragment, decodes "%41" as "A" and skips a
 // name whose bytes are not UTF-8. Such a path is written as a file:// URL with
-// its bytes percent-encoded, which VLC, mpv and Audacious all read.
+// its bytes percent-encoded, which VLC, mpv and Audacious all read (a URL
+// names a full path: a relative name holding a line break is the one in the
+// current folder).
 // Lines beginning with "#" are directives (#EXTM3U, #EXTINF:...) or comments.
 
 /** The playlist line of path (without its line end). */

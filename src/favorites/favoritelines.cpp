@@ -244,5 +244,10 @@ QByteArray FavoriteLines::Content(const QList<QByteArray>& header, const QList<Q
     }
     for (const QByteArray& line : tail)
         appendLine(out, line);
+    // A first line beginning with the bytes of a byte-order mark gets a mark
+    // before it: readers (this one and players) take that one away, not the
+    // line's own bytes.
+    if (out.startsWith("\xEF\xBB\xBF"))
+        out.prepend("\xEF\xBB\xBF");
     return out;
 }

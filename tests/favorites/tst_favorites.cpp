@@ -198,6 +198,10 @@ private Q_SLOTS:
                                    << u"new\u240Aline"_s;
         QTest::addRow("crafted folder") << QByteArray("/m/x\r\n/etc/passwd\r\n/y.mp3")
                                         << QByteArray("file:///m/x%0D%0A/etc/passwd%0D%0A/y.mp3") << u"y"_s;
+        // Found by fuzzing: a first line beginning with the bytes of U+FEFF
+        // read as a byte-order mark and the rest; a mark goes before it.
+        QTest::addRow("U+FEFF first") << QByteArray("\xEF\xBB\xBFx.mp3")
+                                      << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx.mp3") << u"\uFEFFx.mp3"_s;
         QTest::addRow("hash and percent") << QByteArray("/m/#1 50%.mp3") << QByteArray("file:///m/%231%2050%25.mp3")
                                           << u"#1 50%"_s;
         QTest::addRow("question mark") << QByteArray("/m/ why?.mp3") << QByteArray("/m/ why?.mp3") << u" why?"_s;
@@ -215,6 +219,33 @@ private Q_SLOTS:
         QCOMPARE(PathToBytes(rows[0].FullPath()), bytes);
         QCOMPARE(rows[0].Title, title);
         QCOMPARE(ReadFavoriteLines(file()), QStringList{path});
+    }
+
+    void relativeNamesWithALineBreakAreTheOnesInTheCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addRow("carriage return") << u"a\rb.mp3"_s << QByteArray("a%0Db.mp3");
+        // Found by fuzzing: written as file:///%0A, it read back as "/\n".
+        QTest::addRow("a lone line feed") << u"\n"_s << QByteArray("%0A");
+        // Found by fuzzing: QDir takes a name beginning with ':' for a resource, not relative.
+        QTest::addRow("colon first") << u":\r"_s << QByteArray("%3A%0D");
+    }
+    void relativeNamesWithALineBreakAreTheOnesInTheCurrentFolder()
+    {
+        // Only a URL keeps such a name on one line, and a URL names an
+        // absolute path: the one the name has in the current folder.
+        QFETCH(QString, name);
+        QFETCH(QByteArray, encoded);
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const bool appended = AppendFavorite(m_state, name);
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(before);
+        QVERIFY(appended);
+        QCOMPARE(readBytes(file()), "file://" + PercentEncodedPath(current) + '/' + encoded + "\r\n");
+        QCOMPARE(ReadFavoriteLines(file()), QStringList{current + u'/' + name});
     }
 
     // ------------------------------------------------------------ rows

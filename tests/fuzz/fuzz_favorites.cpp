@@ -2,7 +2,9 @@
 // favourites file: the readers give the non-empty lines in order, without
 // line-end characters (as text, and as rows that keep each line's bytes);
 // saving the rows gives those lines back byte for byte (a full path that
-// players would misread as the URL of the same bytes); appending keeps every
+// players would misread as the URL of the same bytes; all behind a byte-order
+// mark when the first line begins with the bytes of one) and read again they
+// name the same songs; appending keeps every
 // line that was there, in order, and adds the new song last, every line ended
 // by CR LF.
 //
@@ -74,15 +76,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (rows[i].Line != songs[i])
             __builtin_trap();
     }
+    if (joined.startsWith("\xEF\xBB\xBF"))
+        joined.prepend("\xEF\xBB\xBF");
     const FavoritesDocument document = ParseFavorites(before);
     if (FavoritesFileContent(document.Rows, document.Header, document.Tail) != joined)
         __builtin_trap();
+    const QList<FavoriteRow> again = ParseFavorites(joined).Rows;
+    if (again.size() != songs.size())
+        __builtin_trap();
+    for (qsizetype i = 0; i < again.size(); ++i) {
+        if (again[i].FullPath() != texts[i])
+            __builtin_trap();
+    }
 
     // A path holding a line break is written as a file:// URL: still one line.
     // (A song goes before the lines that follow the last song, which stay last.)
-    // The program appends full paths only (a relative name with a line break
-    // could not be written on one line as it is; one beginning with a
-    // byte-order mark would be taken for the file's own as its first line).
+    // The program appends full paths (a relative name with a line break is
+    // written as the URL of the one in the current folder, and a first line
+    // beginning with the bytes of a byte-order mark gets a mark before it:
+    // tst_favorites tests both).
     if (!song.startsWith(u'/'))
         return 0;
     if (!AppendFavorite(state, song))
