@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kBlock = 8192; // the frames before a picture, or after it and the start of the audio
+constexpr qint64 kBlock = 8192; // the frames after a picture and the start of the audio
+constexpr qint64 kHeadBlock = 4096; // the file's first page: the header and the frames before a picture
 constexpr qint64 kLargestTextFrame = 1 << 20; // a text frame larger than this is skipped, not read
 constexpr int kMostFrames = 4096;
 
@@ -33,7 +34,8 @@ public:
             return m_source.readAt(pos, out, n) == n;
         if (pos < m_pos || pos + n > m_pos + m_held) {
             m_pos = pos;
-            m_held = std::max<qint64>(0, m_source.readAt(pos, m_block, std::min(kBlock, m_size - pos)));
+            const qint64 want = pos == 0 && n <= kHeadBlock ? kHeadBlock : kBlock;
+            m_held = std::max<qint64>(0, m_source.readAt(pos, m_block, std::min(want, m_size - pos)));
             if (m_held < n)
                 return false;
         }
