@@ -20,7 +20,7 @@ cmake --build build --parallel 2 --target bench_details
 
 RESULT=$(build/bench/details/bench_details "$SONGS" "$ROUNDS")
 TAGLIB=$(pkg-config --modversion taglib 2>/dev/null || echo "not installed")
-MACHINE="$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
+MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
 
 python3 - "$RESULT" "$MACHINE" "$ROUNDS" <<'PY'
 import sys, datetime
@@ -29,9 +29,10 @@ lines = [
     "<!-- details:begin -->",
     "## Song details: Length, Size and Genre of 3001 files with cover art",
     "",
-    f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; median of {rounds} rounds, "
-    "each loop warmed up once; warm page cache, one thread). "
-    f"{datetime.date.today().isoformat()}, {machine}, Release build; 2 cores shared with other work, all loops on the same one.",
+    f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; {rounds} rounds after one warm-up "
+    "of each loop, each round one run of every loop in turn, each ratio taken within a round: median, and the least and "
+    "most over the rounds; warm page cache, one thread, pinned to one core by bench/pin.sh). "
+    f"{datetime.date.today().isoformat()}, {machine}, Release build; cores shared with other work.",
     "",
     "The songs: 3001 files of 3 to 3⅓ minutes made with LAME 3.100, per 100 files 35 CBR 128 kbit/s "
     "with Info; 20 CBR 320 kbit/s the same; 20 VBR (`-V 2`) with Xing; 10 CBR 192 kbit/s; 4 MPEG-2 "
