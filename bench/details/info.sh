@@ -47,7 +47,7 @@ if base:
     lines.append(row("before", "`songhound-cli info` before (three openings and more per file)"))
 lines += [
     "",
-    f"- info / loop: **{r['info_ratio_median']:.2f}×** (rounds {r['info_ratio_min']:.2f}×-{r['info_ratio_max']:.2f}×; goal ≤ 1.5×)",
+    f"- info / loop: **{r['info_ratio_median']:.2f}×** (rounds {r['info_ratio_min']:.2f}×-{r['info_ratio_max']:.2f}×) (goal ≤ 1.5×)",
 ]
 if base:
     lines.append(f"- before / loop: {r['before_ratio_median']:.2f}× (rounds {r['before_ratio_min']:.2f}×-{r['before_ratio_max']:.2f}×)")

@@ -102,15 +102,19 @@ QString GenreText(const QString& path)
     return ShownGenre(ReadId3v2Tag(path, Id3v2Fields::GenreOnly), GetTagGenre(path));
 }
 
+SongReading ReadSong(MpegSource& file, Id3v2Fields fields)
+{
+    KeptBlocksSource source(file);
+    SongReading song;
+    song.v2 = ReadId3v2Tag(source, fields); // first: the analysis then reads less
+    song.info = AnalyzeMpegStream(source);
+    return song;
+}
+
 std::optional<SongReading> ReadSong(const QString& path, Id3v2Fields fields)
 {
     std::optional<SongReading> song;
-    ReadFromFile(path, [&](MpegSource& file) {
-        KeptBlocksSource source(file);
-        song.emplace();
-        song->v2 = ReadId3v2Tag(source, fields); // first: the analysis then reads less
-        song->info = AnalyzeMpegStream(source);
-    });
+    ReadFromFile(path, [&](MpegSource& file) { song = ReadSong(file, fields); });
     return song;
 }
 

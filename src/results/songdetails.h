@@ -56,6 +56,8 @@ struct SongReading {
  * read at hand. Nothing when path is not a plain file that opens.
  */
 std::optional<SongReading> ReadSong(const QString& path, Id3v2Fields fields);
+/** The same over a source already open. */
+SongReading ReadSong(MpegSource& source, Id3v2Fields fields);
 
 /**
  * The last 128 bytes of the file as the analysis read them, where an ID3v1
