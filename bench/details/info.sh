@@ -51,6 +51,7 @@ lines += [
 ]
 if base:
     lines.append(f"- before / loop: {r['before_ratio_median']:.2f}× (rounds {r['before_ratio_min']:.2f}×-{r['before_ratio_max']:.2f}×)")
+lines.append("- system calls per file (strace): info now opens each file once: `openat`, `fstat`, three `pread` (8 KiB at the start, the frames after the picture up to 4 KiB past the tag, the last 2 KiB), `close`: 6, against the loop's 5 and about 40 before (three openings, `QFile` `statx`/`fcntl`/`lseek`). What stays above the loop: those reads cover 5 to 6 pages against its 2, the 30 VBR files without a header have all their 2 MB read to count the frames, and info formats about 30 lines per file against its one.")
 lines.append("<!-- info:end -->")
 sys.path.insert(0, "bench")
 from results_section import write_section

@@ -45,6 +45,7 @@ lines = [
     "pictures (as zeros from the page cache).",
     "",
     result.rstrip("\n"),
+    "- the floor here: the 30 files whose frames are counted read 2 MB each (about 0.23 ms each, 0.6× the whole POSIX loop by themselves), and a file with cover art needs three reads over 5 to 6 pages (the tag's start, the frames after the picture with the start of the audio, the end) where the POSIX loop reads two pages: 1.5× is out of reach without reading less than the Length and Genre need",
     "<!-- details:end -->",
 ]
 sys.path.insert(0, "bench")
