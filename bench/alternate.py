@@ -9,7 +9,8 @@ Each COMMAND is split at blanks (no shell), its output goes to /dev/null and
 it must end with exit code 0. Prints per command: NAME_wall_ms_median,
 NAME_cpu_ms_median (user and system of the process), and for every command
 after the first: NAME_ratio_median, the median of its round-by-round ratio
-to the first command's wall time."""
+to the first command's wall time (with NAME_wall_ms_min/max and
+NAME_ratio_min/max beside them)."""
 
 import os
 import statistics
@@ -48,10 +49,14 @@ def main():
     first = commands[0][0]
     for name, _ in commands:
         print(f"{name}_wall_ms_median {statistics.median(wall[name]):.1f}")
+        print(f"{name}_wall_ms_min {min(wall[name]):.1f}")
+        print(f"{name}_wall_ms_max {max(wall[name]):.1f}")
         print(f"{name}_cpu_ms_median {statistics.median(cpu[name]):.1f}")
         if name != first:
             ratios = [a / b for a, b in zip(wall[name], wall[first])]
             print(f"{name}_ratio_median {statistics.median(ratios):.3f}")
+            print(f"{name}_ratio_min {min(ratios):.3f}")
+            print(f"{name}_ratio_max {max(ratios):.3f}")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 // where TagLib is installed, against TagLib reading the same files' audio
 // properties and the genre a player shows (ID3v2 first, then ID3v1).
 //
-//   bench_details FOLDER [ROUNDS]
+//   bench_details FOLDER [ROUNDS [--profile]]  (--profile: only the details loop, for perf)
 
 #include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
@@ -137,6 +137,21 @@ double medianMs(const std::function<void()>& run, int rounds)
     return t.median();
 }
 
+/** Median, least and most of a list of figures. */
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> v)
+{
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
 QString fixed(double value, int decimals = 1)
 {
     return QString::number(value, 'f', decimals);
@@ -153,6 +168,7 @@ int main(int argc, char* argv[])
     }
     const QDir folder(args.at(1));
     const int rounds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
+    const bool profile = args.size() > 3 && args.at(3) == QLatin1String("--profile"); // the details loop alone
     QStringList files;
     for (const QString& name : folder.entryList({QStringLiteral("*.mp3")}, QDir::Files, QDir::Name))
         files << folder.filePath(name);
@@ -160,6 +176,12 @@ int main(int argc, char* argv[])
     std::vector<QByteArray> names;
     for (const QString& f : files)
         names.push_back(QFile::encodeName(f));
+
+    if (profile) {
+        for (int r = 0; r < rounds; ++r)
+            songDetailsLoop(files);
+        return 0;
+    }
 
     // What the details find, by kind of length (and, with TagLib, where it disagrees).
     std::map<MpegLengthSource, int> sources;
@@ -206,19 +228,41 @@ int main(int argc, char* argv[])
         {"TagLib `MPEG::File` (Fast read style): length and genre (ID3v2, else ID3v1)", [&] { taglibLoop(names); }},
 #endif
     };
+    // Round after round, one run of each loop in turn: every loop meets the same load, and each
+    // ratio is taken within a round (a shared machine's speed changes from second to second).
     for (Loop& loop : loops)
-        loop.ms = medianMs(loop.run, rounds);
+        loop.run(); // warm-up
+    std::vector<std::vector<double>> times(loops.size());
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t i = 0; i < loops.size(); ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            loops[i].run();
+            times[i].push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    for (size_t i = 0; i < loops.size(); ++i)
+        loops[i].ms = spreadOf(times[i]).median;
+    const auto ratio = [&](size_t a, size_t b) {
+        std::vector<double> v;
+        for (int r = 0; r < rounds; ++r)
+            v.push_back(times[a][size_t(r)] / times[b][size_t(r)]);
+        const Spread s = spreadOf(v);
+        return QStringLiteral("**%1×** (rounds %2×-%3×)").arg(fixed(s.median, 2), fixed(s.min, 2), fixed(s.max, 2));
+    };
     const double n = double(std::max<qsizetype>(1, files.size()));
-    out << "| loop over the " << files.size() << " files | median | per file |\n|---|---:|---:|\n";
-    for (const Loop& loop : loops)
-        out << "| " << loop.name << " | " << fixed(loop.ms) << " ms | " << fixed(loop.ms * 1000 / n) << " µs |\n";
+    out << "| loop over the " << files.size() << " files | median | min-max | per file |\n|---|---:|---:|---:|\n";
+    for (size_t i = 0; i < loops.size(); ++i) {
+        const Spread s = spreadOf(times[i]);
+        out << "| " << loops[i].name << " | " << fixed(s.median) << " ms | " << fixed(s.min) << "-" << fixed(s.max)
+            << " ms | " << fixed(s.median * 1000 / n) << " µs |\n";
+    }
     out << '\n';
-    const double details = loops[0].ms;
     const double plain = loops[1].ms;
-    out << "- details / plain `QFile` loop: **" << fixed(details / plain, 2) << "×** (goal: at most 1.5×)\n";
-    out << "- details / plain POSIX loop: **" << fixed(details / loops[2].ms, 2) << "×** (goal: at most 1.8×)\n";
+    out << "- details / plain `QFile` loop: " << ratio(0, 1) << " (goal: at most 1.5×)\n";
+    out << "- details / plain POSIX loop: " << ratio(0, 2) << " (goal: at most 1.5×)\n";
 #ifdef SONGHOUND_BENCH_TAGLIB
-    out << "- TagLib / details: **" << fixed(loops[4].ms / details, 2) << "×** (goal: at least 2×)\n";
+    out << "- TagLib / details: " << ratio(4, 0) << " (goal: at least 2×)\n";
 #endif
     out << "- the three separate calls: " << fixed(loops[3].ms / plain, 2)
         << "× the plain loop (each opens or examines the file again)\n";
@@ -228,7 +272,7 @@ int main(int argc, char* argv[])
         const double subPlain = medianMs([&] { plainPosixLoop(uncountedNames); }, rounds);
         out << "- without the " << counted << " files whose frames are counted one by one: details / plain POSIX loop "
             << fixed(subDetails / subPlain, 2) << "× (" << fixed(subDetails) << " against " << fixed(subPlain)
-            << " ms); those files take about " << fixed((details - subDetails) / double(counted), 2)
+            << " ms); those files take about " << fixed((loops[0].ms - subDetails) / double(counted), 2)
             << " ms each\n";
     }
     const char* kinds[] = {"no frame", "Xing/Info header", "VBRI header", "frames counted", "audio bytes"};

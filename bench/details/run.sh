@@ -20,7 +20,7 @@ cmake --build build --parallel 2 --target bench_details
 
 RESULT=$(build/bench/details/bench_details "$SONGS" "$ROUNDS")
 TAGLIB=$(pkg-config --modversion taglib 2>/dev/null || echo "not installed")
-MACHINE="$(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
+MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
 
 python3 - "$RESULT" "$MACHINE" "$ROUNDS" <<'PY'
 import sys, datetime
@@ -29,9 +29,10 @@ lines = [
     "<!-- details:begin -->",
     "## Song details: Length, Size and Genre of 3001 files with cover art",
     "",
-    f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; median of {rounds} rounds, "
-    "each loop warmed up once; warm page cache, one thread). "
-    f"{datetime.date.today().isoformat()}, {machine}, Release build; 2 cores shared with other work, all loops on the same one.",
+    f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; {rounds} rounds after one warm-up "
+    "of each loop, each round one run of every loop in turn, each ratio taken within a round: median, and the least and "
+    "most over the rounds; warm page cache, one thread, pinned to one core by bench/pin.sh). "
+    f"{datetime.date.today().isoformat()}, {machine}, Release build; cores shared with other work.",
     "",
     "The songs: 3001 files of 3 to 3⅓ minutes made with LAME 3.100, per 100 files 35 CBR 128 kbit/s "
     "with Info; 20 CBR 320 kbit/s the same; 20 VBR (`-V 2`) with Xing; 10 CBR 192 kbit/s; 4 MPEG-2 "
@@ -44,6 +45,7 @@ lines = [
     "pictures (as zeros from the page cache).",
     "",
     result.rstrip("\n"),
+    "- the floor here: the 30 files whose frames are counted read 2 MB each (about 0.23 ms each, 0.6× the whole POSIX loop by themselves), and a file with cover art needs three reads over 5 to 6 pages (the tag's start, the frames after the picture with the start of the audio, the end) where the POSIX loop reads two pages: 1.5× is out of reach without reading less than the Length and Genre need",
     "<!-- details:end -->",
 ]
 sys.path.insert(0, "bench")

@@ -4,6 +4,8 @@
 #include "core/utilities.h"
 #include "search/folderwalker.h"
 
+#include <QFileDevice>
+
 void PutPath(QTextStream& stream, const QString& path)
 {
     QIODevice* device = stream.device();
@@ -15,25 +17,48 @@ void PutPath(QTextStream& stream, const QString& path)
     device->write(PathToBytes(path));
 }
 
-void PutPathLines(QTextStream& stream, const QStringList& paths, char end)
+namespace {
+constexpr qsizetype kLineBlock = 64 * 1024;
+constexpr qint64 kLongestWaitMs = 50;
+} // namespace
+
+PathLineWriter::PathLineWriter(QTextStream& stream, char end) : m_stream(stream), m_end(end)
 {
-    QIODevice* device = stream.device();
-    if (!device) {
-        for (const QString& path : paths)
-            stream << ShownPath(path) << end;
+    m_block.reserve(kLineBlock + 4096);
+}
+
+void PathLineWriter::Put(const QString& path)
+{
+    if (!m_stream.device()) {
+        m_stream << ShownPath(path) << m_end;
         return;
     }
-    QByteArray lines;
-    qsizetype size = 0;
-    for (const QString& path : paths)
-        size += path.size() * 3 + 1; // UTF-8 takes at most three bytes per UTF-16 unit
-    lines.reserve(size);
-    for (const QString& path : paths) {
-        lines += PathToBytes(path);
-        lines += end;
-    }
-    stream.flush();
-    device->write(lines);
+    if (m_block.isEmpty())
+        m_waiting.start();
+    m_block += PathToBytes(path);
+    m_block += m_end;
+    if (m_block.size() >= kLineBlock)
+        Flush();
+    else
+        Pump();
+}
+
+void PathLineWriter::Pump()
+{
+    if (!m_block.isEmpty() && m_waiting.elapsed() >= kLongestWaitMs)
+        Flush();
+}
+
+void PathLineWriter::Flush()
+{
+    if (m_block.isEmpty())
+        return;
+    m_stream.flush();
+    QIODevice* device = m_stream.device();
+    device->write(m_block);
+    m_block.clear();
+    if (auto* file = qobject_cast<QFileDevice*>(device)) // out of the buffers, to the reader
+        file->flush();
 }
 
 using namespace Qt::StringLiterals;

@@ -3,6 +3,8 @@
 #include "core/seams.h"
 #include "search/searchdriver.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTextStream>
 
@@ -12,8 +14,31 @@
  */
 void PutPath(QTextStream& stream, const QString& path);
 
-/** PutPath for each of paths, each followed by end (a line end or a NUL), in one write. */
-void PutPathLines(QTextStream& stream, const QStringList& paths, char end = '\n');
+/**
+ * PutPath followed by end for one path after another, as they come: the
+ * lines go out in blocks of up to 64 KiB, and a block waits no longer than
+ * 50 ms once a later line or Pump finds it that old (a user watching sees
+ * the matches as they are found; a pipe gets few, large writes). The rest
+ * goes out with Flush or the writer's end.
+ */
+class PathLineWriter {
+public:
+    PathLineWriter(QTextStream& stream, char end);
+    ~PathLineWriter() { Flush(); }
+    PathLineWriter(const PathLineWriter&) = delete;
+    PathLineWriter& operator=(const PathLineWriter&) = delete;
+
+    void Put(const QString& path);
+    /** Writes the block when it has waited 50 ms (cheap to call often). */
+    void Pump();
+    void Flush();
+
+private:
+    QTextStream& m_stream;
+    char m_end;
+    QByteArray m_block;
+    QElapsedTimer m_waiting; // since the block's first line
+};
 
 /**
  * The program's message boxes for the command line: one line each on stderr,

@@ -9,6 +9,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/** The search's observer: tells each missing folder, and lets waiting lines out while the walk goes on. */
+class MatchLines final : public MissingFolderReporter<SearchObserver> {
+public:
+    MatchLines(IMessages& messages, PathLineWriter& lines) : MissingFolderReporter(messages), m_lines(lines) {}
+    void Pump() override
+    {
+        if (++m_entries % 1024 == 0) // the clock is read once per 1024 entries
+            m_lines.Pump();
+    }
+
+private:
+    PathLineWriter& m_lines;
+    unsigned m_entries = 0;
+};
+
+} // namespace
+
 int CmdFind(const QStringList& args, CliIo& io)
 {
     bool subFolders = true;
@@ -49,14 +68,15 @@ int CmdFind(const QStringList& args, CliIo& io)
         return CliExit::kBadInput;
     }
     const int unreadable = ReportUnreadableFolders("find", positional, io.err);
-    // Each missing folder is told when met, as the search goes on.
-    MissingFolderReporter<SearchObserver> reporter(messages);
+    // A name may hold a line break: with -0 each path ends with a NUL, which no name holds.
+    PathLineWriter lines(io.out, nulEnds ? '\0' : '\n');
+    // Each match is printed as it is found, each missing folder told when met.
+    request.onMatch = [&lines](const QString& path) { lines.Put(path); };
+    MatchLines reporter(messages, lines);
     MountedDrives drives;
     const CancelFlag cancel;
     const SearchOutcome outcome = RunSearchSession(request, drives, reporter, cancel);
-
-    // A name may hold a line break: with -0 each path ends with a NUL, which no name holds.
-    PutPathLines(io.out, outcome.paths, nulEnds ? '\0' : '\n');
+    lines.Flush();
     io.out.flush();
     if (!outcome.missingFolders.isEmpty() || unreadable > 0)
         return CliExit::kBadInput; // a folder was missing or unreadable (the others were searched)

@@ -6,7 +6,6 @@
 #include "core/savefile.h"
 #include "mp3/clsmp3time.h"
 #include "mp3/fileinfo.h"
-#include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
 #include "results/songdetails.h"
 
@@ -24,15 +23,17 @@ int CmdInfo(const QStringList& args, CliIo& io)
     int code = CliExit::kOk;
     bool firstBlock = true;
     for (const QString& path : files) {
-        clsMP3time mp3;
-        mp3.setFileName(path);
-        if (!mp3.refresh()) {
+        // One opening of the file for everything shown: the analysis and both tags.
+        const std::optional<SongReading> song = ReadSong(path, Id3v2Fields::All);
+        if (!song) {
             io.err << "songhound-cli: cannot read ";
             PutPath(io.err, path);
             io.err << '\n';
             code = CliExit::kBadInput;
             continue;
         }
+        clsMP3time mp3;
+        mp3.SetFields(song->info);
         if (!firstBlock)
             io.out << '\n';
         firstBlock = false;
@@ -41,17 +42,17 @@ int CmdInfo(const QStringList& args, CliIo& io)
         io.out << '\n';
         for (const QString& line : SplitLinesAnyEnd(FileInfoText(mp3)))
             io.out << line << '\n';
-        const SongDetailTexts cells = SongDetails(path);
+        const SongDetailTexts cells = SongDetailsOf(path, *song);
         io.out << "Length cell:  " << cells.length << '\n';
         io.out << "Size cell:  " << cells.size << '\n';
         io.out << "Genre cell:  " << cells.genre << '\n';
         TagInfo tag;
-        if (ReadTag(path, tag))
+        if (TagFromBlock(Id3v1Block(path, song->info), tag))
             PrintTagFields(tag, io.out);
         else
             io.out << "ID3v1:  none\n";
-        if (const std::optional<Id3v2Tag> v2 = ReadId3v2Tag(path))
-            PrintId3v2Fields(*v2, io.out);
+        if (song->v2)
+            PrintId3v2Fields(*song->v2, io.out);
     }
     return code;
 }

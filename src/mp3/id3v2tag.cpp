@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 kBlock = 8192; // the frames before a picture, or after it and the start of the audio
+constexpr qint64 kAudioLook = 4096; // what the MPEG analysis reads first where the audio starts
 constexpr qint64 kLargestTextFrame = 1 << 20; // a text frame larger than this is skipped, not read
 constexpr int kMostFrames = 4096;
 
@@ -33,13 +34,21 @@ public:
             return m_source.readAt(pos, out, n) == n;
         if (pos < m_pos || pos + n > m_pos + m_held) {
             m_pos = pos;
-            m_held = std::max<qint64>(0, m_source.readAt(pos, m_block, std::min(kBlock, m_size - pos)));
+            m_held = std::max<qint64>(0, m_source.readAt(pos, m_block, std::min(blockAt(pos, n), m_size - pos)));
             if (m_held < n)
                 return false;
         }
         std::memcpy(out, m_block + (pos - m_pos), size_t(n));
         return true;
     }
+    /**
+     * The tag ends at end: a block read after the first one (past a picture)
+     * reaches kAudioLook bytes beyond it when that is within kBlock, so that
+     * the analysis of the same file finds the start of the audio at hand; a
+     * block farther from the end (before a long padding) is one page.
+     */
+    void setTagEnd(qint64 end) { m_reach = end + kAudioLook; }
+
     QByteArray bytes(qint64 pos, qint64 n)
     {
         QByteArray out(n, Qt::Uninitialized);
@@ -47,8 +56,17 @@ public:
     }
 
 private:
+    qint64 blockAt(qint64 pos, qint64 n) const
+    {
+        if (pos == 0 || m_reach <= pos)
+            return kBlock;
+        const qint64 toReach = m_reach - pos;
+        return std::max(n, toReach <= kBlock ? toReach : kAudioLook);
+    }
+
     MpegSource& m_source;
     qint64 m_size;
+    qint64 m_reach = 0; // see setTagEnd
     qint64 m_pos = 0;
     qint64 m_held = 0;
     char m_block[kBlock];
@@ -335,6 +353,7 @@ std::optional<Id3v2Tag> ReadTagAt(BlockReader& in, qint64 pos, Id3v2Fields field
         start += tag.major == 3 ? 4 + qint64(BigEndian(e, 4)) : qint64(HeaderSize(e));
     }
     tag.framesEnd = std::min(start, end);
+    in.setTagEnd(pos + tag.size);
     TagWalk(in, tag, fields).Walk(start, end, unsync);
     return tag;
 }

@@ -102,29 +102,58 @@ QString GenreText(const QString& path)
     return ShownGenre(ReadId3v2Tag(path, Id3v2Fields::GenreOnly), GetTagGenre(path));
 }
 
-SongDetailTexts SongDetails(const QString& path)
+SongReading ReadSong(MpegSource& file, Id3v2Fields fields)
+{
+    KeptBlocksSource source(file);
+    SongReading song;
+    song.v2 = ReadId3v2Tag(source, fields); // first: the analysis then reads less
+    song.info = AnalyzeMpegStream(source);
+    return song;
+}
+
+std::optional<SongReading> ReadSong(const QString& path, Id3v2Fields fields)
+{
+    std::optional<SongReading> song;
+    ReadFromFile(path, [&](MpegSource& file) { song = ReadSong(file, fields); });
+    return song;
+}
+
+QByteArrayView Id3v1Block(const QString& path, const MpegStreamInfo& info)
+{
+#ifdef Q_OS_WIN
+    if (!TagFileExists(QFileInfo(path))) // a hidden file's tag is not read
+        return {};
+#else
+    Q_UNUSED(path);
+#endif
+    // Only the file's true end: a short read of it leaves fewer bytes than the file has there.
+    const QByteArrayView tail = info.tail();
+    if (tail.size() < TagLayout::kSize || tail.size() != std::min<qint64>(info.fileSize, qint64(info.tailBytes.size())))
+        return {};
+    return tail.last(TagLayout::kSize);
+}
+
+SongDetailTexts SongDetailsOf(const QString& path, const SongReading& song)
 {
     SongDetailTexts texts;
-    texts.length = u"Unknown"_s;
-    // One analysis on one opening of the file gives the size, the length and, from the end it read, the tag.
-    std::optional<Id3v2Tag> v2;
-    std::optional<MpegStreamInfo> info;
-    ReadFromFile(path, [&](MpegSource& file) {
-        KeptBlocksSource source(file);
-        v2 = ReadId3v2Tag(source, Id3v2Fields::GenreOnly); // first: the analysis then reads less
-        info = AnalyzeMpegStream(source);
-    });
-    if (!info)
-        return texts;
-    texts.size = SizeTextOf(info->fileSize);
-    texts.length = LengthTextOf(*info);
+    texts.size = SizeTextOf(song.info.fileSize);
+    texts.length = LengthTextOf(song.info);
 #ifdef Q_OS_WIN
     if (!TagFileExists(QFileInfo(path))) // a hidden file's tag is not read
         return texts;
 #endif
-    std::optional<quint8> v1Genre;
-    if (info->tail().size() >= TagLayout::kSize)
-        v1Genre = TagGenreFromBlock(info->tail().last(TagLayout::kSize));
-    texts.genre = ShownGenre(v2, v1Genre);
+    texts.genre = ShownGenre(song.v2, TagGenreFromBlock(Id3v1Block(path, song.info)));
     return texts;
+}
+
+SongDetailTexts SongDetails(const QString& path)
+{
+    // One analysis on one opening of the file gives the size, the length and, from the end it read, the tag.
+    const std::optional<SongReading> song = ReadSong(path, Id3v2Fields::GenreOnly);
+    if (!song) {
+        SongDetailTexts texts;
+        texts.length = u"Unknown"_s;
+        return texts;
+    }
+    return SongDetailsOf(path, *song);
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "mp3/id3v2tag.h"
+#include "mp3/mpegstream.h"
+
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // The Length, Size and Genre cells of a Results row, as texts. Each call
 // reads the file again; none shows a message.
@@ -37,3 +43,29 @@ struct SongDetailTexts {
  * calls give, in half the time).
  */
 SongDetailTexts SongDetails(const QString& path);
+
+/** What one opening of a song gives: the MPEG analysis and the ID3v2 tag. */
+struct SongReading {
+    MpegStreamInfo info;
+    std::optional<Id3v2Tag> v2;
+};
+
+/**
+ * Opens path once and reads the ID3v2 tag (the fields asked for), then runs
+ * the analysis on the same descriptor, which finds the blocks the tag reader
+ * read at hand. Nothing when path is not a plain file that opens.
+ */
+std::optional<SongReading> ReadSong(const QString& path, Id3v2Fields fields);
+/** The same over a source already open. */
+SongReading ReadSong(MpegSource& source, Id3v2Fields fields);
+
+/**
+ * The last 128 bytes of the file as the analysis read them, where an ID3v1
+ * tag lies (TagFromBlock, TagGenreFromBlock); empty when the file is shorter
+ * or its end could not be read, and on Windows for a hidden file (whose tag
+ * is not read).
+ */
+QByteArrayView Id3v1Block(const QString& path, const MpegStreamInfo& info);
+
+/** The three cells of one row from one reading of its file (what SongDetails gives). */
+SongDetailTexts SongDetailsOf(const QString& path, const SongReading& song);

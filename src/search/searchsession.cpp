@@ -146,6 +146,40 @@ void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, 
     }
 }
 
+/**
+ * Passes an observer's calls on, and before each match count hands the
+ * matches appended since to the request's onMatch (so they leave as soon as
+ * they are found).
+ */
+class MatchStream final : public SearchObserver {
+public:
+    MatchStream(SearchObserver& observer, QStringList& found, const std::function<void(const QString&)>& onMatch)
+        : m_observer(observer), m_found(found), m_onMatch(onMatch)
+    {
+    }
+    void ReadingFolder(const QString& folder) override { m_observer.ReadingFolder(folder); }
+    void MatchCount(qint64 count) override
+    {
+        Drain();
+        m_observer.MatchCount(count);
+    }
+    void FolderMissing(const QString& folder) override { m_observer.FolderMissing(folder); }
+    void Pump() override { m_observer.Pump(); }
+
+    /** Hands every match found so far to onMatch, in order. */
+    void Drain()
+    {
+        for (const QString& path : std::as_const(m_found))
+            m_onMatch(path);
+        m_found.clear();
+    }
+
+private:
+    SearchObserver& m_observer;
+    QStringList& m_found;
+    const std::function<void(const QString&)>& m_onMatch;
+};
+
 } // namespace
 
 std::shared_ptr<FolderCache> RequestedFolderCache(const std::shared_ptr<FolderCache>& cache,
@@ -200,9 +234,14 @@ SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
     }
     const SearchTerms terms = SplitSearchTerms(request.text);
     const std::shared_ptr<FolderCache> cache = RequestedFolderCache(request.cache, request.noCache);
+    // Streamed matches wait here only until the walk's next match count.
+    MatchStream stream(observer, outcome.paths, request.onMatch);
+    SearchObserver& walkObserver = request.onMatch ? static_cast<SearchObserver&>(stream) : observer;
     const FolderWalk walk = [&](const QString& folder, bool sameFileSystem) {
-        FindSongs(folder, terms, request.subFolders, sameFileSystem, observer, cancel,
+        FindSongs(folder, terms, request.subFolders, sameFileSystem, walkObserver, cancel,
                       SongMatches{outcome.paths, outcome.count}, cache.get());
+        if (request.onMatch)
+            stream.Drain();
     };
     const auto cancelled = [&cancel] { return cancel.IsCancelled(); };
     if (request.wholeComputer) {
@@ -217,6 +256,8 @@ SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
             request.folders, drives, walk,
             [&observer](const QString& folder) { observer.FolderMissing(folder); }, cancelled);
 
+    if (request.onMatch)
+        stream.Drain(); // the drives searched in parallel hand theirs over at the end, in order
     if (cancel.IsCancelled())
         outcome.end = SearchEnd::Stopped;
     else

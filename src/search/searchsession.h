@@ -33,6 +33,12 @@ struct SearchRequest {
     std::shared_ptr<FolderCache> cache;
     /** Walk live, without any folder cache. */
     bool noCache = false;
+    /**
+     * When set, each match is handed to it as it is found, in walk order, and
+     * not kept in the outcome's paths (count still counts them): nothing
+     * waits in memory for the end of the search.
+     */
+    std::function<void(const QString& path)> onMatch;
 };
 
 /** The cache a search or list with these choices uses: null walks live. */

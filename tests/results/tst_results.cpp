@@ -1,6 +1,8 @@
 #include "core/appstate.h"
 #include "core/pathbytes.h"
 #include "core/savefile.h"
+#include "mp3/clsmp3time.h"
+#include "mp3/fileinfo.h"
 #include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
 #include "results/resultplaylists.h"
@@ -210,6 +212,34 @@ private Q_SLOTS:
             QCOMPARE(texts.size, SizeText(p));
             QCOMPARE(texts.length, LengthText(p));
             QCOMPARE(texts.genre, GenreText(p));
+            // One reading of everything (what songhound-cli info shows) gives what each reader gives alone.
+            const std::optional<SongReading> song = ReadSong(p, Id3v2Fields::All);
+            QCOMPARE(bool(song), !FileInfoText(p).isEmpty());
+            if (!song)
+                continue;
+            const SongDetailTexts cells = SongDetailsOf(p, *song);
+            QCOMPARE(cells.size, texts.size);
+            QCOMPARE(cells.length, texts.length);
+            QCOMPARE(cells.genre, texts.genre);
+            clsMP3time mp3;
+            mp3.SetFields(song->info);
+            QCOMPARE(FileInfoText(mp3), FileInfoText(p));
+            TagInfo alone;
+            TagInfo shared;
+            const bool hasV1 = ReadTag(p, alone);
+            QCOMPARE(TagFromBlock(Id3v1Block(p, song->info), shared), hasV1);
+            if (hasV1) {
+                QCOMPARE(shared.Title, alone.Title);
+                QCOMPARE(shared.Comment, alone.Comment);
+                QCOMPARE(shared.Genre, alone.Genre);
+            }
+            const std::optional<Id3v2Tag> v2 = ReadId3v2Tag(p);
+            QCOMPARE(bool(song->v2), bool(v2));
+            if (v2) {
+                QCOMPARE(song->v2->title, v2->title);
+                QCOMPARE(song->v2->genre, v2->genre);
+                QCOMPARE(song->v2->frames.size(), v2->frames.size());
+            }
         }
         QCOMPARE(SongDetails(fixture(u"id3v2-big-v11.mp3"_s)).genre, u"Rock"_s);
     }

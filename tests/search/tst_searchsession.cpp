@@ -107,6 +107,45 @@ private Q_SLOTS:
         QCOMPARE(observer.pumps, 4 * 4 + 5); // once per entry: 4 x (2 songs, deeper, its song), 4 subs, 1 song
     }
 
+    // Streamed matches leave one by one as they are found, in the order the outcome would hold them.
+    void streamsMatchesAsItFindsThem()
+    {
+        QTemporaryDir a, b;
+        makeTree(a.path());
+        makeTree(b.path());
+        FakeSeams fakes;
+        SearchRequest request;
+        request.text = u"rock"_s;
+        request.folders = {a.path(), u"/no/such/folder"_s, b.path()};
+        RecordingObserver kept;
+        const CancelFlag cancel;
+        const SearchOutcome whole = RunSearchSession(request, fakes.drives, kept, cancel);
+
+        struct StreamObserver : RecordingObserver {
+            const QStringList* streamed = nullptr;
+            QList<qsizetype> streamedAtCount;
+            void MatchCount(qint64 count) override
+            {
+                RecordingObserver::MatchCount(count);
+                streamedAtCount.append(streamed->size());
+            }
+        } observer;
+        QStringList streamed;
+        observer.streamed = &streamed;
+        request.onMatch = [&streamed](const QString& path) { streamed.append(path); };
+        const SearchOutcome outcome = RunSearchSession(request, fakes.drives, observer, cancel);
+        QCOMPARE(streamed, whole.paths);
+        QVERIFY(outcome.paths.isEmpty()); // nothing kept for the end
+        QCOMPARE(outcome.count, whole.count);
+        QCOMPARE(outcome.end, SearchEnd::Found);
+        QCOMPARE(outcome.missingFolders, whole.missingFolders);
+        QCOMPARE(observer.counts, kept.counts);
+        QList<qsizetype> oneByOne;
+        for (qsizetype i = 1; i <= whole.paths.size(); ++i)
+            oneByOne.append(i);
+        QCOMPARE(observer.streamedAtCount, oneByOne); // each handed over before its count is told
+    }
+
     void missingFoldersAreReportedInOrderAndTheOthersSearched()
     {
         QTemporaryDir a;
