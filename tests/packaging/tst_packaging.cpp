@@ -34,8 +34,13 @@ ToolRun runTool(const QString& program, const QStringList& args,
         env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.start(program, args);
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(120000)) {
+        // A tool that hangs fails the check that called it, saying so.
         p.kill();
+        p.waitForFinished();
+        return {-1, QString::fromUtf8(p.readAllStandardOutput()),
+                program + u" did not finish within two minutes\n"_s + QString::fromUtf8(p.readAllStandardError())};
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
