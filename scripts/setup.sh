@@ -5,7 +5,6 @@ set -euo pipefail
 
 # xvfb, openbox, x11-utils: the window tests run the windows under a real X server and window manager.
 SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils xvfb openbox x11-utils)
-SH_PACKAGES+=(fusefat dosfstools mtools)  # the folder cache tests: a FAT image mounted through FUSE, changed by mtools
 # packaging checks: the AppStream and menu entry validators, the manual pages' renderers,
 # the shells whose completion is tested, dpkg-shlibdeps for `cpack -G DEB`.
 SH_PACKAGES+=(appstream desktop-file-utils man-db groff-base zsh fish dpkg-dev)
@@ -17,6 +16,8 @@ sh_missing_packages() {
   done
   echo "${missing[@]:-}"
 }
+
+SH_PACKAGES+=(fusefat dosfstools mtools)  # the folder cache tests: a FAT image mounted through FUSE, changed by mtools
 
 # Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check.
 sh_install_packages() {

@@ -4,6 +4,8 @@
 //   bench_search_cache repeat TREE TEXT RUNS
 //       live walks and repeat searches through a warm cache (in memory),
 //       alternating; then the memory the cache holds and the size of its file
+//   bench_search_cache names TREE
+//       the bytes of the names a cache of TREE keeps, and the memory it takes
 //   bench_search_cache changes TREE TEXT ROUNDS CHANGES
 //       each round: CHANGES random changes spread over TREE (create, delete,
 //       rename files and folders, chmod), then one search through the cache
@@ -115,6 +117,10 @@ int repeat(const QString& tree, const QString& text, int runs)
     ::stat(PathToBytes(cache->File()).constData(), &st);
     std::printf("matches %lld\n", qlonglong(first.size()));
     std::printf("live_ms_median %.2f\ncached_ms_median %.2f\n", median(live), median(cached));
+    std::printf("live_ms_min %.2f\nlive_ms_max %.2f\n", *std::min_element(live.begin(), live.end()),
+                *std::max_element(live.begin(), live.end()));
+    std::printf("cached_ms_min %.2f\ncached_ms_max %.2f\n", *std::min_element(cached.begin(), cached.end()),
+                *std::max_element(cached.begin(), cached.end()));
     std::printf("live_cpu_ms_median %.2f\ncached_cpu_ms_median %.2f\n", median(liveCpu),
                 median(cachedCpu));
     std::printf("folders %lld\nentries %lld\nname_bytes %lld\nmemory_bytes %lld\n",
@@ -255,14 +261,26 @@ int changes(const QString& treeText, const QString& text, int rounds, int count)
 
 } // namespace
 
+int names(const QString& tree)
+{
+    auto cache = std::make_shared<FolderCache>();
+    double ms = 0;
+    search(tree, QStringLiteral("mp3"), cache, &ms);
+    const FolderCache::Stats stats = cache->CurrentStats();
+    std::printf("%lld %lld\n", stats.nameBytes, stats.memoryBytes);
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == u"repeat")
         return repeat(args[2], args[3], args[4].toInt());
+    if (args.size() == 3 && args[1] == u"names")
+        return names(args[2]);
     if (args.size() == 6 && args[1] == u"changes")
         return changes(args[2], args[3], args[4].toInt(), args[5].toInt());
-    std::fprintf(stderr, "usage: bench_search_cache repeat TREE TEXT RUNS | changes TREE TEXT ROUNDS CHANGES\n");
+    std::fprintf(stderr, "usage: bench_search_cache repeat TREE TEXT RUNS | names TREE | changes TREE TEXT ROUNDS CHANGES\n");
     return 2;
 }

@@ -44,10 +44,8 @@ QByteArray CachedWalk::currentPath() const
     return QByteArray::fromRawData(m_path.data(), qsizetype(m_path.size()));
 }
 
-bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& path, const struct stat& st,
-                     std::uint32_t textGeneration)
+bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& path, const struct stat& st)
 {
-    m_textGeneration = textGeneration;
     m_checkDevice = m_options.sameFileSystem;
     m_device = st.st_dev;
     m_path.assign(path.constData(), std::size_t(path.size()));
@@ -58,30 +56,31 @@ bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& p
         CacheNode& node = *top.node;
         if (top.mode == CachedFrame::Mode::Use && top.skips) {
             // Only the entries that passed and the sub-folders need a look.
+            // Both lists go by where the names lie (which grows with the entries' order); top.at
+            // is past the last name looked at.
             const CacheMemo& memo = *top.memo;
-            while (top.child < node.children.size() && node.children[top.child].index < top.next)
+            while (top.child < node.children.size() && node.children[top.child].offset < top.at)
                 ++top.child;
-            const std::uint32_t p = top.memoAt < memo.count ? memo.passed[top.memoAt] : node.count;
+            const std::uint32_t p = top.memoAt < memo.count ? memo.passed[top.memoAt] : node.namesSize;
             const bool subs = m_options.subFolders && top.child < node.children.size();
-            const std::uint32_t c = subs ? node.children[top.child].index : node.count;
-            const std::uint32_t index = std::min(p, c);
-            if (index >= node.count) {
+            const std::uint32_t c = subs ? node.children[top.child].offset : node.namesSize;
+            const std::uint32_t offset = std::min(p, c);
+            if (offset >= node.namesSize) {
                 finish(top);
                 if (cancelled())
                     return false;
                 continue;
             }
-            top.next = index + 1;
-            if (index == p) {
-                m_found->Found(top.folder, top.memo->texts[top.memoAt++]);
-                if (cancelled())
+            top.at = offset + 1;
+            const char* name = node.names + offset;
+            const std::size_t length = std::strlen(name);
+            if (offset == p) {
+                ++top.memoAt;
+                if (!found(top, name, length))
                     return false;
             }
-            if (index == c) {
-                const std::uint32_t offset = node.children[top.child].offset;
-                const char* name = node.names + offset;
-                descend(top, index, offset, name, std::strlen(name)); // `top` is not used after this
-            }
+            if (offset == c)
+                descend(top, node.children[top.child].index, offset, name, length); // `top` is not used after this
             continue;
         }
         if (top.next >= node.count) {
@@ -97,7 +96,7 @@ bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& p
         const std::size_t length = std::strlen(name);
         top.at += std::uint32_t(length + 1);
         const bool isFolder = node.isFolder(index);
-        if (!give(top, index, name, length, isFolder))
+        if (!give(top, offset, name, length, isFolder))
             return false;
         if (isFolder && name[0] != '.' && m_options.subFolders)
             descend(top, index, offset, name, length); // `top` is not used after this
@@ -105,7 +104,13 @@ bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& p
     return true;
 }
 
-bool CachedWalk::give(CachedFrame& top, std::uint32_t index, const char* name, std::size_t length, bool isFolder)
+bool CachedWalk::found(CachedFrame& top, const char* name, std::size_t length)
+{
+    m_found->Found(top.folder, JoinFolderBytes(top.folder, name, length));
+    return !cancelled();
+}
+
+bool CachedWalk::give(CachedFrame& top, std::uint32_t offset, const char* name, std::size_t length, bool isFolder)
 {
     switch (top.mode) {
     case CachedFrame::Mode::All:
@@ -114,15 +119,13 @@ bool CachedWalk::give(CachedFrame& top, std::uint32_t index, const char* name, s
     case CachedFrame::Mode::Make:
         if (!m_test->Passes(DirEntry{name, length, isFolder}))
             return true;
-        top.passed.push_back(index);
-        top.texts.push_back(JoinFolderBytes(top.folder, name, length));
-        m_found->Found(top.folder, top.texts.back());
-        return !cancelled();
+        top.passed.push_back(offset);
+        return found(top, name, length);
     case CachedFrame::Mode::Use:
-        if (top.memoAt >= top.memo->count || top.memo->passed[top.memoAt] != index)
+        if (top.memoAt >= top.memo->count || top.memo->passed[top.memoAt] != offset)
             return true;
-        m_found->Found(top.folder, top.memo->texts[top.memoAt++]);
-        return !cancelled();
+        ++top.memoAt;
+        return found(top, name, length);
     }
     return true;
 }
@@ -132,10 +135,7 @@ void CachedWalk::finish(CachedFrame& top)
     if (top.mode == CachedFrame::Mode::Make) { // whole: the memo is kept
         CacheMemo& memo = top.node->newMemo(m_testId);
         memo.setPassed(top.passed);
-        memo.texts = std::make_unique<QString[]>(top.texts.size());
-        std::move(top.texts.begin(), top.texts.end(), memo.texts.get());
         top.passed.clear();
-        top.texts.clear();
         m_shared.dirty = true; // the file keeps it
     }
     top.close();
@@ -172,8 +172,7 @@ bool CachedWalk::descend(CachedFrame& top, std::uint32_t index, std::uint32_t of
  * The node of the sub-folder of top's entry index, a folder whose look is st
  * (null: not a folder now). A new one is the node of the same folder (device
  * and inode) under its old name when this walk left that one behind (a folder
- * renamed or moved): what it holds stays as long as its look does, only the
- * texts below it are made anew.
+ * renamed or moved): what it holds stays as long as its look does.
  */
 CacheNode& CachedWalk::childAt(CachedFrame& top, std::uint32_t index, std::uint32_t offset, const struct stat* st)
 {
@@ -187,15 +186,6 @@ CacheNode& CachedWalk::childAt(CachedFrame& top, std::uint32_t index, std::uint3
             if (found != m_leftBehind.end()) {
                 node = std::move(found->second);
                 m_leftBehind.erase(found);
-                std::vector<CacheNode*> stack {node.get()};
-                while (!stack.empty()) {
-                    CacheNode* n = stack.back();
-                    stack.pop_back();
-                    n->textGeneration = 0;
-                    n->dropTexts();
-                    for (CacheChild& c : n->children)
-                        stack.push_back(c.node.get());
-                }
             }
         }
         CacheChild child{index, offset, node ? std::move(node) : std::make_unique<CacheNode>()};
@@ -230,10 +220,6 @@ bool CachedWalk::enter(CacheNode& node, QString text, int parentFd, const char* 
         m_visitor->FolderStarted(frame.folder);
     else
         m_found->FolderStarted(frame.folder);
-    if (node.textGeneration != m_textGeneration) {
-        node.dropTexts();
-        node.textGeneration = m_textGeneration;
-    }
     const bool keepOpen = m_options.subFolders && m_depth < kOpenLevels;
     int fd = -1;
     if (st && !frame.fsKnown) { // another file system may begin here: ask it
@@ -288,25 +274,10 @@ void CachedWalk::chooseMode(CachedFrame& frame, CacheNode& node)
     if (!frame.memo) {
         frame.mode = CachedFrame::Mode::Make;
         frame.passed.clear();
-        frame.texts.clear();
         return;
     }
     frame.mode = CachedFrame::Mode::Use;
     frame.skips = !m_options.subFolders || node.children.size() == node.subFolders;
-    for (std::size_t i = 1; i < node.memos.size(); ++i)
-        node.memos[i].texts.reset(); // only the memo in use keeps its texts
-    CacheMemo& memo = *frame.memo;
-    if (memo.texts || memo.count == 0)
-        return;
-    memo.texts = std::make_unique<QString[]>(memo.count);
-    std::uint32_t at = 0;
-    std::size_t k = 0;
-    for (std::uint32_t i = 0; i < node.count && k < memo.count; ++i) {
-        const std::size_t length = std::strlen(node.names + at);
-        if (memo.passed[k] == i)
-            memo.texts[k++] = JoinFolderBytes(frame.folder, node.names + at, length);
-        at += std::uint32_t(length + 1);
-    }
 }
 
 /**

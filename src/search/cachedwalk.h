@@ -42,8 +42,7 @@ struct CachedFrame {
     CacheMemo* memo = nullptr;  // Use
     std::size_t memoAt = 0;     // Use: the next of memo->passed
     bool skips = false;         // Use: only the passed entries and the children need a look
-    std::vector<std::uint32_t> passed; // Make: the entries that passed so far
-    std::vector<QString> texts;        // Make: their texts
+    std::vector<std::uint32_t> passed; // Make: where the names that passed so far lie
     std::uint64_t device = 0;   // the folder's device and file system, for its sub-folders
     FileSystemId fs;
     bool fsKnown = false;
@@ -62,14 +61,14 @@ public:
     CachedWalk& operator=(const CachedWalk&) = delete;
 
     /**
-     * Walks folder (path), a folder whose look is st, from root. Folder texts
-     * of another textGeneration are made anew. False when cancelled.
+     * Walks folder (path), a folder whose look is st, from root. False when
+     * cancelled.
      */
-    bool Run(CacheNode& root, const QString& folder, const QByteArray& path, const struct stat& st,
-             std::uint32_t textGeneration);
+    bool Run(CacheNode& root, const QString& folder, const QByteArray& path, const struct stat& st);
 
 private:
-    bool give(CachedFrame& top, std::uint32_t index, const char* name, std::size_t length, bool isFolder);
+    bool give(CachedFrame& top, std::uint32_t offset, const char* name, std::size_t length, bool isFolder);
+    bool found(CachedFrame& top, const char* name, std::size_t length);
     void finish(CachedFrame& top);
     bool descend(CachedFrame& top, std::uint32_t index, std::uint32_t offset, const char* name, std::size_t length);
     CacheNode& childAt(CachedFrame& top, std::uint32_t index, std::uint32_t offset, const struct stat* st);
@@ -97,5 +96,4 @@ private:
     std::vector<RawEntry> m_entries;
     bool m_checkDevice = false;
     std::uint64_t m_device = 0;
-    std::uint32_t m_textGeneration = 0;
 };

@@ -1,68 +1,18 @@
 #pragma once
 
-// The folder cache's file: its format, and reading and writing it safely.
+// The folder cache's file on disk: found, read and written safely.
 //
 // The file lies in a folder of the user's own that nobody else may write
 // (checked on the open folder, which is opened without following a link);
-// it is read whole into memory (never left mapped, so a file cut short by
+// it is read in pieces into memory (never left mapped, so a file cut short by
 // another program cannot hurt a walk) and only when it is a plain file of the
 // user's; it is written as a new file beside the old one, made through the
 // folder's descriptor without following links, then renamed over the name.
-//
-// Layout: a 32-byte header (magic "SHFCACHE", version, the owner's user id,
-// the payload's size and checksum), then the payload: the number of entries,
-// the remembered tests' keys (numbered from 1), and the starting folders,
-// oldest first, each with its key, path and tree of folders depth first.
 
-#include "search/cachenode.h"
+#include "search/cacheformat.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <cstddef>
-#include <memory>
-#include <vector>
-
-/** One starting folder as the file keeps it. */
-struct CacheFileRoot {
-    QByteArray key;  // the starting folder's identity (16 bytes)
-    QByteArray path; // the path it was last walked by
-    CacheNode* node = nullptr;
-};
-
-/**
- * The file's bytes for roots (oldest first), in memory. testKeys[id] is the
- * key of the test the memos number id (index 0 unused); only the tests some
- * memo uses are written.
- */
-QByteArray SerialiseCacheFile(const std::vector<CacheFileRoot>& roots, const std::vector<QByteArray>& testKeys);
-
-/** What a file held. */
-struct LoadedCacheFile {
-    /** The tests' keys; the memos number them from 1 (index 0 is empty). */
-    std::vector<QByteArray> testKeys;
-    struct Root {
-        QByteArray key;
-        QByteArray path;
-        std::unique_ptr<CacheNode> node;
-    };
-    std::vector<Root> roots;        // oldest first
-    std::unique_ptr<char[]> names;  // where the nodes' names lie, one block of namesSize bytes
-    std::size_t namesSize = 0;
-};
-
-/**
- * Parses a whole file (header and payload); false when anything in it is
- * wrong: another version, another user's, a checksum that does not match, any
- * step that does not add up. Never reads beyond size.
- */
-bool ParseCacheFile(const char* data, std::size_t size, LoadedCacheFile& out);
-
-/** The same for a payload alone (no header to check). */
-bool ParseCachePayload(const char* payload, std::size_t size, LoadedCacheFile& out);
-
-/** The 32 header bytes of a file whose payload is payload (as SerialiseCacheFile makes them). */
-QByteArray CacheFileHeader(const char* payload, std::size_t size);
 
 /**
  * Opens the folder that holds file (a path), creating it (and a missing
@@ -73,6 +23,9 @@ QByteArray CacheFileHeader(const char* payload, std::size_t size);
  * gets the file's name within the folder.
  */
 int OpenCacheFolder(const QString& file, bool create, QByteArray* name, QString* why, bool* missing = nullptr);
+
+/** Deletes the cache file (a path), only where OpenCacheFolder would use its folder. */
+void RemoveCacheFile(const QString& file);
 
 /**
  * Reads the file name of the open folder dirFd, as ParseCacheFile does, in

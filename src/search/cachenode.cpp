@@ -55,7 +55,7 @@ CacheMemo& CacheNode::newMemo(std::uint32_t test)
 {
     if (memos.size() >= kMemosPerFolder)
         memos.pop_back();
-    memos.insert(memos.begin(), CacheMemo{test, 0, nullptr, nullptr});
+    memos.insert(memos.begin(), CacheMemo{test, 0, nullptr});
     return memos.front();
 }
 
@@ -65,21 +65,6 @@ void CacheMemo::setPassed(const std::vector<std::uint32_t>& indices)
     passed.reset(count > 0 ? new std::uint32_t[count] : nullptr);
     std::copy(indices.begin(), indices.end(), passed.get());
 }
-
-void CacheNode::dropTexts()
-{
-    for (CacheMemo& memo : memos)
-        memo.texts.reset();
-}
-
-namespace {
-
-std::int64_t textBytes(const QString& text)
-{
-    return text.isNull() ? 0 : std::int64_t(sizeof(QArrayData)) + 2 * (text.capacity() + 1);
-}
-
-} // namespace
 
 void AddNodeBytes(const CacheNode& node, CacheNodeBytes& bytes)
 {
@@ -94,13 +79,8 @@ void AddNodeBytes(const CacheNode& node, CacheNodeBytes& bytes)
                                           + n->children.capacity() * sizeof(CacheChild)
                                           + (n->children.empty() ? 0 : sizeof(std::vector<CacheChild>))
                                           + n->memos.capacity() * sizeof(CacheMemo));
-        for (const CacheMemo& memo : n->memos) {
+        for (const CacheMemo& memo : n->memos)
             bytes.memoryBytes += std::int64_t(memo.count * sizeof(std::uint32_t));
-            if (memo.texts) {
-                for (std::size_t i = 0; i < memo.count; ++i)
-                    bytes.memoryBytes += std::int64_t(sizeof(QString)) + textBytes(memo.texts[i]);
-            }
-        }
         for (const CacheChild& child : n->children)
             stack.push_back(child.node.get());
     }

@@ -5,8 +5,6 @@
 #include "search/cachelook.h"
 #include "search/folderread.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,9 +20,7 @@
 struct CacheMemo {
     std::uint32_t test = 0;  // the cache's number of the test's key
     std::uint32_t count = 0; // the entries that passed
-    std::unique_ptr<std::uint32_t[]> passed; // their indices, ascending
-    /** The entries' texts (JoinFolder of the folder's text and the name); null: not made in this generation. */
-    std::unique_ptr<QString[]> texts;
+    std::unique_ptr<std::uint32_t[]> passed; // where their names lie (CacheNode::names), ascending
 
     void setPassed(const std::vector<std::uint32_t>& indices);
 };
@@ -89,8 +85,6 @@ struct CacheNode {
     std::uint32_t namesSize = 0;
     std::uint32_t count = 0;
     std::uint32_t subFolders = 0; // entries that are folders not beginning with "."
-    /** The walk generation whose folder texts the memos' texts were made with (0: none). */
-    std::uint32_t textGeneration = 0;
     bool known = false; // names hold the folder as last read, under look
     bool racy = false;  // read while its stamp was new: read it again
     bool owned = false;
@@ -121,8 +115,6 @@ struct CacheNode {
     CacheMemo* memoFor(std::uint32_t test);
     /** A new, empty memo of test at the front (the oldest beyond kMemosPerFolder goes). */
     CacheMemo& newMemo(std::uint32_t test);
-    /** Drops the memos' texts (their folder text changed). */
-    void dropTexts();
 
 private:
     void dropNames();

@@ -2,7 +2,6 @@
 
 #include "core/cancelflag.h"
 #include "search/foldercache.h"
-#include "search/folderread.h"
 #include "search/folderwalker.h"
 #include "search/namematcher.h"
 
@@ -14,7 +13,7 @@ public:
     explicit SongTest(const SearchTerms& terms)
         : m_matcher(terms.FirstTerm, terms.SecondTerm),
           // The rules' version, then everything the answer depends on.
-          m_key("songs 2\0" + terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
+          m_key(QByteArray("songs 2\0", 8) + terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
     {
     }
     QByteArray Key() const override { return m_key; }
@@ -60,24 +59,6 @@ private:
     const QChar* m_shown = nullptr;
 };
 
-/** A live walk giving the songs to sink, as a folder cache's Find gives them. */
-class LiveSongs final : public WalkVisitor {
-public:
-    LiveSongs(const SongTest& test, SongSink& sink) : m_test(test), m_sink(sink) {}
-    void FolderStarted(const QString& folder) override { m_sink.FolderStarted(folder); }
-    void Entry(const QString& folder, const DirEntry& entry) override
-    {
-        if (m_test.Passes(entry))
-            m_sink.Found(folder, JoinFolderBytes(folder, entry.name, entry.length));
-    }
-    void Pump() override { m_sink.Pump(); }
-    bool Cancelled() override { return m_sink.Cancelled(); }
-
-private:
-    const SongTest& m_test;
-    SongSink& m_sink;
-};
-
 } // namespace
 
 void FindSongs(const QString& folder, const SearchTerms& terms, bool subFolders,
@@ -87,10 +68,8 @@ void FindSongs(const QString& folder, const SearchTerms& terms, bool subFolders,
     const SongTest test(terms);
     SongSink sink(observer, cancel, matches);
     const WalkOptions options{subFolders, sameFileSystem};
-    if (cache) {
+    if (cache)
         cache->Find(folder, options, test, sink);
-        return;
-    }
-    LiveSongs live(test, sink);
-    WalkFolder(folder, options, live);
+    else
+        FindLive(folder, options, test, sink);
 }

@@ -1,6 +1,5 @@
 #include "search/foldercache.h"
 
-#include "core/pathbytes.h"
 #include "search/cachedwalk.h"
 #include "search/cachefile.h"
 #include "search/folderread.h"
@@ -23,8 +22,6 @@ struct Root {
     std::unique_ptr<CacheNode> node = std::make_unique<CacheNode>();
     std::uint64_t lastUse = 0; // when it was last walked (Impl::uses)
     QByteArray path;           // the path it was last walked by
-    QString text;              // the folder text it was last walked by
-    std::uint32_t textGeneration = 1; // counts the changes of text (CacheNode::textGeneration)
 };
 
 /** The key of a starting folder: its identity, so that every path to it shares one tree. */
@@ -138,9 +135,8 @@ const QString& FolderCache::File() const
 
 namespace {
 
-/** The root of folder (a folder whose look is st), made when new; null when the cache is live only. */
-std::shared_ptr<Root> rootFor(FolderCache::Impl& d, const QString& folder, const QByteArray& path,
-                              const struct stat& st)
+/** The root of the folder path (whose look is st), made when new; null when the cache is live only. */
+std::shared_ptr<Root> rootFor(FolderCache::Impl& d, const QByteArray& path, const struct stat& st)
 {
     std::lock_guard lock(d.mutex);
     d.loadOnce();
@@ -152,10 +148,6 @@ std::shared_ptr<Root> rootFor(FolderCache::Impl& d, const QString& folder, const
     if (slot->path != path) {
         slot->path = path;
         d.shared.dirty = true;
-    }
-    if (slot->text != folder) {
-        slot->text = folder;
-        ++slot->textGeneration; // the nodes' texts were formed from another one
     }
     slot->lastUse = ++d.uses + (std::uint64_t(1) << 32); // after all those read from the file
     return slot;
@@ -192,12 +184,12 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
 {
     QByteArray path;
     struct stat st {};
-    const std::shared_ptr<Root> root = lookAtStart(folder, path, st) ? rootFor(*d, folder, path, st) : nullptr;
+    const std::shared_ptr<Root> root = lookAtStart(folder, path, st) ? rootFor(*d, path, st) : nullptr;
     if (!root)
         return WalkFolder(folder, options, visitor); // nothing there to remember, or nowhere to keep it
     std::lock_guard lock(root->mutex);
     CachedWalk walk(d->shared, options, &visitor, nullptr, 0, nullptr);
-    return walk.Run(*root->node, folder, path, st, root->textGeneration);
+    return walk.Run(*root->node, folder, path, st);
 }
 
 bool FolderCache::Find(const QString& folder, const WalkOptions& options, const RememberedTest& test,
@@ -205,11 +197,9 @@ bool FolderCache::Find(const QString& folder, const WalkOptions& options, const 
 {
     QByteArray path;
     struct stat st {};
-    const std::shared_ptr<Root> root = lookAtStart(folder, path, st) ? rootFor(*d, folder, path, st) : nullptr;
-    if (!root) {
-        LiveFind live(test, found);
-        return WalkFolder(folder, options, live);
-    }
+    const std::shared_ptr<Root> root = lookAtStart(folder, path, st) ? rootFor(*d, path, st) : nullptr;
+    if (!root)
+        return FindLive(folder, options, test, found);
     std::uint32_t id = 0;
     {
         std::lock_guard lock(d->mutex);
@@ -217,7 +207,7 @@ bool FolderCache::Find(const QString& folder, const WalkOptions& options, const 
     }
     std::lock_guard lock(root->mutex);
     CachedWalk walk(d->shared, options, nullptr, &test, id, &found);
-    return walk.Run(*root->node, folder, path, st, root->textGeneration);
+    return walk.Run(*root->node, folder, path, st);
 }
 
 bool FolderCache::Save(QString* error)
@@ -284,6 +274,12 @@ void FolderCache::SetClockForTests(std::function<timespec()> clock)
     d->shared.clock = std::move(clock);
 }
 
+bool FindLive(const QString& folder, const WalkOptions& options, const RememberedTest& test, FoundVisitor& found)
+{
+    LiveFind live(test, found);
+    return WalkFolder(folder, options, live);
+}
+
 bool WalkFolderThrough(FolderCache* cache, const QString& folder, const WalkOptions& options,
                        WalkVisitor& visitor)
 {
@@ -321,10 +317,10 @@ void SetSharedFolderCache(bool on, const QString& file)
     }
     // A walk still running keeps its cache in memory until it ends; the file goes now.
     if (g_shared && !g_shared->File().isEmpty())
-        ::unlink(PathToBytes(g_shared->File()).constData());
+        RemoveCacheFile(g_shared->File());
     g_shared.reset();
     if (!file.isEmpty())
-        ::unlink(PathToBytes(file).constData());
+        RemoveCacheFile(file);
 }
 
 void SaveSharedFolderCache()

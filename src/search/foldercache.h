@@ -114,6 +114,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+/** What FolderCache::Find gives, by a live walk that tests every entry. */
+bool FindLive(const QString& folder, const WalkOptions& options, const RememberedTest& test, FoundVisitor& found);
+
 /** cache->Walk when there is a cache, else WalkFolder. */
 bool WalkFolderThrough(FolderCache* cache, const QString& folder, const WalkOptions& options,
                        WalkVisitor& visitor);

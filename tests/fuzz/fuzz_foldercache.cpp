@@ -8,8 +8,9 @@
 // else a payload, which is also tried behind a header made for it (so the
 // fuzzer reaches the steps past the checksum).
 
-#include "search/cachefile.h"
+#include "search/cacheformat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,7 +42,8 @@ bool holdsTogether(const CacheNode& root)
         }
         for (const CacheMemo& memo : n->memos) {
             for (std::size_t i = 0; i < memo.count; ++i) {
-                if (memo.passed[i] >= n->count || (i > 0 && memo.passed[i] <= memo.passed[i - 1]))
+                if (!std::binary_search(offsets.begin(), offsets.end(), memo.passed[i])
+                    || (i > 0 && memo.passed[i] <= memo.passed[i - 1]))
                     return false;
             }
         }

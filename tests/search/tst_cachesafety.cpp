@@ -9,6 +9,7 @@
 #include "search/foldercache.h"
 #include "search/folderwalker.h"
 #include "support/testfiles.h"
+#include "cachetestkit.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,73 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace {
-
-/** Every entry a walk gives, in order: folder|name, "/" after a folder. */
-struct Recorder final : WalkVisitor {
-    QStringList lines;
-    void Entry(const QString& folder, const DirEntry& entry) override
-    {
-        lines.append(folder + u'|' + PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length)))
-                     + (entry.isFolder ? u"/"_s : QString()));
-    }
-};
-
-/** Names ending in ".mp3", as a cache may remember them. */
-struct Mp3Test final : RememberedTest {
-    QByteArray Key() const override { return "ends in .mp3"; }
-    bool Passes(const DirEntry& entry) const override
-    {
-        return std::string_view(entry.name, entry.length).ends_with(".mp3");
-    }
-};
-
-struct Finds final : FoundVisitor {
-    QStringList lines;
-    void Found(const QString&, const QString& path) override { lines.append(path); }
-};
-
-QStringList walk(const QString& folder, FolderCache* cache)
-{
-    Recorder recorder;
-    WalkFolderThrough(cache, folder, {}, recorder);
-    return recorder.lines;
-}
-
-QStringList songs(const QString& folder, FolderCache& cache)
-{
-    Finds found;
-    cache.Find(folder, {}, Mp3Test(), found);
-    return found.lines;
-}
-
-QStringList liveSongs(const QString& folder)
-{
-    QStringList lines;
-    for (const QString& line : walk(folder, nullptr)) {
-        if (line.endsWith(u".mp3"_s))
-            lines.append(JoinFolder(line.section(u'|', 0, 0), line.section(u'|', 1)));
-    }
-    return lines;
-}
-
-QByteArray bytes(const QString& path)
-{
-    return PathToBytes(path);
-}
-
-/** The cache's clock an hour ahead: only looks decide. */
-void looksDecide(FolderCache& cache)
-{
-    cache.SetClockForTests([] {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        now.tv_sec += 3600;
-        return now;
-    });
-}
 
 void makeTree(const QString& root)
 {
@@ -100,9 +35,9 @@ void makeTree(const QString& root)
 void saveCacheOf(const QString& root, const QString& file)
 {
     FolderCache cache(file);
-    looksDecide(cache);
-    walk(root, &cache);
-    songs(root, cache);
+    stampsDecide(cache);
+    walk(root, {}, &cache);
+    walkSongs(root, {}, &cache);
     QString error;
     QVERIFY2(cache.Save(&error), qPrintable(error));
     QVERIFY(QFile::exists(file));
@@ -289,10 +224,10 @@ private Q_SLOTS:
         const QString file = folder + u"/folders.cache"_s;
         touch(root + u"/b/later.mp3"_s);
         FolderCache cache(file);
-        looksDecide(cache);
+        stampsDecide(cache);
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(walk(root, &cache), walk(root, nullptr));
-            QCOMPARE(songs(root, cache), liveSongs(root));
+            QCOMPARE(walk(root, {}, &cache), walk(root, {}, nullptr));
+            QCOMPARE(walkSongs(root, {}, &cache), walkSongs(root, {}, nullptr));
         }
         const FolderCache::Stats stats = cache.CurrentStats();
         QVERIFY(stats.live);
@@ -333,8 +268,8 @@ private Q_SLOTS:
         else
             QCOMPARE(ReadWholeFile(target), QByteArray("the user's own words"));
         FolderCache again(file);
-        looksDecide(again);
-        QCOMPARE(walk(root, &again), walk(root, nullptr));
+        stampsDecide(again);
+        QCOMPARE(walk(root, {}, &again), walk(root, {}, nullptr));
         QVERIFY(again.CurrentStats().loaded);
         QCOMPARE(again.CurrentStats().foldersRead, qint64(0));
     }
@@ -357,20 +292,20 @@ private Q_SLOTS:
         const QString file = tmp.filePath(u"folders.cache"_s);
         saveCacheOf(root, file);
         FolderCache cache(file);
-        looksDecide(cache);
-        QCOMPARE(songs(root, cache), liveSongs(root));
+        stampsDecide(cache);
+        QCOMPARE(walkSongs(root, {}, &cache), walkSongs(root, {}, nullptr));
         QVERIFY(cache.CurrentStats().loaded);
         const qint64 size = QFileInfo(file).size();
         QVERIFY(::truncate(bytes(file).constData(), keep < 0 ? size / 2 : keep) == 0);
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(songs(root, cache), liveSongs(root));
-            QCOMPARE(walk(root, &cache), walk(root, nullptr));
+            QCOMPARE(walkSongs(root, {}, &cache), walkSongs(root, {}, nullptr));
+            QCOMPARE(walk(root, {}, &cache), walk(root, {}, nullptr));
         }
         touch(root + u"/a/sub/added.mp3"_s);
-        QCOMPARE(songs(root, cache), liveSongs(root));
+        QCOMPARE(walkSongs(root, {}, &cache), walkSongs(root, {}, nullptr));
         QVERIFY(cache.Save());
         FolderCache again(file);
-        QCOMPARE(songs(root, again), liveSongs(root));
+        QCOMPARE(walkSongs(root, {}, &again), walkSongs(root, {}, nullptr));
         QVERIFY(again.CurrentStats().loaded);
     }
 
@@ -400,10 +335,10 @@ private Q_SLOTS:
                  qPrintable(why));
         QVERIFY2(first.mount(&why), qPrintable(why));
         FolderCache cache(tmp.filePath(u"cache/folders.cache"_s));
-        looksDecide(cache);
+        stampsDecide(cache);
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(walk(mountPoint, &cache), walk(mountPoint, nullptr));
-            QCOMPARE(songs(mountPoint, cache), liveSongs(mountPoint));
+            QCOMPARE(walk(mountPoint, {}, &cache), walk(mountPoint, {}, nullptr));
+            QCOMPARE(walkSongs(mountPoint, {}, &cache), walkSongs(mountPoint, {}, nullptr));
         }
         QVERIFY(cache.Save());
         QVERIFY(first.unmount());
@@ -413,13 +348,13 @@ private Q_SLOTS:
         else
             QVERIFY2(first.add(change == u"top" ? u"added song.mp3"_s : u"Album/added song.mp3"_s, &why), qPrintable(why));
         QVERIFY2(now->mount(&why), qPrintable(why));
-        const QStringList live = walk(mountPoint, nullptr);
+        const QStringList live = walk(mountPoint, {}, nullptr);
         QVERIFY(live.join(u'\n').contains(change == u"swap" ? u"two song.mp3"_s : u"added song.mp3"_s));
-        QCOMPARE(walk(mountPoint, &cache), live);
-        QCOMPARE(songs(mountPoint, cache), liveSongs(mountPoint));
+        QCOMPARE(walk(mountPoint, {}, &cache), live);
+        QCOMPARE(walkSongs(mountPoint, {}, &cache), walkSongs(mountPoint, {}, nullptr));
         FolderCache restarted(tmp.filePath(u"cache/folders.cache"_s)); // the next start of the program
-        QCOMPARE(songs(mountPoint, restarted), liveSongs(mountPoint));
-        QCOMPARE(walk(mountPoint, &restarted), live);
+        QCOMPARE(walkSongs(mountPoint, {}, &restarted), walkSongs(mountPoint, {}, nullptr));
+        QCOMPARE(walk(mountPoint, {}, &restarted), live);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "search/searchsession.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
+#include "cachetestkit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,90 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/** Every entry a walk gives, in order: folder|name, "/" after a folder. */
-struct Recorder final : WalkVisitor {
-    QStringList lines;
-    void Entry(const QString& folder, const DirEntry& entry) override
-    {
-        lines.append(folder + u'|' + PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length)))
-                     + (entry.isFolder ? u"/"_s : QString()));
-    }
-};
-
-/** The test a cache may remember per folder: names ending in ".mp3", or (by another key) holding an "o". */
-struct SongTest final : RememberedTest {
-    QByteArray key = "ends in .mp3";
-    mutable int tested = 0; // entries asked about
-    QByteArray Key() const override { return key; }
-    bool Passes(const DirEntry& entry) const override
-    {
-        ++tested;
-        const std::string_view name(entry.name, entry.length);
-        return key == "ends in .mp3" ? name.ends_with(".mp3") : name.find('o') != name.npos;
-    }
-};
-
-/** The paths of the entries that passed, in order. */
-struct Finds final : FoundVisitor {
-    QStringList lines;
-    void Found(const QString&, const QString& path) override { lines.append(path); }
-};
-
-/** The same from a live walk, as a cache's Find gives them. */
-struct LiveFound final : WalkVisitor {
-    const SongTest& test;
-    QStringList lines;
-    explicit LiveFound(const SongTest& t) : test(t) {}
-    void Entry(const QString& folder, const DirEntry& entry) override
-    {
-        if (test.Passes(entry))
-            lines.append(JoinFolder(folder, PathFromBytes(QByteArrayView(entry.name, qsizetype(entry.length)))));
-    }
-};
-
-QStringList walk(const QString& folder, WalkOptions options, FolderCache* cache)
-{
-    Recorder recorder;
-    WalkFolderThrough(cache, folder, options, recorder);
-    return recorder.lines;
-}
-
-QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* cache,
-                      const QByteArray& key = "ends in .mp3", int* tested = nullptr)
-{
-    SongTest test;
-    test.key = key;
-    QStringList lines;
-    if (cache) {
-        Finds found;
-        cache->Find(folder, options, test, found);
-        lines = found.lines;
-    } else {
-        LiveFound live(test);
-        WalkFolder(folder, options, live);
-        lines = live.lines;
-    }
-    if (tested)
-        *tested = test.tested;
-    return lines;
-}
-
-/** The cache's clock an hour ahead: no folder of the test is new to it, so only stamps decide. */
-void stampsDecide(FolderCache& cache)
-{
-    cache.SetClockForTests([] {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        now.tv_sec += 3600;
-        return now;
-    });
-}
-
-QByteArray bytes(const QString& path)
-{
-    return PathToBytes(path);
-}
 
 void removeAll(const QString& path)
 {
@@ -325,6 +242,89 @@ private Q_SLOTS:
                 QCOMPARE(walkSongs(tmp.path(), {}, &cache, test), walkSongs(tmp.path(), {}, nullptr, test));
         }
         QVERIFY(walkSongs(tmp.path(), {}, nullptr, "has an o") != walkSongs(tmp.path(), {}, nullptr));
+    }
+
+    void lastThreeTestsAreRemembered()
+    {
+        QTemporaryDir tmp;
+        makeTree(tmp.path());
+        FolderCache cache;
+        stampsDecide(cache);
+        const auto tested = [&](const QByteArray& key) {
+            int n = -1;
+            const QStringList live = walkSongs(tmp.path(), {}, nullptr, key);
+            if (walkSongs(tmp.path(), {}, &cache, key, &n) != live)
+                return -1;
+            return n;
+        };
+        for (const char* key : {"a", "b", "c"})
+            QVERIFY(tested(key) > 0);
+        QCOMPARE(tested("a"), 0); // remembered
+        QVERIFY(tested("d") > 0);  // the oldest used ("b") goes
+        QVERIFY(tested("b") > 0);
+        QCOMPARE(tested("a"), 0);
+        QCOMPARE(tested("d"), 0);
+    }
+
+    void stoppedWalkRemembersNoMatches()
+    {
+        // A walk stopped at its first match leaves its folder untested: the
+        // next walk with the same test must still give every match.
+        QTemporaryDir tmp;
+        makeTree(tmp.path());
+        for (int i = 0; i < 5; ++i)
+            touch(tmp.filePath(u"a/more %1.mp3"_s.arg(i)));
+        FolderCache cache;
+        stampsDecide(cache);
+        struct StopAtFirst final : FoundVisitor {
+            int found = 0;
+            void Found(const QString&, const QString&) override { ++found; }
+            bool Cancelled() override { return found > 0; }
+        };
+        SongTest test;
+        for (int i = 0; i < 3; ++i) {
+            StopAtFirst stop;
+            QVERIFY(!cache.Find(tmp.path(), {}, test, stop));
+            QCOMPARE(stop.found, 1);
+            QCOMPARE(walkSongs(tmp.path(), {}, &cache), walkSongs(tmp.path(), {}, nullptr));
+        }
+    }
+
+    void fileWrittenOnlyWhenSomethingChanged()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"tree"_s);
+        makeTree(root);
+        const QString file = tmp.filePath(u"cache/folders.cache"_s);
+        const auto inode = [&file] {
+            struct stat st {};
+            return ::stat(bytes(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        FolderCache cache(file);
+        stampsDecide(cache);
+        walkSongs(root, {}, &cache);
+        QVERIFY(cache.Save());
+        const ino_t first = inode();
+        QVERIFY(first != 0);
+        walkSongs(root, {}, &cache); // the same folders, the same test: nothing new
+        walk(root, {}, &cache);
+        QVERIFY(cache.Save());
+        QCOMPARE(inode(), first);
+        {
+            FolderCache restarted(file); // read, walked, nothing new: not written
+            stampsDecide(restarted);
+            QCOMPARE(walkSongs(root, {}, &restarted), walkSongs(root, {}, nullptr));
+            QVERIFY(restarted.Save());
+            QCOMPARE(inode(), first);
+        }
+        walkSongs(root, {}, &cache, "has an o"); // a new test: remembered, so written
+        QVERIFY(cache.Save());
+        QVERIFY(inode() != first);
+        const ino_t second = inode();
+        touch(root + u"/b/new.mp3"_s);
+        walk(root, {}, &cache);
+        QVERIFY(cache.Save());
+        QVERIFY(inode() != second);
     }
 
     void unmountedFolderShowsWhatLiesBeneath()
@@ -636,6 +636,22 @@ private Q_SLOTS:
         // Filling the cache, from it, and from it with the names' match keys.
         for (int i = 0; i < 3; ++i)
             QCOMPARE(search({root}, cache, false, {}, text).paths, live);
+    }
+
+    void searchTextsInTurnOnOneCache()
+    {
+        // Texts whose terms split differently, or differ by their case or a
+        // second term, each remembered apart: every search equals a live one.
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        for (const QString& name : {u"Quiet Bop.mp3"_s, u"qub o.mp3"_s, u"QUBO.mp3"_s, u"bo qu.mp3"_s, u"rock.mp3"_s})
+            touchPath(root + u"/sub/"_s + name);
+        auto cache = std::make_shared<FolderCache>();
+        stampsDecide(*cache);
+        for (int round = 0; round < 3; ++round) {
+            for (const QString& text : {u"qu+bo"_s, u"qub+o"_s, u"QU+BO"_s, u"qu"_s, u"qu+"_s, u"rock"_s, u"o"_s})
+                QCOMPARE(search({root}, cache, false, {}, text).paths, search({root}, nullptr, false, {}, text).paths);
+        }
     }
 
     void wholeComputerSearchKeepsTheDrivesOrder_data()
