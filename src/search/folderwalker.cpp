@@ -243,6 +243,13 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
             if (!WalkDeviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)
                 continue;
         }
+        if (options.skipped && !options.skipped->folders.empty()) {
+            struct stat st {};
+            const int looked = top.fd >= 0 ? ::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW)
+                                           : ::lstat(childPath.constData(), &st);
+            if (looked == 0 && options.skipped->Contains(st.st_dev, st.st_ino))
+                continue;
+        }
         QString child = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
         openFrame(std::move(child), std::move(childPath), raw.offset); // `top` is not used after this
     }

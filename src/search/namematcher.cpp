@@ -1,7 +1,10 @@
 #include "search/namematcher.h"
 
+#include "core/pathbytes.h"
+
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -144,20 +147,157 @@ SearchTerms SplitSearchTerms(const QString& searchText)
     return {lowered.left(plus), lowered.mid(plus + 1)};
 }
 
-NameMatcher::NameMatcher(const QString& firstTerm, const QString& secondTerm)
-    : m_first(MatchKey(firstTerm)), m_second(MatchKey(secondTerm)), m_first8(m_first.toUtf8()),
-      m_second8(m_second.toUtf8()), m_termsAscii(isAscii(m_first8) && isAscii(m_second8))
-{
-}
-
 namespace {
 
-/**
- * The last three characters, letter case ignored, are "mp3". No character
- * outside ASCII folds to 'm', 'p' or '3', so the bytes decide.
- */
-bool endsInMp3(const char* name, std::size_t length)
+/** The combining accents that AccentFold drops. */
+bool isCombiningAccent(char16_t c)
 {
+    return (c >= 0x0300 && c <= 0x036f) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff)
+           || (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe20 && c <= 0xfe2f);
+}
+
+/** Letters (case folded) that carry their mark in themselves, with their base letters. */
+const char16_t* baseLetters(char16_t c)
+{
+    switch (c) {
+    case 0x00f8: return u"o";  // ø
+    case 0x00e6: return u"ae"; // æ
+    case 0x0153: return u"oe"; // œ
+    case 0x0142: return u"l";  // ł
+    case 0x0111: return u"d";  // đ
+    case 0x00f0: return u"d";  // ð
+    case 0x00fe: return u"th"; // þ
+    case 0x0127: return u"h";  // ħ
+    case 0x0167: return u"t";  // ŧ
+    case 0x0140: return u"l";  // ŀ
+    case 0x0131: return u"i";  // ı
+    default: return nullptr;
+    }
+}
+
+/** text decomposed and folded fully; with dropAccents, its accents dropped too (AccentFold). */
+QString foldText(const QString& text, bool dropAccents)
+{
+    QString latin = text;
+    for (QChar& c : latin) {
+        if (c.unicode() >= 0xdc80 && c.unicode() <= 0xdcff) // a byte that is not UTF-8
+            c = QChar(char16_t(c.unicode() - 0xdc00));
+    }
+    const QString folded = latin.normalized(QString::NormalizationForm_D).toCaseFolded();
+    QString out;
+    out.reserve(folded.size());
+    for (const QChar ch : folded) {
+        const char16_t c = ch.unicode();
+        if (const char16_t* to = fullFolding(c)) {
+            out.append(QString::fromUtf16(to));
+            continue;
+        }
+        if (dropAccents) {
+            if (isCombiningAccent(c))
+                continue;
+            if (const char16_t* base = baseLetters(c)) {
+                out.append(QString::fromUtf16(base));
+                continue;
+            }
+        }
+        out.append(ch);
+    }
+    return out;
+}
+
+/** Each character's AccentFold when it is ASCII (empty for an accent), by code point; null when it is not. */
+struct FoldTable {
+    static constexpr char32_t kLatinAdditional = 0x1e00; // U+1E00 to U+1EFF follow U+0000 to U+07FF
+    std::array<const char*, 0x800 + 0x100> fold {};
+    std::string texts; // where fold points into
+
+    FoldTable()
+    {
+        std::vector<std::pair<char32_t, std::size_t>> at;
+        const auto add = [&](char32_t c) {
+            const QString f = AccentFold(QString::fromUcs4(&c, 1));
+            for (const QChar ch : f)
+                if (ch.unicode() >= 0x80)
+                    return;
+            at.emplace_back(c, texts.size());
+            texts.append(f.toStdString());
+            texts.push_back('\0');
+        };
+        for (char32_t c = 0x80; c < 0x800; ++c)
+            add(c);
+        for (char32_t c = kLatinAdditional; c < kLatinAdditional + 0x100; ++c)
+            add(c);
+        for (const auto& [c, offset] : at)
+            fold[c < 0x800 ? c : 0x800 + (c - kLatinAdditional)] = texts.data() + offset;
+    }
+    const char* of(char32_t c) const
+    {
+        if (c < 0x800)
+            return fold[c];
+        if (c >= kLatinAdditional && c < kLatinAdditional + 0x100)
+            return fold[0x800 + (c - kLatinAdditional)];
+        return nullptr;
+    }
+};
+
+const FoldTable& foldTable()
+{
+    static const FoldTable table;
+    return table;
+}
+
+bool contains(const std::string& hay, const QByteArray& needle)
+{
+    return contains(hay.data(), hay.size(), needle);
+}
+
+} // namespace
+
+QString AccentFold(const QString& text)
+{
+    return foldText(text, true);
+}
+
+bool HasAccents(const QString& text)
+{
+    return foldText(text, true) != foldText(text, false);
+}
+
+bool AsciiFoldBytes(const char* name, std::size_t length, std::string& out)
+{
+    out.clear();
+    const FoldTable& table = foldTable();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(kLower[b]));
+            continue;
+        }
+        const auto continuation = [&](std::size_t k) { return k < length && (bytes[k] & 0xc0) == 0x80; };
+        char32_t c = 0;
+        if (b >= 0xc2 && b <= 0xdf && continuation(i + 1)) {
+            c = char32_t((b & 0x1f) << 6 | (bytes[i + 1] & 0x3f));
+            i += 1;
+        } else if (b == 0xe1 && i + 1 < length && bytes[i + 1] >= 0xb8 && bytes[i + 1] <= 0xbb && continuation(i + 2)) {
+            c = char32_t(0x1000 | (bytes[i + 1] & 0x3f) << 6 | (bytes[i + 2] & 0x3f));
+            i += 2;
+        } else if (b >= 0xe0 && b <= 0xf4) {
+            return false; // another character of three or four bytes, or not UTF-8: AccentFold tells
+        } else {
+            c = b; // a byte that is not UTF-8 counts as its Latin-1 letter
+        }
+        const char* f = table.of(c);
+        if (!f)
+            return false;
+        out.append(f);
+    }
+    return true;
+}
+
+bool EndsInMp3(const char* name, std::size_t length)
+{
+    // No character outside ASCII folds to 'm', 'p' or '3', so the bytes decide.
     if (length < 3)
         return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(name);
@@ -165,46 +305,27 @@ bool endsInMp3(const char* name, std::size_t length)
            && bytes[length - 1] == '3';
 }
 
-} // namespace
-
-bool NameMatcher::Matches(const char* name, std::size_t length) const
+NameMatcher::NameMatcher(const QString& firstTerm, const QString& secondTerm, bool foldAccents)
 {
-    if (!endsInMp3(name, length))
-        return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(name);
-
-    // A plain ASCII name is its own key once lower-cased.
-    bool ascii = true;
-    char small[256];
-    std::string large;
-    char* lowered = small;
-    if (length > sizeof small) {
-        large.resize(length);
-        lowered = large.data();
+    const QString typed[2] = {firstTerm, secondTerm};
+    for (int i = 0; i < 2; ++i) {
+        Term& t = m_terms[i];
+        t.folded = foldAccents && !HasAccents(typed[i]);
+        t.text = t.folded ? AccentFold(typed[i]) : MatchKey(typed[i]);
+        t.utf8 = t.text.toUtf8();
+        t.ascii = isAscii(t.utf8);
+        if (!t.utf8.isEmpty())
+            (t.folded ? m_anyFold : m_anyKey) = true;
     }
-    for (std::size_t i = 0; i < length; ++i) {
-        ascii = ascii && !(bytes[i] & 0x80);
-        lowered[i] = static_cast<char>(kLower[bytes[i]]);
-    }
-    if (ascii)
-        return contains(lowered, length, m_first8) && contains(lowered, length, m_second8);
-    if (m_termsAscii) {
-        thread_local std::string keyBytes;
-        if (AsciiTermBytes(name, length, keyBytes))
-            return contains(keyBytes.data(), keyBytes.size(), m_first8)
-                   && contains(keyBytes.data(), keyBytes.size(), m_second8);
-    }
-    return matchesKeys(name, length);
 }
 
-bool NameMatcher::Matches(const char* name, std::size_t length, const char* key,
-                          std::size_t keyLength) const
+bool NameMatcher::Matches(const char* name, std::size_t length, unsigned covered) const
 {
-    if (!key || !m_termsAscii)
-        return Matches(name, length);
-    if (!endsInMp3(name, length))
+    if (!EndsInMp3(name, length))
         return false;
-    return contains(key, keyLength, m_first8) && contains(key, keyLength, m_second8);
+    if ((covered & kBothTerms) == kBothTerms)
+        return true;
+    return ((TermsIn(name, length) | covered) & kBothTerms) == kBothTerms;
 }
 
 bool NameMatcher::Matches(const QString& name) const
@@ -213,8 +334,49 @@ bool NameMatcher::Matches(const QString& name) const
     return Matches(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
-bool NameMatcher::matchesKeys(const char* name, std::size_t length) const
+unsigned NameMatcher::TermsIn(const char* name, std::size_t length) const
 {
-    const QString key = MatchKey(QString::fromUtf8(name, static_cast<qsizetype>(length)));
-    return key.contains(m_first) && key.contains(m_second);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name);
+    unsigned found = 0;
+    for (int i = 0; i < 2; ++i)
+        if (m_terms[i].utf8.isEmpty())
+            found |= 1u << i;
+    if (found == kBothTerms)
+        return found;
+
+    // A plain ASCII name is its own key and its own fold once lower-cased.
+    bool ascii = true;
+    thread_local std::string lowered;
+    lowered.resize(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        ascii = ascii && !(bytes[i] & 0x80);
+        lowered[i] = static_cast<char>(kLower[bytes[i]]);
+    }
+    if (ascii) {
+        for (int i = 0; i < 2; ++i)
+            if (contains(lowered, m_terms[i].utf8))
+                found |= 1u << i;
+        return found;
+    }
+
+    // Each form of the name is made at most once, and only when a term needs it.
+    thread_local std::string fold8;
+    thread_local std::string key8;
+    if (m_anyFold) {
+        if (!AsciiFoldBytes(name, length, fold8))
+            fold8 = AccentFold(PathFromBytes(QByteArrayView(name, qsizetype(length)))).toStdString();
+    }
+    if (m_anyKey) {
+        bool termsAscii = true;
+        for (const Term& t : m_terms)
+            termsAscii = termsAscii && (t.folded || t.ascii);
+        if (!termsAscii || !AsciiTermBytes(name, length, key8))
+            key8 = MatchKey(QString::fromUtf8(name, static_cast<qsizetype>(length))).toStdString();
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Term& t = m_terms[i];
+        if (!(found & (1u << i)) && contains(t.folded ? fold8 : key8, t.utf8))
+            found |= 1u << i;
+    }
+    return found;
 }

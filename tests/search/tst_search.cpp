@@ -467,11 +467,11 @@ private Q_SLOTS:
                  u"Sorry - There was no matches to zzz\r\n\r\nPlease try again with different text."_s);
         QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::None);
 
-        // 300 elements, every one searched (repeats are not removed).
+        // 300 elements naming one folder: walked once, its song listed once.
         state.SearchText = u"one"_s;
         state.FolderList = QStringList(300, a.path()).join(u'*');
         QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::Found);
-        QCOMPARE(state.ResultCount, 300);
+        QCOMPARE(state.ResultCount, 1);
     }
 
     void emptyElementIsTheRoot()
