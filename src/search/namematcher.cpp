@@ -3,6 +3,9 @@
 #include "core/pathbytes.h"
 
 #include <array>
+#include <memory>
+#include <mutex>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -205,44 +208,57 @@ QString foldText(const QString& text, bool dropAccents)
     return out;
 }
 
-/** Each character's AccentFold when it is ASCII (empty for an accent), by code point; null when it is not. */
-struct FoldTable {
-    static constexpr char32_t kLatinAdditional = 0x1e00; // U+1E00 to U+1EFF follow U+0000 to U+07FF
-    std::array<const char*, 0x800 + 0x100> fold {};
-    std::string texts; // where fold points into
+/**
+ * Each character's AccentFold (UTF-8) where it may be joined to its
+ * neighbours' as it is: it holds no mark that stays and may change places
+ * with another (only such marks' order does NFD change). Made a block of 128
+ * characters at a time, as names need them.
+ */
+class FoldTable {
+public:
+    struct Fold {
+        std::uint8_t length = kUnknown; // kUnknown: only AccentFold of the whole name can tell
+        char text[7] {};
+    };
+    static constexpr std::uint8_t kUnknown = 0xff;
 
-    FoldTable()
+    /** c: a character of the Basic Multilingual Plane. */
+    const Fold& of(char32_t c)
     {
-        std::vector<std::pair<char32_t, std::size_t>> at;
-        const auto add = [&](char32_t c) {
+        Block& block = m_blocks[c >> 7];
+        std::call_once(block.once, [&block, base = c & ~char32_t(127)] { fill(block, base); });
+        return block.folds[c & 127];
+    }
+
+private:
+    struct Block {
+        std::once_flag once;
+        std::unique_ptr<Fold[]> folds;
+    };
+    static void fill(Block& block, char32_t base)
+    {
+        block.folds = std::make_unique<Fold[]>(128);
+        for (char32_t i = 0; i < 128; ++i) {
+            const char32_t c = base + i;
+            if (c >= 0xd800 && c <= 0xdfff)
+                continue;
             const QString f = AccentFold(QString::fromUcs4(&c, 1));
+            const QByteArray utf8 = f.toUtf8();
+            bool joins = utf8.size() <= qsizetype(sizeof(Fold::text));
             for (const QChar ch : f)
-                if (ch.unicode() >= 0x80)
-                    return;
-            at.emplace_back(c, texts.size());
-            texts.append(f.toStdString());
-            texts.push_back('\0');
-        };
-        for (char32_t c = 0x80; c < 0x800; ++c)
-            add(c);
-        for (char32_t c = kLatinAdditional; c < kLatinAdditional + 0x100; ++c)
-            add(c);
-        for (const auto& [c, offset] : at)
-            fold[c < 0x800 ? c : 0x800 + (c - kLatinAdditional)] = texts.data() + offset;
+                joins = joins && ch.combiningClass() == 0;
+            if (!joins)
+                continue;
+            block.folds[i].length = std::uint8_t(utf8.size());
+            std::memcpy(block.folds[i].text, utf8.constData(), std::size_t(utf8.size()));
+        }
     }
-    const char* of(char32_t c) const
-    {
-        if (c < 0x800)
-            return fold[c];
-        if (c >= kLatinAdditional && c < kLatinAdditional + 0x100)
-            return fold[0x800 + (c - kLatinAdditional)];
-        return nullptr;
-    }
+    std::array<Block, 0x10000 / 128> m_blocks;
 };
 
-const FoldTable& foldTable()
+FoldTable& foldTable()
 {
-    static const FoldTable table;
+    static FoldTable table;
     return table;
 }
 
@@ -263,34 +279,38 @@ bool HasAccents(const QString& text)
     return foldText(text, true) != foldText(text, false);
 }
 
-bool AsciiFoldBytes(const char* name, std::size_t length, std::string& out)
+bool FastFoldBytes(const char* name, std::size_t length, std::string& out)
 {
     out.clear();
-    const FoldTable& table = foldTable();
+    FoldTable& table = foldTable();
     const auto* bytes = reinterpret_cast<const unsigned char*>(name);
+    const auto continuation = [&](std::size_t k) { return k < length && (bytes[k] & 0xc0) == 0x80; };
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char b = bytes[i];
         if (b < 0x80) {
             out.push_back(static_cast<char>(kLower[b]));
             continue;
         }
-        const auto continuation = [&](std::size_t k) { return k < length && (bytes[k] & 0xc0) == 0x80; };
         char32_t c = 0;
         if (b >= 0xc2 && b <= 0xdf && continuation(i + 1)) {
             c = char32_t((b & 0x1f) << 6 | (bytes[i + 1] & 0x3f));
             i += 1;
-        } else if (b == 0xe1 && i + 1 < length && bytes[i + 1] >= 0xb8 && bytes[i + 1] <= 0xbb && continuation(i + 2)) {
-            c = char32_t(0x1000 | (bytes[i + 1] & 0x3f) << 6 | (bytes[i + 2] & 0x3f));
+        } else if (b >= 0xe0 && b <= 0xef) {
+            // Three bytes: not overlong (E0 A0..BF), not a surrogate (ED 80..9F).
+            if (!continuation(i + 1) || !continuation(i + 2) || (b == 0xe0 && bytes[i + 1] < 0xa0)
+                || (b == 0xed && bytes[i + 1] > 0x9f))
+                return false;
+            c = char32_t((b & 0x0f) << 12 | (bytes[i + 1] & 0x3f) << 6 | (bytes[i + 2] & 0x3f));
             i += 2;
-        } else if (b >= 0xe0 && b <= 0xf4) {
-            return false; // another character of three or four bytes, or not UTF-8: AccentFold tells
+        } else if (b >= 0xf0 && b <= 0xf4) {
+            return false; // beyond the Basic Multilingual Plane, or not UTF-8: AccentFold tells
         } else {
             c = b; // a byte that is not UTF-8 counts as its Latin-1 letter
         }
-        const char* f = table.of(c);
-        if (!f)
+        const FoldTable::Fold& f = table.of(c);
+        if (f.length == FoldTable::kUnknown)
             return false;
-        out.append(f);
+        out.append(f.text, f.length);
     }
     return true;
 }
@@ -344,6 +364,17 @@ unsigned NameMatcher::TermsIn(const char* name, std::size_t length) const
     if (found == kBothTerms)
         return found;
 
+    // Every term in the fold: one pass makes it (a plain ASCII name is its own fold once lower-cased).
+    thread_local std::string fold8;
+    if (!m_anyKey) {
+        if (!FastFoldBytes(name, length, fold8))
+            fold8 = AccentFold(PathFromBytes(QByteArrayView(name, qsizetype(length)))).toStdString();
+        for (int i = 0; i < 2; ++i)
+            if (contains(fold8, m_terms[i].utf8))
+                found |= 1u << i;
+        return found;
+    }
+
     // A plain ASCII name is its own key and its own fold once lower-cased.
     bool ascii = true;
     thread_local std::string lowered;
@@ -360,10 +391,9 @@ unsigned NameMatcher::TermsIn(const char* name, std::size_t length) const
     }
 
     // Each form of the name is made at most once, and only when a term needs it.
-    thread_local std::string fold8;
     thread_local std::string key8;
     if (m_anyFold) {
-        if (!AsciiFoldBytes(name, length, fold8))
+        if (!FastFoldBytes(name, length, fold8))
             fold8 = AccentFold(PathFromBytes(QByteArrayView(name, qsizetype(length)))).toStdString();
     }
     if (m_anyKey) {

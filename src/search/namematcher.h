@@ -85,12 +85,13 @@ QString AccentFold(const QString& text);
 bool HasAccents(const QString& text);
 
 /**
- * AccentFold of a name's raw bytes, byte-wise, when it is plain ASCII: each
- * character is one whose fold is ASCII (Latin letters with their accents,
- * combining accents, bytes that are not UTF-8). Returns false, leaving out
- * unfinished, when another character makes only AccentFold able to tell.
+ * AccentFold of a name's raw bytes (UTF-8), made byte-wise from each
+ * character's own fold, for names whose characters all allow it (any of the
+ * Basic Multilingual Plane but those holding marks that stay, which NFD may
+ * reorder; bytes that are not UTF-8 as their Latin-1 letters). Returns false,
+ * leaving out unfinished, where only AccentFold of the whole name can tell.
  */
-bool AsciiFoldBytes(const char* name, std::size_t length, std::string& out);
+bool FastFoldBytes(const char* name, std::size_t length, std::string& out);
 
 /** The terms of a search text: lower-cased, split at the first "+". */
 struct SearchTerms {

@@ -184,7 +184,7 @@ private Q_SLOTS:
 
     void byteWiseFoldIsTheFold()
     {
-        // Where AsciiFoldBytes answers, it gives AccentFold's text exactly.
+        // Where FastFoldBytes answers, it gives AccentFold's text exactly.
         std::string out;
         QList<char32_t> wrong;
         for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
@@ -192,19 +192,19 @@ private Q_SLOTS:
                 continue;
             const QString text = QString::fromUcs4(&c, 1);
             const QByteArray utf8 = text.toUtf8();
-            if (AsciiFoldBytes(utf8.constData(), std::size_t(utf8.size()), out)
+            if (FastFoldBytes(utf8.constData(), std::size_t(utf8.size()), out)
                 && QString::fromStdString(out) != AccentFold(text))
                 wrong.append(c);
         }
         for (int b = 0x80; b <= 0xff; ++b) { // bytes that are not UTF-8 on their own
             const char byte = char(b);
-            if (AsciiFoldBytes(&byte, 1, out)
+            if (FastFoldBytes(&byte, 1, out)
                 && QString::fromStdString(out) != AccentFold(PathFromBytes(QByteArrayView(&byte, 1))))
                 wrong.append(char32_t(b));
         }
         QCOMPARE(wrong, QList<char32_t>());
         const char name[] = "Bjo\xcc\x88rk \xc3\x86r\xc3\xb8";
-        QVERIFY(AsciiFoldBytes(name, sizeof name - 1, out));
+        QVERIFY(FastFoldBytes(name, sizeof name - 1, out));
         QCOMPARE(QByteArray::fromStdString(out), QByteArray("bjork aero"));
     }
 
