@@ -8,6 +8,8 @@
 #include "search/foldercache.h"
 #include "search/namematcher.h"
 #include "search/searchsession.h"
+#include "cachetestkit.h"
+#include "support/everycharacter.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -98,15 +100,14 @@ void makeLayout(const QString& music)
     }
 }
 
-/** A clock an hour ahead: every folder is old enough for its names to be reused. */
-void settle(FolderCache& cache)
+/** The cached search of text with choices lists what a live walk lists. */
+void sameAsLive(const QString& text, const QString& music, Choices choices, std::shared_ptr<FolderCache> cache)
 {
-    cache.SetClockForTests([] {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        now.tv_sec += 3600;
-        return now;
-    });
+    const SearchOutcome live = search(text, {music}, choices);
+    const SearchOutcome cached = search(text, {music}, choices, std::move(cache));
+    QVERIFY2(cached.paths == live.paths, qPrintable(u"%1 fold %2 folders %3 whole %4"_s.arg(text).arg(choices.fold)
+                                                        .arg(choices.folders).arg(choices.whole)));
+    QCOMPARE(cached.count, live.count);
 }
 
 } // namespace
@@ -187,15 +188,11 @@ private Q_SLOTS:
         // Where FastFoldBytes answers, it gives AccentFold's text exactly.
         std::string out;
         QList<char32_t> wrong;
-        for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
-            if (c >= 0xd800 && c <= 0xdfff)
-                continue;
-            const QString text = QString::fromUcs4(&c, 1);
-            const QByteArray utf8 = text.toUtf8();
+        ForEveryCharacter([&](char32_t c, const QString& text, const QByteArray& utf8) {
             if (FastFoldBytes(utf8.constData(), std::size_t(utf8.size()), out)
                 && QString::fromStdString(out) != AccentFold(text))
                 wrong.append(c);
-        }
+        });
         for (int b = 0x80; b <= 0xff; ++b) { // bytes that are not UTF-8 on their own
             const char byte = char(b);
             if (FastFoldBytes(&byte, 1, out)
@@ -264,12 +261,9 @@ private Q_SLOTS:
 
         // Through the folder cache: the first walk reads, the second reuses; both list the same.
         auto cache = std::make_shared<FolderCache>();
-        settle(*cache);
-        for (int round = 0; round < 2; ++round) {
-            const SearchOutcome cached = search(text, {music}, choices, cache);
-            QCOMPARE(cached.paths, live.paths);
-            QCOMPARE(cached.count, live.count);
-        }
+        stampsDecide(*cache);
+        for (int round = 0; round < 2; ++round)
+            sameAsLive(text, music, choices, cache);
         QVERIFY(cache->CurrentStats().foldersReused > 0);
     }
 
@@ -280,7 +274,7 @@ private Q_SLOTS:
         makeLayout(music);
         touch(music + u"/Queen/Björk Queen duet.mp3"_s);
         auto cache = std::make_shared<FolderCache>();
-        settle(*cache);
+        stampsDecide(*cache);
         struct Step {
             QString text;
             Choices choices;
@@ -292,14 +286,8 @@ private Q_SLOTS:
             {u"queen"_s, {true, false}},  {u"queen+innuendo"_s, {true, true}}, {u"queen"_s, {true, true}},
         };
         for (int pass = 0; pass < 2; ++pass) {
-            for (const Step& step : steps) {
-                const SearchOutcome live = search(step.text, {music}, step.choices);
-                const SearchOutcome cached = search(step.text, {music}, step.choices, cache);
-                QVERIFY2(cached.paths == live.paths,
-                         qPrintable(step.text + u' ' + QString::number(step.choices.fold)
-                                    + QString::number(step.choices.folders) + QString::number(step.choices.whole)));
-                QCOMPARE(cached.count, live.count);
-            }
+            for (const Step& step : steps)
+                sameAsLive(step.text, music, step.choices, cache);
         }
         QVERIFY(cache->CurrentStats().foldersReused > 0);
     }
@@ -311,7 +299,7 @@ private Q_SLOTS:
         const QString music = tmp.path() + u"/Music"_s;
         makeLayout(music);
         auto cache = std::make_shared<FolderCache>();
-        settle(*cache);
+        stampsDecide(*cache);
         for (const bool whole : {false, true}) {
             const Choices choices{true, true, whole};
             QCOMPARE(search(u"queen+innuendo"_s, {music}, choices, cache).count, whole ? 1 : 2);
