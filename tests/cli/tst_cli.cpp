@@ -113,6 +113,45 @@ private Q_SLOTS:
         QCOMPARE(second.out.count(u'\n'), 3);
     }
 
+    void findMatchesByItsFlagsAlone_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found"); // below the searched folder
+        const QStringList both = {u"Queen/Innuendo/01 Innuendo.mp3"_s, u"Queen/Innuendo/02 Björk cover.mp3"_s};
+        QTest::newRow("accents ignored") << QStringList() << u"bjork"_s << QStringList{both.last()};
+        QTest::newRow("--exact-accents") << QStringList{u"--exact-accents"_s} << u"bjork"_s << QStringList();
+        QTest::newRow("with its accent") << QStringList{u"--exact-accents"_s} << u"björk"_s << QStringList{both.last()};
+        QTest::newRow("folder names not matched") << QStringList() << u"queen"_s << QStringList();
+        QTest::newRow("--folders") << QStringList{u"--folders"_s} << u"queen+innuendo"_s << both;
+        QTest::newRow("never the searched folder's name") << QStringList{u"--folders"_s} << u"music"_s << QStringList();
+    }
+    void findMatchesByItsFlagsAlone()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"music"_s);
+        touchPath(root + u"/Queen/Innuendo/01 Innuendo.mp3"_s);
+        touchPath(root + u"/Queen/Innuendo/02 Björk cover.mp3"_s);
+        // Settings the desktop program would take: the command line does not read them.
+        QVERIFY(QDir().mkpath(tmp.filePath(u"home"_s)));
+        writeBytes(tmp.filePath(u"home/Settings.ini"_s), "[Settings]\r\nFoldAccents=0\r\nMatchFolders=1\r\n");
+        const QByteArray oldHome = qgetenv("SONGHOUND_HOME");
+        qputenv("SONGHOUND_HOME", tmp.filePath(u"home"_s).toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("SONGHOUND_HOME", oldHome); });
+
+        const CliRun run = runCli(QStringList{u"find"_s, u"--no-cache"_s} + options + QStringList{text, root});
+        QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        QStringList expected;
+        for (const QString& path : found)
+            expected << root + u'/' + path;
+        QCOMPARE(lines, expected);
+        QCOMPARE(run.code, found.isEmpty() ? 1 : 0);
+    }
+
     void findReportsMissingFoldersAndSearchesTheOthers()
     {
         QTemporaryDir tmp;
