@@ -2,13 +2,14 @@
 // search session the program uses: each round runs every variant once, in
 // turn, so a slower moment of the machine falls on all of them alike.
 //
-//   bench_search_match TREE TEXT RUNS
+//   bench_search_match TREE TEXT RUNS [VARIANT]
 //
 // The variants: live walks with both choices off, with folder names, with
 // accents folded; repeat searches through a warm cache (in memory) with
 // accents as typed, folded, and with folder names. Every cached result is
 // checked against the live walk with the same choices. Prints "key value"
-// lines (milliseconds; medians, minima and maxima).
+// lines (milliseconds; medians, minima and maxima). With VARIANT, only that
+// one runs (for a profiler).
 
 #include "core/cancelflag.h"
 #include "core/seams.h"
@@ -68,8 +69,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_search_match TREE TEXT RUNS\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: bench_search_match TREE TEXT RUNS [VARIANT]\n");
         return 2;
     }
     const QString tree = QString::fromLocal8Bit(argv[1]);
@@ -83,6 +84,8 @@ int main(int argc, char* argv[])
         {"cached_fold", true, false, true, nullptr, {}, {}},
         {"cached_folders", false, true, true, nullptr, {}, {}},
     };
+    if (argc == 5)
+        std::erase_if(variants, [only = std::string(argv[4])](const Variant& v) { return v.name != only; });
     double ms = 0;
     std::map<std::pair<bool, bool>, QStringList> live;
     for (Variant& v : variants) {
