@@ -5,9 +5,14 @@ set -euo pipefail
 
 # xvfb, openbox, x11-utils: the window tests run the windows under a real X server and window manager.
 SH_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev fonts-dejavu-core desktop-file-utils xvfb openbox x11-utils)
+SH_PACKAGES+=(libxcb1-dev)  # the window tests wait for the window manager through libxcb
 # packaging checks: the AppStream and menu entry validators, the manual pages' renderers,
 # the shells whose completion is tested, dpkg-shlibdeps for `cpack -G DEB`.
 SH_PACKAGES+=(appstream desktop-file-utils man-db groff-base zsh fish dpkg-dev)
+SH_PACKAGES+=(vlc-bin vlc-plugin-base mpv)  # test oracles: the players read the playlists the program writes
+SH_PACKAGES+=(libglib2.0-dev shared-mime-info)  # GIO's headers: a file goes to its default player by its exact bytes
+SH_PACKAGES+=(dbus weston qt6-wayland)  # the late-tray test's session bus; the Wayland test's headless compositor
+SH_PACKAGES+=(ffmpeg python3-mutagen libtag1-dev)  # test oracles: what players read back from an edited tag (ffprobe, mutagen, TagLib)
 
 sh_missing_packages() {
   local missing=()
@@ -19,7 +24,7 @@ sh_missing_packages() {
 
 SH_PACKAGES+=(fusefat dosfstools mtools)  # the folder cache tests: a FAT image mounted through FUSE, changed by mtools
 
-# Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check.
+# Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check (README.md).
 sh_install_packages() {
   if [ "${SONGHOUND_SKIP_PACKAGES:-0}" = 1 ]; then return 0; fi
   if ! command -v dpkg-query >/dev/null 2>&1; then
@@ -40,9 +45,34 @@ sh_install_packages() {
     fi
   fi
   echo "Installing: $missing"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  sh_apt_get $sudo update -qq
   # shellcheck disable=SC2086
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+  sh_apt_get $sudo install -y -qq --no-install-recommends $missing
+}
+
+# sh_apt_get [sudo] ARGS...: apt-get ARGS, waiting while another apt (unattended
+# upgrades on a fresh machine) holds the package manager's locks, up to
+# SONGHOUND_APT_LOCK_WAIT seconds (600 by default). apt-get waits for the dpkg
+# lock itself (DPkg::Lock::Timeout); the lists and archives locks it gives up on
+# at once, so it is asked again while its only complaint is a held lock.
+sh_apt_get() {
+  local sudo=()
+  if [ "${1:-}" = sudo ]; then sudo=(sudo); shift; fi
+  local limit=${SONGHOUND_APT_LOCK_WAIT:-600} start=$SECONDS status errors
+  errors=$(mktemp)
+  while :; do
+    status=0
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o "DPkg::Lock::Timeout=$limit" "$@" 2> "$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$errors" \
+      || [ $((SECONDS - start)) -ge "$limit" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    echo "Waiting for another package manager to finish ($(grep -m1 "Could not get lock" "$errors"))" >&2
+    sleep 5
+  done
 }
 
 # sh_build <build-dir> [cmake options...]: configure (quick when nothing changed), then build.

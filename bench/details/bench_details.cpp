@@ -2,7 +2,7 @@
 // fills the Results list, without the window) against a plain loop that opens
 // each file, reads its first 4096 and last 128 bytes and closes it; and,
 // where TagLib is installed, against TagLib reading the same files' audio
-// properties and ID3v1 tag.
+// properties and the genre a player shows (ID3v2 first, then ID3v1).
 //
 //   bench_details FOLDER [ROUNDS]
 
@@ -103,10 +103,15 @@ void taglibLoop(const std::vector<QByteArray>& names)
         TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
         if (const auto* p = file.audioProperties())
             g_sink += p->lengthInSeconds();
-        if (TagLib::ID3v1::Tag* t = file.ID3v1Tag())
-            g_sink += t->genre().size();
+        g_sink += file.tag()->genre().size(); // ID3v2 first, then ID3v1, as our Genre cell
         g_sink += file.length();
     }
+}
+
+QString taglibGenre(const QByteArray& name)
+{
+    TagLib::MPEG::File file(name.constData(), true, TagLib::AudioProperties::Fast);
+    return QString::fromStdWString(file.tag()->genre().toWString());
 }
 
 int taglibSeconds(const QByteArray& name)
@@ -162,6 +167,8 @@ int main(int argc, char* argv[])
     int unknown = 0;
     int disagree = 0;
     int disagreeCounted = 0;
+    int genresAgree = 0;
+    int withGenre = 0;
     QStringList uncounted; // files timed without a frame walk
     std::vector<QByteArray> uncountedNames;
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -175,6 +182,9 @@ int main(int argc, char* argv[])
             uncountedNames.push_back(names[size_t(i)]);
         }
 #ifdef SONGHOUND_BENCH_TAGLIB
+        const QString genre = SongDetails(files[i]).genre;
+        withGenre += !genre.isEmpty();
+        genresAgree += genre == taglibGenre(names[size_t(i)]);
         if (std::abs(info.seconds() - taglibSeconds(names[size_t(i)])) > 1) {
             ++disagree;
             disagreeCounted += info.lengthSource == MpegLengthSource::FrameWalk;
@@ -193,7 +203,7 @@ int main(int argc, char* argv[])
         {"plain loop: POSIX `open`, `read` 4096, `pread` last 128, `close`", [&] { plainPosixLoop(names); }},
         {"details through the three calls `SizeText`, `LengthText`, `GenreText`", [&] { detailsLoop(files); }},
 #ifdef SONGHOUND_BENCH_TAGLIB
-        {"TagLib `MPEG::File` (Fast read style): length and ID3v1 genre", [&] { taglibLoop(names); }},
+        {"TagLib `MPEG::File` (Fast read style): length and genre (ID3v2, else ID3v1)", [&] { taglibLoop(names); }},
 #endif
     };
     for (Loop& loop : loops)
@@ -227,6 +237,8 @@ int main(int argc, char* argv[])
         out << ' ' << kinds[int(source)] << ' ' << count << ',';
     out << " \"Error\" " << errors << ", \"Unknown\" " << unknown << '\n';
 #ifdef SONGHOUND_BENCH_TAGLIB
+    out << "- the Genre cell is TagLib's genre on " << genresAgree << " of " << files.size() << " files (" << withGenre
+        << " with a genre)\n";
     out << "- TagLib (Accurate) and we differ by more than 1 s on " << disagree << " files, "
         << disagreeCounted << " of them VBR files without a header, which TagLib times by the first frame's bit rate\n";
 #endif

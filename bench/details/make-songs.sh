@@ -28,28 +28,12 @@ if [ ! -f "$src/g-vbr-noheader.mp3" ]; then
   lame --quiet -V 4 -t "${tags[@]}" --id3v1-only "$src/music.wav" "$src/g-vbr-noheader.mp3"
 fi
 
-keep=262144
-# sparse_copy SRC DST: first and last $keep bytes of SRC, a hole between.
-sparse_copy() {
-  local size
-  size=$(stat -c %s "$1")
-  head -c "$keep" "$1" > "$2"
-  truncate -s "$size" "$2"
-  tail -c "$keep" "$1" | dd of="$2" bs=65536 seek=$((size - keep)) oflag=seek_bytes conv=notrunc status=none
-}
-
-# Per 100 files: 35 a, 20 b, 20 c, 10 d, 10 e, 4 f, 1 g.
-kinds=()
-for k in $(seq 35); do kinds+=(a-cbr128-info); done
-for k in $(seq 20); do kinds+=(b-cbr320-info); done
-for k in $(seq 20); do kinds+=(c-vbr-xing); done
-for k in $(seq 10); do kinds+=(d-cover-art); done
-for k in $(seq 10); do kinds+=(e-cbr-noinfo); done
-for k in $(seq 4); do kinds+=(f-mpeg2); done
-kinds+=(g-vbr-noheader)
-for i in $(seq 0 3000); do
-  kind=${kinds[$((i % 100))]}
-  dst=$(printf '%s/song%04d-%s.mp3' "$out" "$i" "$kind")
-  if [ "$kind" = g-vbr-noheader ]; then cp "$src/$kind.mp3" "$dst"; else sparse_copy "$src/$kind.mp3" "$dst"; fi
-done
-echo "made $(ls "$out" | wc -l) files in $out ($(du -sh "$out" | cut -f1) on disk)"
+# Per 100 files: 35 a, 20 b, 20 c, 10 d, 10 e, 4 f, 1 g. Every file of the kinds
+# a to f carries an ID3v2 tag as today's taggers write it (v2.3 or v2.4, UTF-16
+# title, a TCON in one of its forms before or after the picture) with 0.5 to
+# 5 MB of cover art; e and g keep their ID3v1 tag only. Most copies keep the
+# first and last 256 KiB of their audio with a hole of the right size between,
+# and the picture's data is a hole too: every read the benchmarked loops make
+# lands on real bytes, but for TagLib's, which reads the picture (zeros). g is
+# a full copy.
+python3 bench/details/tagged_copies.py "$src" "$out"

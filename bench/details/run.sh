@@ -27,18 +27,21 @@ import sys, datetime
 result, machine, rounds = sys.argv[1], sys.argv[2], sys.argv[3]
 lines = [
     "<!-- details:begin -->",
-    "## Song details: Length, Size and Genre of 3001 files (issue 3)",
+    "## Song details: Length, Size and Genre of 3001 files with cover art",
     "",
     f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; median of {rounds} rounds, "
     "each loop warmed up once; warm page cache, one thread). "
     f"{datetime.date.today().isoformat()}, {machine}, Release build; 2 cores shared with other work, all loops on the same one.",
     "",
     "The songs: 3001 files of 3 to 3⅓ minutes made with LAME 3.100, per 100 files 35 CBR 128 kbit/s "
-    "with Info, ID3v2 and ID3v1; 20 CBR 320 kbit/s the same; 20 VBR (`-V 2`) with Xing; 10 with a "
-    "60 KB cover picture in ID3v2; 10 CBR 160 kbit/s without Info, ID3v1 only; 4 MPEG-2 22.05 kHz; "
-    "1 VBR without any VBR header (its 2 MB are read to count the frames). Most copies keep the first "
-    "and last 256 KiB of their song with a hole of the right size between, so every read of the "
-    "timed loops lands on real bytes.",
+    "with Info; 20 CBR 320 kbit/s the same; 20 VBR (`-V 2`) with Xing; 10 CBR 192 kbit/s; 4 MPEG-2 "
+    "22.05 kHz; all of these with an ID3v2 tag as today's taggers write it (v2.3 or v2.4, UTF-16 title, "
+    "TCON as (17), Rock, (17)Rock, 17, (9) or free text, before or after the picture, 1 KiB or 1 MiB of "
+    "padding) holding 0.5 to 5 MB of cover art; 10 CBR 160 kbit/s without Info, ID3v1 only; "
+    "1 VBR without any VBR header, ID3v1 only (its 2 MB are read to count the frames). Most copies keep "
+    "the first and last 256 KiB of their audio with a hole of the right size between, and the picture's "
+    "data is a hole: every read of the timed loops lands on real bytes but TagLib's, which reads the "
+    "pictures (as zeros from the page cache).",
     "",
     result.rstrip("\n"),
     "<!-- details:end -->",

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include "app/unixsocket.h"
 
@@ -21,7 +23,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr QByteArrayView kShowRequest = "show\n";
+constexpr QByteArrayView kTokenLine = "activation-token ";
 constexpr int kWaitMs = 2000;
+constexpr qsizetype kMaxTokenLength = 512;
+
+/** True for a token the desktop may have given: printable ASCII without spaces, not too long. */
+bool isToken(QByteArrayView token)
+{
+    if (token.isEmpty() || token.size() > kMaxTokenLength)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
 
 QString userName()
 {
@@ -65,6 +77,26 @@ bool isPrivateFolder(const QString& path)
 
 #endif
 } // namespace
+
+QByteArray SingleInstance::ShowRequest(const QByteArray& activationToken)
+{
+    if (!isToken(activationToken))
+        return kShowRequest.toByteArray();
+    return kTokenLine.toByteArray() + activationToken + '\n' + kShowRequest.toByteArray();
+}
+
+QString SingleInstance::ActivationTokenOf(QByteArrayView lead)
+{
+    // The last line before the request counts; anything else is ignored.
+    const qsizetype at = lead.lastIndexOf(kTokenLine);
+    if (at < 0 || (at > 0 && lead[at - 1] != '\n'))
+        return QString();
+    QByteArrayView token = lead.sliced(at + kTokenLine.size());
+    if (!token.endsWith('\n'))
+        return QString();
+    token.chop(1);
+    return isToken(token) ? QString::fromLatin1(token) : QString();
+}
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
     : QObject(parent), m_key(KeyFor(dataFolder))
@@ -123,14 +155,16 @@ bool SingleInstance::Claim()
         return true; // no private place for the socket: the program runs on its own
 
     const StartLock lock(m_key + u".lock"_s, kWaitMs); // two starts at the same moment take turns
-    if (AskLocalProgram(m_key, kShowRequest, kWaitMs) == AskResult::Asked)
+    // The desktop's token for this start lets the running program's window come to the front.
+    if (AskLocalProgram(m_key, ShowRequest(qgetenv("XDG_ACTIVATION_TOKEN")), kWaitMs) == AskResult::Asked)
         return false;
     // Nobody there, a socket left by a program that crashed, or another
     // user's program (only root could have put it there): the name is taken over.
     ::unlink(QFile::encodeName(m_key).constData());
     m_listener = LocalListener::Listen(m_key, kShowRequest.toByteArray(), this);
     if (m_listener) // when even this fails, the program runs on its own
-        connect(m_listener, &LocalListener::messageReceived, this, &SingleInstance::showRequested);
+        connect(m_listener, &LocalListener::messageReceived, this,
+                [this](const QByteArray& lead) { Q_EMIT showRequested(ActivationTokenOf(lead)); });
     return true;
 }
 #else
@@ -152,7 +186,7 @@ bool SingleInstance::Claim()
     QLocalSocket socket;
     socket.connectToServer(m_key);
     if (socket.waitForConnected(kWaitMs)) {
-        socket.write(kShowRequest.data(), kShowRequest.size());
+        socket.write(ShowRequest(qgetenv("XDG_ACTIVATION_TOKEN")));
         socket.waitForBytesWritten(kWaitMs);
         socket.disconnectFromServer();
         return false;
@@ -171,8 +205,9 @@ void SingleInstance::acceptConnection()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains(kShowRequest))
-                Q_EMIT showRequested();
+            const QByteArray received = socket->readAll();
+            if (const qsizetype at = received.indexOf(kShowRequest); at >= 0)
+                Q_EMIT showRequested(ActivationTokenOf(QByteArrayView(received).first(at)));
         });
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
@@ -42,9 +44,20 @@ public:
     /** The full path of the socket while it listens; empty otherwise. */
     QString ServerPath() const;
 
+    /**
+     * What a later start sends: the request to show, after the activation
+     * token the desktop gave that start (XDG_ACTIVATION_TOKEN) when it has one.
+     */
+    static QByteArray ShowRequest(const QByteArray& activationToken);
+    /** The activation token in what came before a request to show; empty when there is none. */
+    static QString ActivationTokenOf(QByteArrayView lead);
+
 Q_SIGNALS:
-    /** A later start asked for the main window. */
-    void showRequested();
+    /**
+     * A later start asked for the main window, with the desktop's token for
+     * bringing a window to the front (Wayland) when that start had one.
+     */
+    void showRequested(const QString& activationToken);
 
 private:
     void acceptConnection(); // of Qt's local server (not on Unix)

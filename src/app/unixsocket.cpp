@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kBacklog = 50;
+constexpr qsizetype kMaxLead = 4096;
 
 /** address for the socket at path; false when the path is too long for one. */
 bool addressOf(const QString& path, sockaddr_un* address)
@@ -112,11 +113,13 @@ private:
             break;
         }
         for (qsizetype at; (at = m_received.indexOf(m_message)) >= 0;) {
+            const QByteArray lead = m_received.left(at);
             m_received.remove(0, at + m_message.size());
-            Q_EMIT m_listener->messageReceived();
+            Q_EMIT m_listener->messageReceived(lead);
         }
-        // Only the start of a message can still be waiting for its end.
-        if (m_received.size() >= m_message.size())
+        // What came before a message goes with it, up to a bound; past that
+        // only the start of a message can still be waiting for its end.
+        if (m_received.size() > kMaxLead)
             m_received = m_received.right(m_message.size() - 1);
         if (ended) {
             m_notifier->setEnabled(false);

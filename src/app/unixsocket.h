@@ -48,8 +48,8 @@ AskResult AskLocalProgram(const QString& path, QByteArrayView message, int waitM
 /**
  * A Unix socket listening at a path, for programs of this user only (others'
  * connections are closed at once). Emits messageReceived each time one of
- * them has sent the message it was made for. Removes its socket file when
- * destroyed.
+ * them has sent the message it was made for, with what that connection sent
+ * before it (up to 4 KiB). Removes its socket file when destroyed.
  */
 class LocalListener : public QObject
 {
@@ -65,7 +65,7 @@ public:
     QString Path() const { return m_path; }
 
 Q_SIGNALS:
-    void messageReceived();
+    void messageReceived(const QByteArray& lead);
 
 private:
     LocalListener(int fd, const QString& path, const QByteArray& message, QObject* parent);

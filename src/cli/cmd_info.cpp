@@ -6,6 +6,7 @@
 #include "core/savefile.h"
 #include "mp3/clsmp3time.h"
 #include "mp3/fileinfo.h"
+#include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
 #include "results/songdetails.h"
 
@@ -49,6 +50,8 @@ int CmdInfo(const QStringList& args, CliIo& io)
             PrintTagFields(tag, io.out);
         else
             io.out << "ID3v1:  none\n";
+        if (const std::optional<Id3v2Tag> v2 = ReadId3v2Tag(path))
+            PrintId3v2Fields(*v2, io.out);
     }
     return code;
 }

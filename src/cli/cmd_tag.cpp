@@ -5,8 +5,11 @@
 #include "core/pathbytes.h"
 #include "cli/tagfields.h"
 #include "mp3/latin1.h"
+#include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
-
+#include "mp3/songtags.h"
+#include "mp3/tagedit.h"
+#include "mp3/tagsave.h"
 
 #include <algorithm>
 #include <array>
@@ -127,38 +130,44 @@ int CmdTag(const QStringList& args, CliIo& io)
         return CliExit::kBadInput;
     }
 
-    // Start from the tag the file has, so that the fields not given stay as they are.
-    TagInfo tag;
-    tag.Genre = kNoGenre;
-    const bool hadTag = ReadTag(path, tag);
-    const std::optional<quint8> track = hadTag ? CommentTrack(tag.Comment) : std::nullopt;
-    if (track)
+    // Start from the fields the file shows, so that those not given stay as they are.
+    const SongTags read = ReadSongTags(path);
+    const bool hasV2 = read.v2.has_value();
+    if (read.v1 && CommentTrack(read.v1->Comment))
         fields[kComment].width = TagLayout::kComment - 2; // ID3v1.1 keeps its track number
 
     for (const TagField& f : fields) {
         if (!f.value)
             continue;
+        // With an ID3v2 tag the whole text goes there; only the ID3v1 copy is cut.
+        const char* tagName = hasV2 ? " in the ID3v1 tag" : "";
         if (!IsLatin1Text(*f.value))
             io.err << "songhound-cli: characters of the " << f.name
-                   << " without a Latin-1 form are written as '?'\n";
+                   << " without a Latin-1 form are written as '?'" << tagName << "\n";
         if (TextToLatin1(*f.value).size() > f.width)
-            io.err << "songhound-cli: the " << f.name << " is cut to " << f.width << " characters\n";
+            io.err << "songhound-cli: the " << f.name << " is cut to " << f.width << " characters" << tagName
+                   << "\n";
     }
-    const auto pick = [&](int k, const QString& old) { return fields[k].value.value_or(old); };
-    QString comment = pick(kComment, tag.Comment);
-    if (track && fields[kComment].value)
-        comment = CommentWithTrack(comment, *track);
+    ShownFields typed = FieldsAsShown(read);
+    typed.title = fields[kTitle].value.value_or(typed.title);
+    typed.artist = fields[kArtist].value.value_or(typed.artist);
+    typed.album = fields[kAlbum].value.value_or(typed.album);
+    typed.year = fields[kYear].value.value_or(typed.year);
+    typed.comment = fields[kComment].value.value_or(typed.comment);
     if (genre)
-        tag.Genre = *genre;
-    if (!WriteTag(path, pick(kArtist, tag.Artist), pick(kTitle, tag.Title), pick(kAlbum, tag.Album),
-                  comment, pick(kYear, tag.Year), tag.Genre)) {
+        typed.genre = ExtendedGenreName(*genre); // no genre (255) removes the ID3v2 genre too
+    const TagSavePlan plan = PlanTagSave(read, typed, genre);
+    const TagSaveResult saved = SaveSongTags(path, plan.id3v1, plan.edit);
+    if (!saved.ok()) {
         io.err << "songhound-cli: cannot write the tag of ";
         PutPath(io.err, path);
-        io.err << " (the file is read-only or cannot be written)\n";
+        io.err << ": " << saved.reason << "; the file is unchanged\n";
         return CliExit::kBadInput;
     }
     TagInfo written;
     if (ReadTag(path, written))
         PrintTagFields(written, io.out);
+    if (const std::optional<Id3v2Tag> v2 = ReadId3v2Tag(path))
+        PrintId3v2Fields(*v2, io.out);
     return CliExit::kOk;
 }

@@ -1,5 +1,6 @@
 #include "cli/tagfields.h"
 
+#include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
 
 #include <QTextStream>
@@ -30,5 +31,34 @@ void PrintTagFields(const TagInfo& tag, QTextStream& out)
     out << "ID3v1 genre:  " << tag.Genre;
     if (const QString name = GenreName(tag.Genre); !name.isEmpty())
         out << " (" << name << ')';
+    out << '\n';
+}
+
+namespace {
+
+QString Printable(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    }
+    return text;
+}
+
+} // namespace
+
+void PrintId3v2Fields(const Id3v2Tag& tag, QTextStream& out)
+{
+    out << "ID3v2 version:  " << tag.VersionText() << '\n';
+    out << "ID3v2 title:  " << Printable(tag.title) << '\n';
+    out << "ID3v2 artist:  " << Printable(tag.artist) << '\n';
+    out << "ID3v2 album:  " << Printable(tag.album) << '\n';
+    out << "ID3v2 year:  " << Printable(tag.year) << '\n';
+    out << "ID3v2 comment:  " << Printable(tag.comment) << '\n';
+    out << "ID3v2 track:  " << Printable(tag.track) << '\n';
+    const QString stored = Printable(QString(tag.genre).replace(QChar(u'\0'), u"; "_s));
+    out << "ID3v2 genre:  " << stored;
+    if (const QString shown = GenreFromTcon(tag.genre); shown != stored && !shown.isEmpty())
+        out << " (" << Printable(shown) << ')';
     out << '\n';
 }

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QList>
+#include <QStringDecoder>
 
 #include <utility>
 
@@ -38,9 +39,21 @@ QList<Line> splitLines(const QByteArray& data)
     return lines;
 }
 
+/**
+ * The text of bytes of a line, a U+FEFF at its start kept (QString::fromUtf8
+ * drops it): a name or value written with one reads back with it.
+ */
+QString textOf(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
+/** Names match trimmed alike on both sides (blanks as QString::trimmed sees them), in any case. */
 bool sameName(const QByteArray& raw, const QString& name)
 {
-    return QString::fromUtf8(raw.trimmed()).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+    return textOf(raw).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 /** The section name of a "[name]" line, or false when the line is none. */
@@ -126,8 +139,7 @@ QString ReadIniValue(const QString& file, const QString& section, const QString&
     if (f.key < 0)
         return def;
     const QByteArray& body = lines[f.key].body;
-    const QByteArray raw = body.mid(body.indexOf('=') + 1).trimmed();
-    return QString::fromUtf8(raw);
+    return textOf(body.mid(body.indexOf('=') + 1).trimmed());
 }
 
 bool WriteIniValue(const QString& file, const QString& section, const QString& key,

@@ -4,8 +4,9 @@
 
 /**
  * INI files in the Windows profile format: "[Section]" lines, then "Key=Value"
- * lines. Section and key names match without regard to letter case; only the
- * first of duplicate sections is searched and the first of duplicate keys wins.
+ * lines. Section and key names match without regard to letter case or to the
+ * blanks around them (as QString::trimmed sees blanks); only the first of
+ * duplicate sections is searched and the first of duplicate keys wins.
  * Lines starting with ';' or '#' are comments. Files are UTF-8, with or without
  * a byte-order mark (a rewrite keeps it); readers accept CR LF, LF and CR line
  * ends.

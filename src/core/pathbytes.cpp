@@ -1,5 +1,6 @@
 #include "core/pathbytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 
@@ -14,9 +15,18 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
 
-bool isEscape(char16_t c)
+bool isEscapeUnit(char16_t c)
 {
     return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+/**
+ * True when path[i] stands for a byte: a lone low surrogate of that range, not
+ * the second half of a character beyond U+FFFF (U+1F480 ends in U+DC80).
+ */
+bool isEscape(QStringView path, qsizetype i)
+{
+    return isEscapeUnit(path.at(i).unicode()) && !(i > 0 && path.at(i - 1).isHighSurrogate());
 }
 
 /** Length of the valid UTF-8 sequence at s[i], or 0 when it is not one. */
@@ -52,7 +62,8 @@ qsizetype validSequence(const unsigned char* s, qsizetype i, qsizetype n, char32
 
 QString PathFromBytes(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8())
+    // QString::fromUtf8 would drop a byte-order mark at the start: a name may begin with one.
+    if (bytes.isValidUtf8() && !bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes);
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
@@ -78,17 +89,17 @@ QString PathFromBytes(QByteArrayView bytes)
 QByteArray PathToBytes(QStringView path)
 {
     qsizetype i = 0;
-    while (i < path.size() && !isEscape(path.at(i).unicode()))
+    while (i < path.size() && !isEscape(path, i))
         ++i;
     if (i == path.size())
         return path.toUtf8();
     QByteArray out = path.left(i).toUtf8();
     while (i < path.size()) {
         qsizetype j = i;
-        while (j < path.size() && isEscape(path.at(j).unicode()))
+        while (j < path.size() && isEscape(path, j))
             out.append(char(path.at(j++).unicode() - kEscapeBase));
         i = j;
-        while (j < path.size() && !isEscape(path.at(j).unicode()))
+        while (j < path.size() && !isEscape(path, j))
             ++j;
         out += path.mid(i, j - i).toUtf8();
         i = j;
@@ -99,8 +110,9 @@ QByteArray PathToBytes(QStringView path)
 QString ShownPath(QStringView path)
 {
     QString shown = path.toString();
-    for (QChar& c : shown) {
-        if (isEscape(c.unicode()))
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QChar& c = shown[i];
+        if (isEscape(path, i))
             c = QChar::ReplacementCharacter;
         else if (c == u'\r')
             c = QChar(0x240D);
@@ -219,10 +231,19 @@ QByteArray PercentEncodedPath(const QString& path)
 
 QByteArray FileUrlBytes(const QString& path)
 {
+    // A URL names an absolute path: a relative one is taken from the current
+    // folder, as opening it would (its bytes kept, nothing cleaned away). A
+    // name beginning with ':' is relative too (QDir takes it for a resource).
 #ifdef Q_OS_WIN
-    const QByteArray encoded = PercentEncodedPath(QString(path).replace(u'\\', u'/'));
+    const bool relative = QDir::isRelativePath(path) || path.startsWith(u':');
 #else
-    const QByteArray encoded = PercentEncodedPath(path); // a backslash is part of a name here
+    const bool relative = !path.startsWith(u'/');
+#endif
+    const QString absolute = relative ? QDir::currentPath() + u'/' + path : path;
+#ifdef Q_OS_WIN
+    const QByteArray encoded = PercentEncodedPath(QString(absolute).replace(u'\\', u'/'));
+#else
+    const QByteArray encoded = PercentEncodedPath(absolute); // a backslash is part of a name here
 #endif
     // "/music" gives file:///music; "C:/Music" gives file:///C:/Music.
     return (encoded.startsWith('/') ? QByteArray("file://") : QByteArray("file:///")) + encoded;

@@ -60,7 +60,10 @@ QStringList FolderEntryNames(const QString& folder, EntryKind kind);
 
 /** The path's bytes with every byte but unreserved ones and '/' percent-encoded. */
 QByteArray PercentEncodedPath(const QString& path);
-/** The file:// URL of an absolute path, built from its bytes ("file:///a/D%E9j%E0.mp3"). */
+/**
+ * The file:// URL of a path, built from its bytes ("file:///a/D%E9j%E0.mp3");
+ * a relative path is the one of that name in the current folder.
+ */
 QByteArray FileUrlBytes(const QString& path);
 /** The same as a QUrl (for drags and the shell). */
 QUrl FileUrlOf(const QString& path);

@@ -1,21 +1,28 @@
 #include "core/savefile.h"
 
 #include "core/largeblocks.h"
+#include "core/pathbytes.h"
 #include "core/writefault.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QList>
+#include <QHash>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
+#endif
 #elif defined(Q_OS_WIN)
 #include <io.h>
 #endif
@@ -76,9 +83,13 @@ bool flushAndSync(QSaveFile& file, QString* reason)
 {
     // After a short write (the last bytes that fitted) the next one names the reason.
     for (qint64 left = file.bytesToWrite(); left > 0; left = file.bytesToWrite()) {
+        errno = 0;
         file.flush();
         if (file.bytesToWrite() >= left) {
+            const int flushErrno = errno;
             *reason = file.errorString();
+            if ((reason->isEmpty() || *reason == u"Unknown error") && flushErrno != 0)
+                *reason = QString::fromLocal8Bit(std::strerror(flushErrno));
             return false;
         }
     }
@@ -155,14 +166,22 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
         device.finish();
         reason = device.errorString();
     } else {
+        errno = 0;
         written = write(file);
+        const int writeErrno = errno;
         reason = file.errorString();
         if (!written && file.error() != QFileDevice::NoError) {
-            // A failed write leaves only "Unknown error" behind; the commit,
-            // which drops the temporary file after any write error, names it.
+            // A failed write may leave only "Unknown error" behind; the commit,
+            // which drops the temporary file after any write error, may name it.
             file.commit();
+            reason = file.errorString();
+        }
+        // QSaveFile keeps a failed write's reason to itself: the system's word for it then.
+        if (!written && (reason.isEmpty() || reason == u"Unknown error") && writeErrno != 0)
+            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+        if (!written && file.error() != QFileDevice::NoError) {
             if (error)
-                *error = file.errorString();
+                *error = reason;
             return false;
         }
     }
@@ -191,6 +210,205 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
         return false;
     }
     return true;
+}
+
+namespace {
+
+#ifdef Q_OS_UNIX
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+#ifdef Q_OS_LINUX
+/** Copies the extended attributes of from to to; those the system refuses to set are left out. */
+void CopyExtendedAttributes(int from, int to)
+{
+    const ssize_t length = ::flistxattr(from, nullptr, 0);
+    if (length <= 0)
+        return;
+    QByteArray names(length, '\0');
+    if (::flistxattr(from, names.data(), size_t(names.size())) != length)
+        return;
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t size = ::fgetxattr(from, name.constData(), nullptr, 0);
+        if (size < 0)
+            continue;
+        QByteArray value(size, '\0');
+        if (::fgetxattr(from, name.constData(), value.data(), size_t(value.size())) == size)
+            ::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0);
+    }
+}
+#endif
+
+/** Writes straight to a descriptor; a failed write keeps the system's reason. */
+class DescriptorDevice final : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(length - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                setErrorString(SystemReason(n < 0 ? errno : ENOSPC));
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    int m_fd;
+};
+
+#ifdef O_TMPFILE
+/**
+ * Gives the unnamed file open as fd the name name. A file of that name is one
+ * a killed save left behind (or a save of the same file running beside this
+ * one, whose rename then fails and is reported): it is replaced.
+ */
+bool linkTemporary(int fd, const QByteArray& name)
+{
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+        ::unlink(name.constData());
+    }
+    return false;
+}
+#endif
+
+/** Closes a descriptor and removes a temporary file unless kept. */
+struct TemporaryFile {
+    int fd = -1;
+    QByteArray name;
+    bool keep = false;
+    ~TemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!keep && !name.isEmpty())
+            ::unlink(name.constData());
+    }
+};
+#endif
+
+} // namespace
+
+bool ReplaceFileKeepingAttributes(const QString& path, const std::function<bool(QIODevice&)>& write,
+                                  QString* error)
+{
+#ifdef Q_OS_UNIX
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const WriteFault fault = takeFault();
+    char real[PATH_MAX];
+    if (!::realpath(PathToBytes(path).constData(), real))
+        return fail(SystemReason(errno));
+    const int old = ::open(real, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (old < 0)
+        return fail(SystemReason(errno));
+    struct stat st {};
+    const bool plain = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode);
+    if (!plain) {
+        ::close(old);
+        return fail(SystemReason(EINVAL));
+    }
+    TemporaryFile temp;
+    QByteArray name(real);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = name.left(std::max<qsizetype>(slash, 1));
+    const QByteArray pattern = name.left(slash + 1) + ".songhound-XXXXXX"; // fits beside the longest name
+#ifdef O_TMPFILE
+    // The name an unnamed temporary file takes just before its rename: one per
+    // file, so that a save killed in that instant leaves at most one behind,
+    // which the next save of the file takes over.
+    const QByteArray linkName = name.left(slash + 1) + ".songhound-"
+                                + QByteArray::number(qHash(name.mid(slash + 1), size_t(0)), 16).rightJustified(16, '0').right(16);
+#endif
+#ifdef O_TMPFILE
+    // A file without a name until it is whole: a kill while writing leaves nothing behind.
+    temp.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+#endif
+    if (temp.fd < 0) {
+        temp.name = pattern;
+        temp.fd = ::mkstemp(temp.name.data());
+    }
+    if (temp.fd < 0) {
+        const int e = errno;
+        temp.name.clear();
+        ::close(old);
+        return fail(SystemReason(e));
+    }
+    // Owner first: a change of owner clears the set-id bits that the mode then sets again.
+    if (::fchown(temp.fd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(temp.fd, uid_t(-1), st.st_gid);
+    (void)::fchmod(temp.fd, st.st_mode & 07777);
+#ifdef Q_OS_LINUX
+    CopyExtendedAttributes(old, temp.fd);
+#endif
+    ::close(old);
+
+    DescriptorDevice file(temp.fd);
+    if (fault.kind == WriteFaultKind::WriteError || fault.kind == WriteFaultKind::DiskFull) {
+        FaultyDevice device(file, fault.afterBytes, fault.kind == WriteFaultKind::DiskFull ? ENOSPC : EIO);
+        write(device);
+        device.finish();
+        return fail(device.errorString());
+    }
+    if (!write(file))
+        return fail(file.errorString().isEmpty() ? SystemReason(EIO) : file.errorString());
+    file.close();
+    int synced;
+    do {
+        synced = ::fsync(temp.fd);
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0 && errno != EINVAL && errno != EROFS)
+        return fail(SystemReason(errno));
+    if (fault.kind == WriteFaultKind::Interrupted)
+        return fail(u"The write was interrupted before the file was replaced."_s);
+    const int anonymous = temp.name.isEmpty() ? temp.fd : -1;
+    if (anonymous < 0) {
+        if (::close(temp.fd) != 0) {
+            temp.fd = -1;
+            return fail(SystemReason(errno));
+        }
+        temp.fd = -1;
+    }
+#ifdef O_TMPFILE
+    if (temp.name.isEmpty()) {
+        if (!linkTemporary(anonymous, linkName))
+            return fail(SystemReason(errno));
+        temp.name = linkName;
+    }
+#endif
+    if (::rename(temp.name.constData(), real) != 0)
+        return fail(SystemReason(errno));
+    temp.keep = true;
+    // The new name on the disk too.
+    if (const int dir = ::open(folder.constData(), O_RDONLY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+#else
+    return WriteFileAtomically(path, write, error);
+#endif
 }
 
 namespace {

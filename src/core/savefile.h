@@ -27,6 +27,21 @@ class QIODevice;
                                        QString* error = nullptr);
 
 /**
+ * Replaces the existing plain file at path (a byte path, pathbytes.h; a
+ * symbolic link's target is replaced, the link kept) with what write puts in
+ * a temporary file beside it, then syncs and renames it over the file: a
+ * kill at any moment leaves the old file or the new one, never a torn one.
+ * The new file keeps the old one's mode, owner and group (as far as the
+ * system lets this user set them) and its extended attributes. False with
+ * the system's reason in error ("No space left on device") on any failure;
+ * the old file is then untouched. A file with other hard links would lose
+ * them: callers that must keep those rewrite such a file in place.
+ */
+[[nodiscard]] bool ReplaceFileKeepingAttributes(const QString& path,
+                                                const std::function<bool(QIODevice&)>& write,
+                                                QString* error = nullptr);
+
+/**
  * Reads a whole file; empty when it is missing or unreadable (ok tells which).
  * Only a plain file is read: a folder, a named pipe or a device is unreadable
  * here, and opening one never blocks.

@@ -199,12 +199,21 @@ void FavoriteLines::ClearSongs()
     m_bytes.clear();
 }
 
+bool FavoriteLines::PlayersMisreadSome() const
+{
+    for (qsizetype i = 0; i < Count(); ++i) {
+        if (PlayersMisreadLine(Line(i)))
+            return true;
+    }
+    return false;
+}
+
 bool FavoriteLines::SameSongs(const FavoriteLines& other) const
 {
     if (Count() != other.Count())
         return false;
     for (qsizetype i = 0; i < Count(); ++i) {
-        if (Line(i) != other.Line(i))
+        if (Line(i) != other.Line(i) && PlayerSafeLine(Line(i)) != PlayerSafeLine(other.Line(i)))
             return false;
         const Song& a = m_songs.at(i);
         const Song& b = other.m_songs.at(i);
@@ -227,9 +236,18 @@ QByteArray FavoriteLines::Content(const QList<QByteArray>& header, const QList<Q
             const QByteArrayView lead = bytes(song.lead, song.leadLength);
             forEachLine(lead, [&](qsizetype s, qsizetype e) { appendLine(out, lead.sliced(s, e - s)); });
         }
-        appendLine(out, bytes(song.line, song.lineLength));
+        const QByteArrayView line = bytes(song.line, song.lineLength);
+        if (PlayersMisreadLine(line))
+            appendLine(out, PlayerSafeLine(line)); // stored by hand or by an older version
+        else
+            appendLine(out, line);
     }
     for (const QByteArray& line : tail)
         appendLine(out, line);
+    // A first line beginning with the bytes of a byte-order mark gets a mark
+    // before it: readers (this one and players) take that one away, not the
+    // line's own bytes.
+    if (out.startsWith("\xEF\xBB\xBF"))
+        out.prepend("\xEF\xBB\xBF");
     return out;
 }

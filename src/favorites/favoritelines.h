@@ -44,9 +44,17 @@ public:
     /** Forgets every song; the header and the tail stay. */
     void ClearSongs();
 
-    /** True when both hold the same songs in the same order, each with the same lead. */
+    /** True when a song's line as stored is one that players misread (see PlayerSafeLine). */
+    bool PlayersMisreadSome() const;
+    /**
+     * True when both hold the same songs in the same order, each with the same
+     * lead (a line and its player-safe form count as the same).
+     */
     bool SameSongs(const FavoriteLines& other) const;
-    /** The file's content: header, each song's lead and line, tail; every line ended by CR LF. */
+    /**
+     * The file's content: header, each song's lead and line, tail; every line
+     * ended by CR LF. A song line is written in its player-safe form.
+     */
     QByteArray Content() const { return Content(m_header, m_tail); }
     /** The same with another header and tail. */
     QByteArray Content(const QList<QByteArray>& header, const QList<QByteArray>& tail) const;

@@ -23,12 +23,6 @@ namespace {
 
 const QString kFavoritesTitle = u"Favorites"_s;
 
-/** True when the file holds at least one song. */
-bool hasSongs(const QString& file)
-{
-    return FavoriteLines(ReadWholeFile(file)).Count() > 0;
-}
-
 void reportWriteFailure(IMessages& messages, const QString& file, const QString& reason,
                         QObject* parent)
 {
@@ -135,10 +129,15 @@ void PlayFavorites(const AppState& state, IShell& shell, IMessages& messages, QO
 {
     EnsureFavoritesFile(state);
     const QString file = FavoritesFilePath(state);
-    if (!hasSongs(file)) {
+    const FavoriteLines lines(ReadWholeFile(file));
+    if (lines.Count() == 0) {
         ShowNoFavoritesMessage(messages, parent);
         return;
     }
+    // Lines stored in a form that players misread (an older version's) are
+    // written as URLs first; should that fail, the file plays as it is.
+    if (lines.PlayersMisreadSome())
+        (void)WriteFileAtomically(file, lines.Content());
     shell.ShellOpen(u"Open"_s, file);
 }
 

@@ -11,8 +11,8 @@ class IShell;
 class QObject;
 
 // The favourites file PlayList1.m3u in the data folder: one song per line (its
-// full path's bytes, or a file:// URL for a path holding a line break; see
-// PlaylistLineOf), lines ended by CR LF. Readers accept CR LF, LF and CR and
+// full path's bytes, or a file:// URL for a path that players would misread;
+// see PlaylistLineOf), lines ended by CR LF. Readers accept CR LF, LF and CR and
 // skip empty lines. Players may add an #EXTM3U header and directive or comment
 // lines ("#..."): those are kept byte for byte with the song that follows them
 // (or at the end of the file) and are never taken for songs. The order of the

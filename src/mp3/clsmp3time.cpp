@@ -26,6 +26,8 @@ void clsMP3time::ResetFields()
     m_FrameSize = 0;
     m_Frames = 0;
     m_BitRate = 0;
+    m_VariableBitRate = false;
+    m_AverageBitRate = 0;
     m_Frequency = 0;
     m_Version = 0;
     m_VersionText.clear();
@@ -89,6 +91,8 @@ void clsMP3time::SetFields(const MpegStreamInfo& info)
     m_FrameSize = h.frameLength;
     m_Frames = info.frames;
     m_BitRate = h.bitRate;
+    m_VariableBitRate = info.variableBitRate;
+    m_AverageBitRate = int(std::min<qint64>(info.averageBitRate(), std::numeric_limits<int>::max()));
     m_Frequency = h.sampleRate;
     m_Version = h.version;
     m_Layer = h.layer;

@@ -67,6 +67,10 @@ public:
     qint64 Frames() const { return m_Frames; }
     /** Bit rate of the first audio frame in bit/s (table value * 1000). */
     int BitRate() const { return m_BitRate; }
+    /** True for a variable-bit-rate file (a Xing or VBRI header, or frames of different rates). */
+    bool VariableBitRate() const { return m_VariableBitRate; }
+    /** The audio's average bit rate in bit/s (what the Encoding line shows for a variable-bit-rate file). */
+    int AverageBitRate() const { return m_AverageBitRate; }
     /** Sampling rate in Hz. */
     int Frequency() const { return m_Frequency; }
     /** 2-bit version code: 0 MPEG-2.5, 2 MPEG-2, 3 MPEG-1 (1, reserved, is never accepted). */
@@ -123,6 +127,8 @@ private:
     int m_FrameSize = 0;
     qint64 m_Frames = 0;
     int m_BitRate = 0;
+    bool m_VariableBitRate = false;
+    int m_AverageBitRate = 0;
     int m_Frequency = 0;
     quint8 m_Version = 0;
     QString m_VersionText;

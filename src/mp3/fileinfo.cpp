@@ -22,7 +22,11 @@ QString FileInfoText(const clsMP3time& mp3)
     text += u"Length:  "_s + QString::number(mp3.seconds()) + u" seconds   ("_s
             + HhMmSsText(mp3.seconds()) + u")"_s + crlf;
     text += u"Version:  "_s + mp3.VersionText() + u' ' + mp3.LayerText() + crlf;
-    text += u"Encoding:  "_s + QString::number(mp3.BitRate() / 1000) + u" Kb "_s + crlf;
+    // A variable bit rate shows its average: the first frame's rate says nothing about the file.
+    if (mp3.VariableBitRate())
+        text += u"Encoding:  "_s + QString::number((mp3.AverageBitRate() + 500) / 1000) + u" Kb VBR"_s + crlf;
+    else
+        text += u"Encoding:  "_s + QString::number(mp3.BitRate() / 1000) + u" Kb "_s + crlf;
     text += u"Audio:  "_s + QString::number(mp3.Frequency()) + u" Hz "_s + mp3.ChannelModeText() + crlf;
     text += u"Padding:  "_s + BoolText(mp3.Padding()) + crlf;
     text += u"Private:  "_s + BoolText(mp3.PrivateBit()) + crlf;

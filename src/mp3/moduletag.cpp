@@ -2,6 +2,7 @@
 
 #include "core/pathbytes.h"
 #include "mp3/latin1.h"
+#include "mp3/tagsave.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,11 +76,34 @@ const QStringList& FillGenres()
     return Genres();
 }
 
+QString ExtendedGenreName(quint8 genre)
+{
+    // The names players give the numbers after the first 126 (one list for every program that shows them).
+    static const QStringList kExtended = {
+        u"Goa"_s, u"Drum & Bass"_s, u"Club-House"_s, u"Hardcore"_s, u"Terror"_s, u"Indie"_s,
+        u"BritPop"_s, u"Afro-Punk"_s, u"Polsk Punk"_s, u"Beat"_s, u"Christian Gangsta Rap"_s,
+        u"Heavy Metal"_s, u"Black Metal"_s, u"Crossover"_s, u"Contemporary Christian"_s,
+        u"Christian Rock"_s, u"Merengue"_s, u"Salsa"_s, u"Thrash Metal"_s, u"Anime"_s, u"JPop"_s,
+        u"Synthpop"_s, u"Abstract"_s, u"Art Rock"_s, u"Baroque"_s, u"Bhangra"_s, u"Big Beat"_s,
+        u"Breakbeat"_s, u"Chillout"_s, u"Downtempo"_s, u"Dub"_s, u"EBM"_s, u"Eclectic"_s,
+        u"Electro"_s, u"Electroclash"_s, u"Emo"_s, u"Experimental"_s, u"Garage"_s, u"Global"_s,
+        u"IDM"_s, u"Illbient"_s, u"Industro-Goth"_s, u"Jam Band"_s, u"Krautrock"_s, u"Leftfield"_s,
+        u"Lounge"_s, u"Math Rock"_s, u"New Romantic"_s, u"Nu-Breakz"_s, u"Post-Punk"_s,
+        u"Post-Rock"_s, u"Psytrance"_s, u"Shoegaze"_s, u"Space Rock"_s, u"Trop Rock"_s,
+        u"World Music"_s, u"Neoclassical"_s, u"Audiobook"_s, u"Audio Theatre"_s,
+        u"Neue Deutsche Welle"_s, u"Podcast"_s, u"Indie Rock"_s, u"G-Funk"_s, u"Dubstep"_s,
+        u"Garage Rock"_s, u"Psybient"_s,
+    };
+    if (genre < Genres().size())
+        return Genres().at(genre);
+    if (genre - Genres().size() < kExtended.size())
+        return kExtended.at(genre - Genres().size());
+    return QString();
+}
+
 QString GenreName(std::optional<quint8> genre)
 {
-    if (!genre || *genre >= Genres().size())
-        return QString();
-    return Genres().at(*genre);
+    return genre ? ExtendedGenreName(*genre) : QString();
 }
 
 std::optional<quint8> TagGenreFromBlock(QByteArrayView block)
@@ -164,22 +188,7 @@ bool WriteTagTo(QIODevice& device, const QByteArray& block)
 bool WriteTag(const QString& path, const QString& artist, const QString& title,
               const QString& album, const QString& comment, const QString& year, quint8 genre)
 {
-    if (path.isEmpty())
-        return false;
-    if (!TagFileExists(path))
-        return false;
-    // A file the user made read-only (no write bit for anyone) stays
-    // unchanged, even for a user (root) whom the system would let write it.
-    if (!PathInfoOf(path).writable)
-        return false;
-    QFile file;
-    // A file that vanished since the test is never created anew.
-    // Unbuffered: a failed write shows at once, while it can still be undone.
-    if (!OpenPathFile(file, path, QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return false;
-    const bool ok = WriteTagTo(file, TagBlock(artist, title, album, comment, year, genre));
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    return SaveSongTags(path, TagBlock(artist, title, album, comment, year, genre), {}).ok();
 }
 
 std::optional<quint8> GetTagGenre(const QString& path)

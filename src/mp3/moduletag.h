@@ -42,7 +42,12 @@ inline constexpr quint8 kNoGenre = 255;
 const QStringList& Genres();
 /** The genre table, ready for use (it is constant; kept for callers that fill it before use). */
 const QStringList& FillGenres();
-/** The name of a genre byte: Genres() at 0 to 125; empty text for 126 to 255 and for no tag. */
+/**
+ * The name players show for a genre number: Genres() at 0 to 125, the
+ * extended names (126 "Goa" to 191 "Psybient") above; empty for 192 to 255.
+ */
+QString ExtendedGenreName(quint8 genre);
+/** The name of a genre byte as ExtendedGenreName gives it; empty text for no tag. */
 QString GenreName(std::optional<quint8> genre);
 
 /**
@@ -54,13 +59,13 @@ QString GenreName(std::optional<quint8> genre);
 [[nodiscard]] bool ReadTag(const QString& path, TagInfo& tag);
 
 /**
- * Writes a tag built from the texts and genre byte into the existing plain
+ * Writes a tag built from the texts and genre byte into the existing MP3
  * file at path: over its last 128 bytes when they are a tag, else appended
- * after its last byte. Texts longer than their fields are cut, shorter ones
- * filled with spaces; characters without a Latin-1 form become '?'. Never
- * creates, truncates or shortens a file, and never writes over audio. False
- * on any failure: a missing path, a folder, a file without write permission
- * (read-only), or an error while writing (a failed append is undone).
+ * after its last byte (SaveSongTags: atomic, every other byte kept, any
+ * ID3v2 tag untouched). Texts longer than their fields are cut, shorter ones
+ * filled with spaces; characters without a Latin-1 form become '?'. False on
+ * any failure: a missing path, a folder, a read-only file, a file without
+ * MPEG audio, or an error while writing (the file is then as it was).
  */
 [[nodiscard]] bool WriteTag(const QString& path, const QString& artist, const QString& title,
                             const QString& album, const QString& comment, const QString& year,

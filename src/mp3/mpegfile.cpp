@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -52,27 +54,67 @@ int OpenForReading(const QString& path)
 
 } // namespace
 
-std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path)
+#ifndef Q_OS_UNIX
+namespace {
+/** An open QFile as a source. */
+class QFileSource final : public MpegSource {
+public:
+    explicit QFileSource(QFile& file) : m_file(file) {}
+    qint64 size() const override { return m_file.size(); }
+    qint64 readAt(qint64 pos, char* out, qint64 len) override
+    {
+        if (!m_file.seek(pos))
+            return 0;
+        return std::max<qint64>(0, m_file.read(out, len));
+    }
+
+private:
+    QFile& m_file;
+};
+} // namespace
+#endif
+
+bool ReadFromFile(const QString& path, const std::function<void(MpegSource&)>& read)
 {
     if (path.isEmpty())
-        return std::nullopt;
+        return false;
 #ifdef Q_OS_UNIX
     const int fd = OpenForReading(path);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return false;
     }
     DescriptorSource source(fd, qint64(st.st_size));
-    return AnalyzeMpegStream(source);
+    read(source);
+    return true;
 #else
     if (!QFileInfo(path).isFile())
-        return std::nullopt;
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    return AnalyzeMpegStream(file);
+        return false;
+    QFileSource source(file);
+    read(source);
+    return true;
 #endif
+}
+
+std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path)
+{
+    return AnalyzeMpegFile(path, {});
+}
+
+std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path,
+                                              const std::function<void(MpegSource&)>& alsoRead)
+{
+    std::optional<MpegStreamInfo> info;
+    ReadFromFile(path, [&](MpegSource& source) {
+        info = AnalyzeMpegStream(source);
+        if (alsoRead)
+            alsoRead(source);
+    });
+    return info;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 /**
@@ -13,3 +14,13 @@
  * descriptor (open, fstat, pread, close): no buffering layer in between.
  */
 std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path);
+
+/**
+ * The same, then alsoRead on the same open file before it is closed (the
+ * tags, say): one opening of the file for everything a row shows.
+ */
+std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path,
+                                              const std::function<void(MpegSource&)>& alsoRead);
+
+/** Opens the plain file at path for reading and hands it to read; false when it cannot be opened. */
+bool ReadFromFile(const QString& path, const std::function<void(MpegSource&)>& read);

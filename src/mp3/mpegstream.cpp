@@ -115,6 +115,14 @@ qint64 MpegStreamInfo::milliseconds() const
     return (2000 * durationNum + durationDen) / (2 * durationDen);
 }
 
+qint64 MpegStreamInfo::averageBitRate() const
+{
+    if (!found || durationNum <= 0 || durationDen <= 0 || audioEnd <= audioStart)
+        return 0;
+    // bytes * 8 / (num / den), in floating point: the product can pass 64 bits for long files.
+    return std::llround(double(audioEnd - audioStart) * 8.0 * double(durationDen) / double(durationNum));
+}
+
 MpegStreamInfo AnalyzeMpegStream(QIODevice& device)
 {
     if (!device.isReadable() || device.isSequential())
@@ -183,6 +191,7 @@ MpegStreamInfo AnalyzeMpegStream(MpegSource& source)
     const qint64 streamBytes = end - found->pos;
     const bool cut = vbr.present && StreamCut(vbr, headerFrame, streamBytes);
 
+    info.variableBitRate = vbr.present && !vbr.constant;
     if (vbr.present && !cut && CountBelievable(vbr, headerFrame, streamBytes)) {
         info.frames = vbr.frames;
         info.lengthSource = vbr.vbri ? MpegLengthSource::VbriHeader : MpegLengthSource::XingHeader;
@@ -197,6 +206,7 @@ MpegStreamInfo AnalyzeMpegStream(MpegSource& source)
         const WalkCount walk = WalkFrames(r, info.audioStart, end, first);
         info.frames = walk.frames;
         info.lengthSource = MpegLengthSource::FrameWalk;
+        info.variableBitRate = true;
         // The time of each sampling rate's samples, over a common denominator when rates differ.
         constexpr qint64 kAllRates = 14'112'000; // least common multiple of the nine sampling rates
         int rates = 0;

@@ -32,6 +32,7 @@ struct MpegStreamInfo {
                                 // end of a RIFF/WAVE file's data chunk
     qint64 frames = 0;          // audio frames (counted, from a header, or estimated from the bytes)
     MpegLengthSource lengthSource = MpegLengthSource::None;
+    bool variableBitRate = false; // a Xing (not Info) or VBRI header, or frames of different bit rates
     qint64 durationNum = 0;     // playing time = durationNum / durationDen seconds, exactly
     qint64 durationDen = 1;
 
@@ -41,6 +42,8 @@ struct MpegStreamInfo {
     qint64 seconds() const;
     /** Playing time rounded to the nearest millisecond. */
     qint64 milliseconds() const;
+    /** The audio's average bit rate in bit/s (its bytes over its playing time), rounded; 0 without a frame. */
+    qint64 averageBitRate() const;
 };
 
 /** The bytes of one file, read at any position (a plain file, a buffer). */

@@ -21,7 +21,7 @@ QString SizeText(const QString& path);
  */
 QString LengthText(const QString& path);
 
-/** The name of the genre in the file's ID3v1 tag; empty without a tag or for a genre byte above 125. */
+/** The genre a player shows (ShownGenre: the ID3v2 tag's, else the ID3v1 tag's); empty without either. */
 QString GenreText(const QString& path);
 
 /** The three cells of one row. */

@@ -20,6 +20,7 @@
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/schemeapplier.h"
+#include "ui/traywatch.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -71,7 +72,7 @@ void setTextColor(QWidget* w, const QColor& color)
 frmMain::frmMain(UiHub& hub, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_hub(hub), m_trayProbe([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
+      m_hub(hub), m_trayProbe([this] { return trayWatch().Available(); }),
       m_processEnd([] { QCoreApplication::exit(0); })
 {
     setObjectName(u"frmMain"_s);

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class TrayWatch;
 
 /**
  * The main window: search box, favourites buttons, the Auto-Play switch, the
@@ -67,8 +68,14 @@ public:
     void HideToTray();
     /** Normal state, shown, search box emptied unless RememberLast is "1", focus to it. */
     void BringBack();
-    /** A second start asked for this window: normal state, shown, in front. */
-    void ShowFromSecondStart();
+    /**
+     * A second start asked for this window: normal state, shown, in front.
+     * On Wayland, where a program may neither un-minimise nor raise its own
+     * window, a window that is not the active one is shown anew, and the
+     * desktop's activationToken (when the second start had one) asks for it
+     * to come to the front.
+     */
+    void ShowFromSecondStart(const QString& activationToken = QString());
 
     void SetFoldersLabel(const QString& text);
     void FocusSearchBox();
@@ -213,6 +220,8 @@ private:
     void imgBG_DblClick();
     /** m_trayAvailable, looked for now when not yet known. */
     bool trayAvailable();
+    /** What the desktop's tray is looked for with (made at the first look). */
+    TrayWatch& trayWatch();
     /** Gives the program, and so this window, the product icon (all its sizes). */
     void showProductIcon();
 
@@ -220,6 +229,7 @@ private:
     QWidget* m_client = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     std::function<bool()> m_trayProbe;
+    TrayWatch* m_trayWatch = nullptr;
     /**
      * Whether the desktop has a tray; empty until first looked for. Looking
      * can ask the desktop's message bus and take a while, so a start that

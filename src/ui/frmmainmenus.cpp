@@ -10,6 +10,7 @@
 #include "favorites/favorites.h"
 #include "ui/favoriterows.h"
 #include "ui/savefailure.h"
+#include "ui/traywatch.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -146,6 +147,16 @@ void frmMain::buildMenus()
 
 // ---------------------------------------------------------------- tray
 
+TrayWatch& frmMain::trayWatch()
+{
+    if (!m_trayWatch) {
+        m_trayWatch = new TrayWatch(this);
+        // A StatusNotifier host that comes or goes is seen at once, not at the next look.
+        connect(m_trayWatch, &TrayWatch::Changed, this, &frmMain::CheckTray, Qt::QueuedConnection);
+    }
+    return *m_trayWatch;
+}
+
 bool frmMain::trayAvailable()
 {
     if (!m_trayAvailable)
@@ -174,10 +185,14 @@ void frmMain::CheckTray()
         return;
     // A tray that came after start-up gets the icon; without one, Close minimises.
     m_trayAvailable = available;
-    if (available)
+    if (available) {
         CreateIcon();
-    else
-        DeleteIcon();
+        return;
+    }
+    DeleteIcon();
+    // A window hidden in a tray that went (a desktop shell restarting) would be out of reach.
+    if (!isVisible())
+        ShowFromSecondStart();
 }
 
 void frmMain::DeleteIcon()
@@ -219,15 +234,24 @@ void frmMain::BringBack()
     FocusSearchBox();
 }
 
-void frmMain::ShowFromSecondStart()
+void frmMain::ShowFromSecondStart(const QString& activationToken)
 {
+    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland"_s);
+    // Wayland refuses un-minimising and raising; a window mapped anew comes back.
+    if (wayland && isVisible() && !isActiveWindow() && !QApplication::activeModalWidget())
+        hide();
     // Shown again, a window would go wherever the window manager puts new ones.
     if (!isVisible() && m_trayPlace)
         Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
+    // Qt's Wayland client hands the compositor this token as it activates the
+    // window (newer versions already as they show it).
+    if (wayland && !activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toLatin1());
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+    qunsetenv("XDG_ACTIVATION_TOKEN"); // never passed on to a player started later
 }
 
 // ---------------------------------------------------------------- menu commands

@@ -69,7 +69,7 @@ frmResults::frmResults(UiHub& hub, QWidget* parent)
     // Loading: colours, placement, rows; the list opens at its top with no row selected.
     // Events run while the rows load: the program may end meanwhile, and the
     // window then goes after its constructor, never inside it.
-    const Busy loading(*this);
+    const KeepAlive loading(*this);
     ApplyResultsScheme();
     create();
     placeOnLoad();
@@ -97,14 +97,14 @@ frmResults::~frmResults()
     }
 }
 
-frmResults::Busy::Busy(frmResults& window) : m_window(window)
+frmResults::KeepAlive::KeepAlive(frmResults& window) : m_window(window)
 {
-    ++m_window.m_busy;
+    ++m_window.m_keptAlive;
 }
 
-frmResults::Busy::~Busy()
+frmResults::KeepAlive::~KeepAlive()
 {
-    if (--m_window.m_busy == 0 && m_window.m_deleteWhenIdle) {
+    if (--m_window.m_keptAlive == 0 && m_window.m_deleteWhenIdle) {
         m_window.m_deleteWhenIdle = false;
         m_window.deleteLater();
     }
@@ -113,7 +113,7 @@ frmResults::Busy::~Busy()
 bool frmResults::event(QEvent* event)
 {
     // A close posts the deletion; it waits while work of this window runs.
-    if (event->type() == QEvent::DeferredDelete && m_busy > 0) {
+    if (event->type() == QEvent::DeferredDelete && m_keptAlive > 0) {
         m_deleteWhenIdle = true;
         return true;
     }
@@ -347,7 +347,7 @@ void frmResults::placeOnLoad()
 
 void frmResults::RefreshResultsForm()
 {
-    const Busy busy(*this);
+    const KeepAlive refreshing(*this);
     AppState& state = m_hub.state;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

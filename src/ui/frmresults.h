@@ -108,12 +108,12 @@ private:
      * runs, the window is not deleted (it may be closed meanwhile, by the user
      * or when the program ends); it goes once the outermost work is over.
      */
-    class Busy {
+    class KeepAlive {
     public:
-        explicit Busy(frmResults& window);
-        ~Busy();
-        Busy(const Busy&) = delete;
-        Busy& operator=(const Busy&) = delete;
+        explicit KeepAlive(frmResults& window);
+        ~KeepAlive();
+        KeepAlive(const KeepAlive&) = delete;
+        KeepAlive& operator=(const KeepAlive&) = delete;
 
     private:
         frmResults& m_window;
@@ -165,7 +165,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click flips it to ascending
     bool m_inResize = false;
     bool m_fittingColumns = false;
-    int m_busy = 0;               // nested Busy scopes
-    bool m_closed = false;        // closed: running work stops at its next step
-    bool m_deleteWhenIdle = false; // a deletion came while busy
+    int m_keptAlive = 0;           // nested KeepAlive scopes
+    bool m_closed = false;         // closed: running work stops at its next step
+    bool m_deleteWhenIdle = false; // a deletion came while kept alive
 };

@@ -49,7 +49,7 @@ void frmResults::readAllDetails(std::function<void()> then)
         return; // the rows are being read already
     const int n = RowCount();
     if (DetailsNeedConfirmation(n)) {
-        const Busy asking(*this); // the program may end while the question is shown
+        const KeepAlive asking(*this); // the program may end while the question is shown
         const MsgAnswer answer = m_hub.seams.messages.ShowMessage(
             QString::fromLatin1(kConfirmDetailsTitle), ConfirmDetailsText(n), MsgIcon::Question,
             MsgButtons::OkCancel, this);

@@ -7,10 +7,12 @@
 #include "mp3/fileinfo.h"
 #include "mp3/moduletag.h"
 #include "mp3/tagedit.h"
+#include "mp3/tagsave.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -26,6 +28,8 @@ namespace {
 // The window's inner area, in twips.
 constexpr double kClientWidth = 8400;
 constexpr double kClientHeight = 5160;
+
+constexpr double kDateBoxWidth = 1500; // "2021-03-04" and a little room
 
 const QColor kLightGrey(0xe0, 0xe0, 0xe0);
 const QColor kLabelBlue(0x00, 0x00, 0xc0);
@@ -49,7 +53,7 @@ frmTag::frmTag(UiHub& hub, QWidget* parent)
     // Loading: every step stands on its own.
     fillGenres();
     m_path = m_hub.state.TagFilePath;
-    m_hadTag = ReadTag(m_path, m_tag);
+    m_tags = ReadSongTags(m_path);
     txtFileName->setPlainText(ShownPath(QDir::toNativeSeparators(m_path)));
     showTag();
     txtfileDetails->setPlainText(FileInfoText(m_path));
@@ -182,47 +186,122 @@ void frmTag::fillGenres()
 
 void frmTag::showTag()
 {
-    if (!m_hadTag) {
+    if (m_tags.v2) {
+        // Whole texts: the ID3v2 tag holds them, only the ID3v1 copy is cut; the year box fits a whole date.
+        for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
+            box->setMaxLength(32767);
+        txtYear->setFixedWidth(Twips::ToPixelsX(kDateBoxWidth));
+    }
+    if (!m_tags.v1 && !m_tags.v2) {
         for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
             box->clear();
         cboGenre->setCurrentIndex(-1);
         m_shownGenreEntry = -1;
+        m_shown = typedFields();
         return;
     }
-    txtSongTitle->setText(TagFieldText(m_tag.Title));
-    txtArtist->setText(TagFieldText(m_tag.Artist));
-    txtYear->setText(TagFieldText(m_tag.Year));
-    txtAlbum->setText(TagFieldText(m_tag.Album));
-    txtComment->setText(TagFieldText(m_tag.Comment));
-    const int entry = cboGenre->findData(int(m_tag.Genre));
-    cboGenre->setCurrentIndex(entry >= 0 ? entry : 0); // no name: the empty entry
+    m_shown = FieldsAsShown(m_tags);
+    txtSongTitle->setText(m_shown.title);
+    txtArtist->setText(m_shown.artist);
+    txtYear->setText(m_shown.year);
+    txtAlbum->setText(m_shown.album);
+    txtComment->setText(m_shown.comment);
+    for (QLineEdit* box : {txtSongTitle, txtArtist, txtYear, txtAlbum, txtComment})
+        box->setCursorPosition(0); // a long text shows its start
+    int entry = 0; // no name: the empty entry
+    if (const std::optional<quint8> byte = GenreByteOf(m_shown.genre))
+        entry = cboGenre->findData(int(*byte));
+    else if (!m_shown.genre.isEmpty()) {
+        // A genre the list does not have is shown as it is, and kept unless another is chosen.
+        cboGenre->insertItem(1, m_shown.genre, -1);
+        entry = 1;
+    }
+    cboGenre->setCurrentIndex(entry);
     m_shownGenreEntry = cboGenre->currentIndex();
+    m_shown.genre = cboGenre->currentText();
+}
+
+ShownFields frmTag::typedFields() const
+{
+    ShownFields typed;
+    typed.title = txtSongTitle->text();
+    typed.artist = txtArtist->text();
+    typed.album = txtAlbum->text();
+    typed.year = txtYear->text();
+    typed.comment = txtComment->text();
+    typed.genre = cboGenre->currentText();
+    return typed;
+}
+
+bool frmTag::HasChanges() const
+{
+    const ShownFields typed = typedFields();
+    return cboGenre->currentIndex() != m_shownGenreEntry || typed.title != m_shown.title
+           || typed.artist != m_shown.artist || typed.album != m_shown.album || typed.year != m_shown.year
+           || typed.comment != m_shown.comment;
+}
+
+void frmTag::reject()
+{
+    close(); // Escape: as the close box, which asks about changes first
+}
+
+void frmTag::closeEvent(QCloseEvent* event)
+{
+    if (m_closingSaved || !HasChanges()) {
+        event->accept();
+        return;
+    }
+    const MsgAnswer answer = m_hub.seams.messages.ShowMessage(
+        u"Songhound - Tag Editor"_s, u"Save the changes to the tag of this song?"_s, MsgIcon::Question,
+        MsgButtons::YesNoCancel, this);
+    if (answer == MsgAnswer::No) {
+        event->accept();
+        return;
+    }
+    if (answer == MsgAnswer::Yes && saveTags()) {
+        event->accept();
+        m_hub.AnnounceTagSaved(m_path);
+        return;
+    }
+    event->ignore(); // Cancel, or a save that failed (reported): the editor stays with the changes
 }
 
 void frmTag::cmdSave_Click()
 {
+    if (!saveTags())
+        return;
+    UiHub& hub = m_hub;
+    const QString path = m_path;
+    m_closingSaved = true;
+    close();
+    // The Results row last clicked shows the new details, whichever window opened the editor.
+    hub.AnnounceTagSaved(path);
+}
+
+bool frmTag::saveTags()
+{
     std::optional<quint8> chosen;
-    if (const QVariant data = cboGenre->currentData(); data.isValid())
-        chosen = quint8(data.toInt());
-    else if (cboGenre->currentIndex() != m_shownGenreEntry)
-        chosen = kNoGenre; // the user chose the empty entry: no genre
-    const std::optional<quint8> read = m_hadTag ? std::optional<quint8>(m_tag.Genre) : std::nullopt;
-    const std::optional<quint8> track = m_hadTag ? CommentTrack(m_tag.Comment) : std::nullopt;
-    const bool written =
-        WriteTag(m_path, txtArtist->text(), txtSongTitle->text(), txtAlbum->text(),
-                 CommentToWrite(txtComment->text(), track), txtYear->text(),
-                 GenreToWrite(chosen, read));
-    if (!written) {
+    if (cboGenre->currentIndex() != m_shownGenreEntry) {
+        const int data = cboGenre->currentData().isValid() ? cboGenre->currentData().toInt() : -1;
+        chosen = data >= 0 ? quint8(data) : kNoGenre; // the empty entry: no genre
+    }
+    const TagSavePlan plan = PlanTagSave(m_tags, typedFields(), chosen);
+    const TagSaveResult saved = SaveSongTags(m_path, plan.id3v1, plan.edit);
+    if (!saved.ok()) {
+        QString why;
+        switch (saved.failure) {
+        case TagSaveFailure::NotMpeg: why = u"No MPEG audio frame was found in it: it is not an MP3 file."_s; break;
+        case TagSaveFailure::ReadOnly: why = u"The file is read-only."_s; break;
+        case TagSaveFailure::Missing: why = u"The file is missing."_s; break;
+        default: why = u"The system says: "_s + saved.reason + u'.'; break;
+        }
         m_hub.seams.messages.ShowMessage(
             u"Songhound - Tag Editor"_s,
             u"The tag could not be saved to the file:\r\n"_s + ShownPath(QDir::toNativeSeparators(m_path))
-                + u"\r\n\r\nThe file may be read-only, missing, or held open by a player."
-                  u"\r\nYour changes are still in the editor."_s,
+                + u"\r\n\r\n"_s + why + u"\r\nYour changes are still in the editor."_s,
             MsgIcon::Warning, MsgButtons::Ok, this);
-        return;
+        return false;
     }
-    UiHub& hub = m_hub;
-    close();
-    // The Results row last clicked shows the new details, whichever window opened the editor.
-    hub.AnnounceTagSaved(m_path);
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mp3/moduletag.h"
+#include "mp3/songtags.h"
 
 #include <QDialog>
 
@@ -15,11 +15,15 @@ class QPlainTextEdit;
 class QPushButton;
 
 /**
- * The tag editor: one song's ID3v1 tag in editable fields beside the file's
- * MPEG information. Opens on the song in TagFilePath (read once, as it
+ * The tag editor: one song's tags in editable fields, as players show them
+ * (each field from the ID3v2 tag, else from the ID3v1 tag), beside the
+ * file's MPEG information. Opens on the song in TagFilePath (read once, as it
  * opens) and never waits; there is one editor at a time (OpenTagEditor).
- * Save Changes writes the tag and closes; a write that fails is reported and
- * the window stays open with the user's changes.
+ * With an ID3v2 tag the boxes take whole texts; without one they keep the
+ * ID3v1 widths. Save Changes writes the tags (SaveSongTags) and closes; a
+ * write that fails is reported with its reason and the window stays open
+ * with the user's changes. Closing with changes not saved (Close, Enter,
+ * Escape, the close box) asks first: save, drop them, or stay.
  */
 class frmTag : public QDialog {
     Q_OBJECT
@@ -54,15 +58,26 @@ public:
     QFrame* Line2;
     QFrame* Line3;
 
+    /** True when a field or the genre differs from what the editor opened with. */
+    bool HasChanges() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     void buildControls();
     void fillGenres();
     void showTag();
     void cmdSave_Click();
+    /** Writes the tags as the fields stand; false (reported to the user) when the write failed. */
+    bool saveTags();
+    ShownFields typedFields() const;
 
     UiHub& m_hub;
     QString m_path;
-    TagInfo m_tag;
-    bool m_hadTag = false;
-    int m_shownGenreEntry = -1; // the genre entry shown when the tag was read
+    SongTags m_tags;
+    ShownFields m_shown;        // what the boxes showed as the editor opened
+    int m_shownGenreEntry = -1; // the genre entry shown when the tags were read
+    bool m_closingSaved = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/pathbytes.h"
 #include "core/userfolders.h"
+#include "ui/desktoplaunch.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -24,8 +25,16 @@ void DesktopShell::ShellOpen(const QString& operation, const QString& target)
 {
     if (operation.compare(u"open", Qt::CaseInsensitive) != 0 || target.isEmpty())
         return;
-    const QUrl url = IsAddress(target) ? QUrl(target) : FileUrlOf(QFileInfo(target).isAbsolute() ? target : QDir::current().filePath(target));
-    QDesktopServices::openUrl(url);
+    if (IsAddress(target)) {
+        QDesktopServices::openUrl(QUrl(target));
+        return;
+    }
+    const QString path = QFileInfo(target).isAbsolute() ? target : QDir::current().filePath(target);
+    // The desktop's default application through GIO where there is one: xdg-open
+    // outside GNOME and KDE fails on a name that is not UTF-8.
+    if (LaunchDefaultApplication(PathToBytes(path)))
+        return;
+    QDesktopServices::openUrl(FileUrlOf(path));
 }
 
 MsgAnswer BoxMessages::ShowMessage(const QString& title, const QString& text, MsgIcon icon,
@@ -57,6 +66,9 @@ MsgAnswer BoxMessages::ShowMessage(const QString& title, const QString& text, Ms
     case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;

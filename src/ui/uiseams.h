@@ -2,7 +2,11 @@
 
 #include "core/seams.h"
 
-/** Hands files and addresses to the desktop (QDesktopServices). "Exit" and other verbs do nothing. */
+/**
+ * Hands files and addresses to the desktop: a file to its default application
+ * through GIO where there is one (LaunchDefaultApplication), else, and every
+ * address, through QDesktopServices. "Exit" and other verbs do nothing.
+ */
 class DesktopShell final : public IShell {
 public:
     void ShellOpen(const QString& operation, const QString& target) override;

@@ -109,8 +109,16 @@ private Q_SLOTS:
         QVERIFY(first.Claim());
         QSignalSpy shown(&first, &SingleInstance::showRequested);
         SingleInstance second(data.path() + u'/');
+        // The desktop's token for the second start goes to the first, for its window.
+        qputenv("XDG_ACTIVATION_TOKEN", "desktop-shell/Songhound/42_TIME1");
         QVERIFY(!second.Claim());
+        qunsetenv("XDG_ACTIVATION_TOKEN");
         QVERIFY(shown.wait(5000));
+        QCOMPARE(shown.first().first().toString(), u"desktop-shell/Songhound/42_TIME1"_s);
+        SingleInstance fourth(data.path());
+        QVERIFY(!fourth.Claim());
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown.last().first().toString(), QString());
 
         QTemporaryDir other; // another data folder is another program
         SingleInstance third(other.path());
@@ -198,12 +206,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<QByteArray>>("pieces"); // written one after another
         QTest::addColumn<int>("requests");
-        QTest::addRow("one") << QList<QByteArray>{"show\n"} << 1;
-        QTest::addRow("in pieces") << QList<QByteArray>{"sh", "ow", "\n"} << 1;
-        QTest::addRow("two at once") << QList<QByteArray>{"show\nshow\n"} << 2;
-        QTest::addRow("after other bytes") << QList<QByteArray>{"hello\nsh", "ow\n"} << 1;
-        QTest::addRow("cut short") << QList<QByteArray>{"sho"} << 0;
-        QTest::addRow("nothing") << QList<QByteArray>{} << 0;
+        QTest::addColumn<QString>("token"); // that the last request carries
+        QTest::addRow("one") << QList<QByteArray>{"show\n"} << 1 << QString();
+        QTest::addRow("in pieces") << QList<QByteArray>{"sh", "ow", "\n"} << 1 << QString();
+        QTest::addRow("two at once") << QList<QByteArray>{"show\nshow\n"} << 2 << QString();
+        QTest::addRow("after other bytes") << QList<QByteArray>{"hello\nsh", "ow\n"} << 1 << QString();
+        QTest::addRow("cut short") << QList<QByteArray>{"sho"} << 0 << QString();
+        QTest::addRow("nothing") << QList<QByteArray>{} << 0 << QString();
+        QTest::addRow("token") << QList<QByteArray>{SingleInstance::ShowRequest("t0k_1/a")} << 1 << u"t0k_1/a"_s;
+        QTest::addRow("token in pieces") << QList<QByteArray>{"activation-token ab", "c\nsh", "ow\n"} << 1
+                                         << u"abc"_s;
+        QTest::addRow("token for the first only") << QList<QByteArray>{"activation-token abc\nshow\nshow\n"} << 2
+                                                  << QString();
+        QTest::addRow("token with a space") << QList<QByteArray>{"activation-token a b\nshow\n"} << 1 << QString();
+        QTest::addRow("token cut short") << QList<QByteArray>{"activation-token abc", "show\n"} << 1 << QString();
+        QTest::addRow("long lead") << QList<QByteArray>{QByteArray(10000, 'x'), "show\n"} << 1 << QString();
     }
     void showRequestsAsTheyArrive()
     {
@@ -211,6 +228,7 @@ private Q_SLOTS:
         // however the bytes come; the connection is closed when the start ends.
         QFETCH(QList<QByteArray>, pieces);
         QFETCH(int, requests);
+        QFETCH(QString, token);
         QTemporaryDir data;
         SingleInstance first(data.path());
         QVERIFY(first.Claim());
@@ -230,6 +248,16 @@ private Q_SLOTS:
         QTRY_COMPARE(shown.size(), requests);
         QTest::qWait(50); // and no more after
         QCOMPARE(shown.size(), requests);
+        if (requests > 0)
+            QCOMPARE(shown.last().first().toString(), token);
+    }
+
+    void showRequestsWithoutATokenAreThePlainOnes()
+    {
+        QCOMPARE(SingleInstance::ShowRequest(QByteArray()), QByteArray("show\n"));
+        QCOMPARE(SingleInstance::ShowRequest("has space"), QByteArray("show\n"));
+        QCOMPARE(SingleInstance::ShowRequest(QByteArray(600, 'x')), QByteArray("show\n"));
+        QCOMPARE(SingleInstance::ShowRequest("abc"), QByteArray("activation-token abc\nshow\n"));
     }
 
     void foreignFoldersAndListenersAreNotUsed()

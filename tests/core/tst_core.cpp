@@ -337,6 +337,52 @@ private Q_SLOTS:
         QCOMPARE(ReadIniValue(ini, u"Settings"_s, u"StartTray"_s), u"1"_s);
     }
 
+    void namesAndValuesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("afterWrite");
+        // Found by fuzzing: the section's U+FEFF was dropped when the file was
+        // read, so the section was never found again and was added once more
+        // on every write.
+        QTest::addRow("section of a blank and U+FEFF, empty key")
+            << QByteArray() << u" \uFEFF"_s << QString() << QString()
+            << QByteArray("[ \xEF\xBB\xBF]\r\n=\r\n");
+        QTest::addRow("key of U+FEFF") << QByteArray("[S]\r\n") << u"S"_s << u"\uFEFF"_s << u"v"_s
+                                       << QByteArray("[S]\r\n\xEF\xBB\xBF=v\r\n");
+        QTest::addRow("value beginning with U+FEFF")
+            << QByteArray("[S]\r\nK=old\r\n") << u"S"_s << u"K"_s << u"\uFEFFnew"_s
+            << QByteArray("[S]\r\nK=\xEF\xBB\xBFnew\r\n");
+        // Blanks that Qt trims but that are not ASCII: the names match trimmed
+        // alike on both sides.
+        QTest::addRow("no-break space and ideographic space around names")
+            << QByteArray("[Settings\xC2\xA0]\r\n Key\xE3\x80\x80=old\r\n") << u"\u00A0Settings"_s
+            << u"Key\u3000"_s << u"new"_s
+            << QByteArray("[Settings\xC2\xA0]\r\n Key\xE3\x80\x80=new\r\n");
+        // Found by fuzzing: a file of only a byte-order mark; the mark stays first.
+        QTest::addRow("file of only a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") << u"mus"_s << u"K"_s << u"v"_s
+            << QByteArray("\xEF\xBB\xBF[mus]\r\nK=v\r\n");
+    }
+    void namesAndValuesReadBackAsWritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, afterWrite);
+        const QString ini = path(u"names.ini"_s);
+        writeBytes(ini, content);
+        QVERIFY(WriteIniValue(ini, section, key, value));
+        QCOMPARE(readBytes(ini), afterWrite);
+        QCOMPARE(ReadIniValue(ini, section, key, u"missing"_s), value);
+        // The same write again finds the key and changes nothing.
+        QVERIFY(WriteIniValue(ini, section, key, value));
+        QCOMPARE(readBytes(ini), afterWrite);
+    }
+
     // --- Data folder and settings loading ---
     void dataFileNamesIgnoreCase()
     {
@@ -677,8 +723,17 @@ private Q_SLOTS:
         QTest::addRow("overlong") << QByteArray("/\xc0\xaf") << u"/"_s + bad + bad;
         QTest::addRow("cut sequence") << QByteArray("/a\xe2\x82") << u"/a"_s + bad + bad;
         QTest::addRow("four bytes") << QByteArray("/\xf0\x9f\x8e\xb5.mp3") << u"/🎵.mp3"_s;
+        // Found by fuzzing: a character whose second half lies among the
+        // stand-ins for bytes (U+1F480 is U+D83D U+DC80) was written as a byte.
+        QTest::addRow("four bytes ending in U+DC80") << QByteArray("/m/\xf0\x9f\x92\x80.mp3")
+                                                     << u"/m/\U0001F480.mp3"_s;
+        QTest::addRow("such a character beside a stray byte")
+            << QByteArray("\xb3\xf0\xb3\xb3\xb3\xb3") << bad + u"\U00033CF3"_s + bad;
         QTest::addRow("mixed") << QByteArray("\xff\xc3\xa9\xfe") << bad + u"é"_s + bad;
         QTest::addRow("line breaks") << QByteArray("/a\r\nb") << u"/a\u240D\u240Ab"_s;
+        // Found by fuzzing: a name beginning with the bytes of U+FEFF lost them.
+        QTest::addRow("U+FEFF first") << QByteArray("\xef\xbb\xbf/~m\xc3\xad.mp3") << u"\uFEFF/~mí.mp3"_s;
+        QTest::addRow("U+FEFF twice first") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfx") << u"\uFEFF\uFEFFx"_s;
     }
     void pathBytesRoundTrip()
     {
@@ -725,8 +780,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("line");
         QTest::addRow("plain") << QByteArray("/m/a b.mp3") << QByteArray("/m/a b.mp3");
-        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0.mp3") << QByteArray("/m/D\xe9j\xe0.mp3");
-        QTest::addRow("percent and hash") << QByteArray("/m/#1 100%.mp3") << QByteArray("/m/#1 100%.mp3");
+        QTest::addRow("utf-8") << QByteArray("/m/Bj\xc3\xb6rk.mp3") << QByteArray("/m/Bj\xc3\xb6rk.mp3");
+        QTest::addRow("question mark, leading space") << QByteArray("/m/ why?.mp3") << QByteArray("/m/ why?.mp3");
+        // What VLC misreads as a plain line: a byte that is not UTF-8, "#", "%XX".
+        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0.mp3") << QByteArray("file:///m/D%E9j%E0.mp3");
+        QTest::addRow("hash inside") << QByteArray("/m/a#1.mp3") << QByteArray("file:///m/a%231.mp3");
+        QTest::addRow("hash first") << QByteArray("/m/#1.mp3") << QByteArray("file:///m/%231.mp3");
+        QTest::addRow("escape-like") << QByteArray("/m/100%41.mp3") << QByteArray("file:///m/100%2541.mp3");
+        QTest::addRow("percent and hash") << QByteArray("/m/ #1 100%?.mp3")
+                                          << QByteArray("file:///m/%20%231%20100%25%3F.mp3");
         QTest::addRow("LF") << QByteArray("/m/new\nline.mp3") << QByteArray("file:///m/new%0Aline.mp3");
         QTest::addRow("CR in folder") << QByteArray("/m/a\r/\nx\xe9.mp3")
                                       << QByteArray("file:///m/a%0D/%0Ax%E9.mp3");
@@ -743,6 +805,59 @@ private Q_SLOTS:
         QCOMPARE(PathToBytes(PathOfPlaylistLine(line)), bytes);
         QCOMPARE(PathOfFileUrl(FileUrlOf(path)), path);
         QCOMPARE(FileUrlOf(path).toEncoded(), FileUrlBytes(path));
+    }
+
+    void playlistUrlsRead_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("escapes") << QByteArray("file:///m/%20%20x%E9%3f.mp3") << QByteArray("/m/  x\xe9?.mp3");
+        QTest::addRow("localhost") << QByteArray("file://localhost/m/a%23b.mp3") << QByteArray("/m/a#b.mp3");
+        // Written by hand or by other programs: kept as part of the name.
+        QTest::addRow("literal ? and #") << QByteArray("file:///m/a?b#c.mp3") << QByteArray("/m/a?b#c.mp3");
+        QTest::addRow("percent without escape") << QByteArray("file:///m/100%.mp3") << QByteArray("/m/100%.mp3");
+        QTest::addRow("percent and one digit") << QByteArray("file:///m/x%4") << QByteArray("/m/x%4");
+        QTest::addRow("literal space") << QByteArray("file:///m/a b.mp3") << QByteArray("/m/a b.mp3");
+        QTest::addRow("other host") << QByteArray("file://host/m/a.mp3") << QByteArray("file://host/m/a.mp3");
+        QTest::addRow("no path") << QByteArray("file://") << QByteArray("file://");
+    }
+    void playlistUrlsRead()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(PathToBytes(PathOfPlaylistLine(line)), bytes);
+    }
+
+    void playerSafeLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("safe");
+        QTest::addRow("plain") << QByteArray("/m/a.mp3") << QByteArray("/m/a.mp3");
+        QTest::addRow("hash") << QByteArray("/m/a#b.mp3") << QByteArray("file:///m/a%23b.mp3");
+        QTest::addRow("latin-1") << QByteArray("/m/Bj\xf6rk.mp3") << QByteArray("file:///m/Bj%F6rk.mp3");
+        QTest::addRow("url") << QByteArray("file:///m/a%23b.mp3") << QByteArray("file:///m/a%23b.mp3");
+        QTest::addRow("relative") << QByteArray("a#b.mp3") << QByteArray("a#b.mp3");
+        QTest::addRow("directive") << QByteArray("#EXTINF:1,a%b") << QByteArray("#EXTINF:1,a%b");
+    }
+    void playerSafeLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, safe);
+        QCOMPARE(PlayerSafeLine(line), safe);
+        QCOMPARE(PlayersMisreadLine(line), safe != line);
+        QCOMPARE(PathToBytes(PathOfPlaylistLine(safe)), PathToBytes(PathOfPlaylistLine(line)));
+    }
+
+    void relativeNamesKeepTheirBytes()
+    {
+        // A URL names a full path: a relative name is written as it is.
+        // (Nor is a name beginning with ":", which Qt takes for one of its resources.)
+        for (const QByteArray& bytes : {QByteArray("%z7mp3\x01"), QByteArray("a#b.mp3"), QByteArray("Bj\xf6rk.mp3"),
+                                        QByteArray(":\xc8\xc8#c.mp3"), QByteArray("\xef\xbb\xbft.mp3")}) {
+            QCOMPARE(PlaylistLineOf(PathFromBytes(bytes)), bytes);
+            QCOMPARE(PathToBytes(PathOfPlaylistLine(bytes)), bytes);
+            QCOMPARE(PlayerSafeLine(bytes), bytes);
+        }
     }
 
     void playlistDirectives()

@@ -56,7 +56,7 @@ private Q_SLOTS:
                                          << Lines{} << QByteArray("/a.mp3\r\n");
         QTest::addRow("bytes that are not UTF-8")
             << QByteArray("/m/Caf\xe9.mp3\n\x01\x02\xff\xfe/x\n") << Lines{"/m/Caf\xe9.mp3", "\x01\x02\xff\xfe/x"}
-            << Lines{} << Lines{} << QByteArray("/m/Caf\xe9.mp3\r\n\x01\x02\xff\xfe/x\r\n");
+            << Lines{} << Lines{} << QByteArray("file:///m/Caf%E9.mp3\r\n\x01\x02\xff\xfe/x\r\n");
         QTest::addRow("header, directives, tail")
             << kExtended << Lines{"/m/Pop/Zebra.mp3", "/m/rock/apple.MP3", "/m/Pop/Mango.mp3"}
             << Lines{"#EXTM3U"} << Lines{"#end"}

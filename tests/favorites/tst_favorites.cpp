@@ -192,13 +192,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("title");
-        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0 qu bo.mp3") << QByteArray("/m/D\xe9j\xe0 qu bo.mp3")
-                                 << u"D\uFFFDj\uFFFD qu bo"_s;
+        QTest::addRow("latin-1") << QByteArray("/m/D\xe9j\xe0 qu bo.mp3")
+                                 << QByteArray("file:///m/D%E9j%E0%20qu%20bo.mp3") << u"D\uFFFDj\uFFFD qu bo"_s;
         QTest::addRow("line feed") << QByteArray("/m/new\nline.mp3") << QByteArray("file:///m/new%0Aline.mp3")
                                    << u"new\u240Aline"_s;
         QTest::addRow("crafted folder") << QByteArray("/m/x\r\n/etc/passwd\r\n/y.mp3")
                                         << QByteArray("file:///m/x%0D%0A/etc/passwd%0D%0A/y.mp3") << u"y"_s;
-        QTest::addRow("hash and percent") << QByteArray("/m/#1 50%.mp3") << QByteArray("/m/#1 50%.mp3") << u"#1 50%"_s;
+        // Found by fuzzing: a first line beginning with the bytes of U+FEFF
+        // read as a byte-order mark and the rest; a mark goes before it.
+        QTest::addRow("U+FEFF first") << QByteArray("\xEF\xBB\xBFx.mp3")
+                                      << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx.mp3") << u"\uFEFFx.mp3"_s;
+        QTest::addRow("hash and percent") << QByteArray("/m/#1 50%.mp3") << QByteArray("file:///m/%231%2050%25.mp3")
+                                          << u"#1 50%"_s;
+        QTest::addRow("question mark") << QByteArray("/m/ why?.mp3") << QByteArray("/m/ why?.mp3") << u" why?"_s;
     }
     void namesAreKeptAsBytes()
     {
@@ -213,6 +219,33 @@ private Q_SLOTS:
         QCOMPARE(PathToBytes(rows[0].FullPath()), bytes);
         QCOMPARE(rows[0].Title, title);
         QCOMPARE(ReadFavoriteLines(file()), QStringList{path});
+    }
+
+    void relativeNamesWithALineBreakAreTheOnesInTheCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addRow("carriage return") << u"a\rb.mp3"_s << QByteArray("a%0Db.mp3");
+        // Found by fuzzing: written as file:///%0A, it read back as "/\n".
+        QTest::addRow("a lone line feed") << u"\n"_s << QByteArray("%0A");
+        // Found by fuzzing: QDir takes a name beginning with ':' for a resource, not relative.
+        QTest::addRow("colon first") << u":\r"_s << QByteArray("%3A%0D");
+    }
+    void relativeNamesWithALineBreakAreTheOnesInTheCurrentFolder()
+    {
+        // Only a URL keeps such a name on one line, and a URL names an
+        // absolute path: the one the name has in the current folder.
+        QFETCH(QString, name);
+        QFETCH(QByteArray, encoded);
+        QTemporaryDir folder;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const bool appended = AppendFavorite(m_state, name);
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(before);
+        QVERIFY(appended);
+        QCOMPARE(readBytes(file()), "file://" + PercentEncodedPath(current) + '/' + encoded + "\r\n");
+        QCOMPARE(ReadFavoriteLines(file()), QStringList{current + u'/' + name});
     }
 
     // ------------------------------------------------------------ rows
@@ -261,26 +294,51 @@ private Q_SLOTS:
         QCOMPARE(rows[3].Title, u"B"_s);
         QCOMPARE(rows[4].Title, u"C"_s);
 
-        // Unchanged rows leave the file as it is; changed ones rewrite it, each line kept.
+        // Unchanged rows leave the file as it is; changed ones rewrite it, each
+        // line kept, a name that is not UTF-8 written as the URL players read.
         QVERIFY(SaveFavoriteRows(m_state, rows));
         QCOMPARE(readBytes(file()), data);
         QVERIFY(SaveFavoriteRows(m_state, rows.mid(0, 4)));
         QCOMPARE(readBytes(file()), QByteArray("/music/A.mp3\r\nno-folder.mp3\r\n"
-                                               "/music/\xff\xfe\x01.mp3\r\n/music/B.MP3\r\n"));
+                                               "file:///music/%FF%FE%01.mp3\r\n/music/B.MP3\r\n"));
+        QCOMPARE(PathToBytes(ReadFavoriteRows(file())[2].FullPath()), QByteArray("/music/\xff\xfe\x01.mp3"));
     }
 
-    void appendKeepsOtherLinesByteForByte()
+    void playingWritesOldLinesAsUrls()
+    {
+        // A file that players read as it is stays byte for byte, line ends and all.
+        FakeSeams fakes;
+        const QByteArray fine = "#EXTM3U\n/m/a.mp3\nfile:///m/b%23.mp3\n";
+        writeBytes(file(), fine);
+        PlayFavorites(m_state, fakes.shell, fakes.messages);
+        QCOMPARE(readBytes(file()), fine);
+        // Lines an older version stored as plain bytes become URLs before the player reads them.
+        writeBytes(file(), "#EXTM3U\n#EXTINF:1,x\n/m/a#b.mp3\n/m/Bj\xf6rk.mp3\n/m/c.mp3\n#end\n");
+        PlayFavorites(m_state, fakes.shell, fakes.messages);
+        QCOMPARE(fakes.shell.calls.size(), 2);
+        QCOMPARE(fakes.shell.calls[1].second, file());
+        QCOMPARE(readBytes(file()), QByteArray("#EXTM3U\r\n#EXTINF:1,x\r\nfile:///m/a%23b.mp3\r\n"
+                                               "file:///m/Bj%F6rk.mp3\r\n/m/c.mp3\r\n#end\r\n"));
+        QCOMPARE(PathToBytes(ReadFavoriteLines(file()).at(1)), QByteArray("/m/Bj\xf6rk.mp3"));
+        // Saving the rows as they were read before changes nothing more.
+        const QList<FavoriteRow> old = ParseFavorites("#EXTINF:1,x\n/m/a#b.mp3\n/m/Bj\xf6rk.mp3\n/m/c.mp3\n").Rows;
+        const QByteArray now = readBytes(file());
+        QVERIFY(SaveFavoriteRows(m_state, old));
+        QCOMPARE(readBytes(file()), now);
+    }
+
+    void appendKeepsOtherSongs()
     {
         writeBytes(file(), "/music/\xe9t\xe9.mp3\r/music/A.mp3");
         QVERIFY(AppendFavorite(m_state, u"/music/B.mp3"_s));
-        QCOMPARE(readBytes(file()), QByteArray("/music/\xe9t\xe9.mp3\r\n/music/A.mp3\r\n/music/B.mp3\r\n"));
+        QCOMPARE(readBytes(file()), QByteArray("file:///music/%E9t%E9.mp3\r\n/music/A.mp3\r\n/music/B.mp3\r\n"));
         FakeSeams fakes;
         PlayFavoritesRandom(m_state, fakes.shell, fakes.messages);
         QList<QByteArray> shuffled = readBytes(m_dir.filePath(u"Playlist1r.m3u"_s)).split('\n');
         QCOMPARE(shuffled.size(), 4); // three lines and what follows the last line end
         std::sort(shuffled.begin(), shuffled.end());
         QCOMPARE(shuffled, (QList<QByteArray>{"", "/music/A.mp3\r", "/music/B.mp3\r",
-                                              "/music/\xe9t\xe9.mp3\r"}));
+                                              "file:///music/%E9t%E9.mp3\r"}));
     }
 
     void rowsWithoutALineAreLeftOut()

@@ -1,9 +1,12 @@
 // The favourites file readers over any bytes, and appending a song to any
 // favourites file: the readers give the non-empty lines in order, without
 // line-end characters (as text, and as rows that keep each line's bytes);
-// saving the rows gives those lines back byte for byte; appending keeps every
-// line that was there byte for byte, in order, and adds the new song last,
-// every line ended by CR LF.
+// saving the rows gives those lines back byte for byte (a full path that
+// players would misread as the URL of the same bytes; all behind a byte-order
+// mark when the first line begins with the bytes of one) and read again they
+// name the same songs; appending keeps every
+// line that was there, in order, and adds the new song last, every line ended
+// by CR LF.
 //
 // Input: the path to append NUL the favourites file's contents.
 
@@ -33,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The non-empty lines, split the plain way at CR LF, LF and CR.
     QList<QByteArray> expected;
     QByteArray current;
-    for (qsizetype i = 0; i < before.size(); ++i) {
+    // A byte-order mark at the start is no part of the first line.
+    for (qsizetype i = before.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < before.size(); ++i) {
         const char c = before[i];
         if (c != '\r' && c != '\n') {
             current += c;
@@ -50,9 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList texts;
     QList<QByteArray> songs;
     for (const QByteArray& line : expected) {
-        joined += line + "\r\n";
-        if (IsPlaylistDirective(line))
+        if (IsPlaylistDirective(line)) {
+            joined += line + "\r\n";
             continue;
+        }
+        // A full path that players would misread is written back as its URL.
+        const QByteArray safe = PlayerSafeLine(line);
+        if (PathOfPlaylistLine(safe) != PathOfPlaylistLine(line))
+            __builtin_trap();
+        joined += safe + "\r\n";
         songs.append(line);
         texts.append(PathOfPlaylistLine(line));
     }
@@ -66,13 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (rows[i].Line != songs[i])
             __builtin_trap();
     }
+    if (joined.startsWith("\xEF\xBB\xBF"))
+        joined.prepend("\xEF\xBB\xBF");
     const FavoritesDocument document = ParseFavorites(before);
     if (FavoritesFileContent(document.Rows, document.Header, document.Tail) != joined)
         __builtin_trap();
+    const QList<FavoriteRow> again = ParseFavorites(joined).Rows;
+    if (again.size() != songs.size())
+        __builtin_trap();
+    for (qsizetype i = 0; i < again.size(); ++i) {
+        if (again[i].FullPath() != texts[i])
+            __builtin_trap();
+    }
 
     // A path holding a line break is written as a file:// URL: still one line.
     // (A song goes before the lines that follow the last song, which stay last.)
-    if (song.isEmpty() || IsPlaylistDirective(PlaylistLineOf(song)) || song.startsWith(u"file://"))
+    // The program appends full paths (a relative name with a line break is
+    // written as the URL of the one in the current folder, and a first line
+    // beginning with the bytes of a byte-order mark gets a mark before it:
+    // tst_favorites tests both).
+    if (!song.startsWith(u'/'))
         return 0;
     if (!AppendFavorite(state, song))
         __builtin_trap();

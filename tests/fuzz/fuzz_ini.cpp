@@ -12,6 +12,7 @@
 #include "fuzzinput.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -121,16 +122,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
-    if (!onlyTheKeyChanged(lines(before), lines(after), section.toUtf8(), key.toUtf8(), value.toUtf8()))
+    // A byte-order mark stays at the start, before the first line (a file of
+    // only a mark has no line: the new section follows the mark directly).
+    const QByteArray bom("\xEF\xBB\xBF");
+    const qsizetype mark = before.startsWith(bom) ? bom.size() : 0;
+    if (mark && !after.startsWith(bom))
+        __builtin_trap();
+    if (!onlyTheKeyChanged(lines(before.mid(mark)), lines(after.mid(mark)), section.toUtf8(),
+                           key.toUtf8(), value.toUtf8()))
         __builtin_trap();
 
     // Writing the same again changes nothing.
     if (!WriteIniValue(file, section, key, value) || ReadWholeFile(file) != after)
         __builtin_trap();
 
-    // And the value reads back whole, without surrounding blanks.
+    // And the value reads back whole, without surrounding blanks (a U+FEFF
+    // at its start is part of it).
     const QString back = ReadIniValue(file, section, key);
-    const QString expected = QString::fromUtf8(value.toUtf8().trimmed());
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString expected = utf8.decode(value.toUtf8().trimmed());
     if (back != expected)
         __builtin_trap();
     return 0;

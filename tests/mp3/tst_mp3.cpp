@@ -952,7 +952,9 @@ private Q_SLOTS:
         QCOMPARE(GenreName(17), u"Rock"_s);
         QCOMPARE(GenreName(0), u"Blues"_s);
         QCOMPARE(GenreName(125), u"Dance Hall"_s);
-        QCOMPARE(GenreName(126), QString());
+        QCOMPARE(GenreName(126), u"Goa"_s); // the extended names players show
+        QCOMPARE(GenreName(191), u"Psybient"_s);
+        QCOMPARE(GenreName(192), QString());
         QCOMPARE(GenreName(255), QString());
         QCOMPARE(GenreName(std::nullopt), QString());
     }
@@ -1050,11 +1052,12 @@ private Q_SLOTS:
     void writeCutsAndConvertsFields()
     {
         const QString file = path(u"cut.mp3"_s);
-        writeBytes(file, QByteArray(50, 'a'));
+        const QByteArray audio = QuietFrames(1);
+        writeBytes(file, audio);
         const QString title31 = u"1234567890123456789012345678901"_s;
         QVERIFY(WriteTag(file, u"Motörhead \u65e5\u672c \U0001F3B5"_s, title31, u"\u00c0bc"_s,
                          u"comment"_s, u"20245"_s, 1));
-        QCOMPARE(QFileInfo(file).size(), 50 + 128); // a short file gets the block appended
+        QCOMPARE(QFileInfo(file).size(), audio.size() + 128); // a file without a tag gets the block appended
         const QByteArray bytes = ReadWholeFile(file).right(128);
         QCOMPARE(bytes.mid(3, 30), QByteArray("123456789012345678901234567890"));
         QCOMPARE(bytes.mid(33, 30), QByteArray("Mot\xF6rhead ?? ?").leftJustified(30, ' '));
@@ -1087,13 +1090,13 @@ private Q_SLOTS:
     {
         // "TAG" inside the last 128 bytes, but not at their start: audio, not a tag.
         const QString file = path(u"notag.mp3"_s);
-        QByteArray data = QByteArray(200, 'a');
-        data.replace(100, 3, "TAG");
+        QByteArray data = QuietFrames(3);
+        data.replace(data.size() - 100, 3, "TAG"); // inside the last frame's data
         writeBytes(file, data);
         QVERIFY(WriteTag(file, u"a"_s, u"t"_s, QString(), QString(), QString(), 2));
         const QByteArray bytes = ReadWholeFile(file);
-        QCOMPARE(bytes.size(), 328);
-        QCOMPARE(bytes.left(200), data);
+        QCOMPARE(bytes.size(), data.size() + 128);
+        QCOMPARE(bytes.left(data.size()), data);
     }
 
     void writeFailsCleanly()
@@ -1126,7 +1129,7 @@ private Q_SLOTS:
     void dotNamesAreOrdinaryFiles()
     {
         const QString file = path(u".hidden.mp3"_s);
-        writeBytes(file, QByteArray(10, 'a'));
+        writeBytes(file, QuietFrames(2));
         QVERIFY(WriteTag(file, u"a"_s, u"t"_s, QString(), QString(), QString(), 9));
         QCOMPARE(GetTagGenre(file), std::optional<quint8>(9));
     }

@@ -1,6 +1,7 @@
 #include "core/appstate.h"
 #include "core/pathbytes.h"
 #include "core/savefile.h"
+#include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
 #include "results/resultplaylists.h"
 #include "results/resultrows.h"
@@ -8,6 +9,7 @@
 #include "results/songdetails.h"
 #include "support/clirun.h"
 #include "support/fixtures.h"
+#include "support/id3v2builder.h"
 #include "support/mpegbuilder.h"
 #include "support/testfiles.h"
 
@@ -144,9 +146,19 @@ private Q_SLOTS:
         QTest::addRow("genre 17") << mpegtest::QuietFrames(10) + tagBlock(17) << u"Rock"_s;
         QTest::addRow("genre 0") << mpegtest::QuietFrames(10) + tagBlock(0) << u"Blues"_s;
         QTest::addRow("genre 125") << mpegtest::QuietFrames(10) + tagBlock(125) << u"Dance Hall"_s;
-        QTest::addRow("genre 126") << mpegtest::QuietFrames(10) + tagBlock(126) << QString();
+        QTest::addRow("genre 126") << mpegtest::QuietFrames(10) + tagBlock(126) << u"Goa"_s; // the extended names players show
         QTest::addRow("genre 255") << mpegtest::QuietFrames(10) + tagBlock(255) << QString();
         QTest::addRow("no tag") << mpegtest::QuietFrames(10) << QString();
+        // The ID3v2 genre comes first, the ID3v1 genre when ID3v2 has none.
+        const QByteArray art = id3test::Frame(3, "APIC", QByteArray(200000, '\xAB'));
+        QTest::addRow("v2 (17) over v1 Blues")
+            << id3test::Tag(3, art + id3test::TextFrame(3, "TCON", "(17)")) + mpegtest::QuietFrames(10) + tagBlock(0)
+            << u"Rock"_s;
+        QTest::addRow("v2 without TCON, v1 Jazz")
+            << id3test::Tag(3, art + id3test::TextFrame(3, "TIT2", "x")) + mpegtest::QuietFrames(10) + tagBlock(8)
+            << u"Jazz"_s;
+        QTest::addRow("v2.4 free text, no v1")
+            << id3test::Tag(4, id3test::TextFrame(4, "TCON", "Synthwave")) + mpegtest::QuietFrames(10) << u"Synthwave"_s;
     }
 
     void genreText()
@@ -156,6 +168,7 @@ private Q_SLOTS:
         const QString file = path(u"genre.mp3"_s);
         writeBytes(file, data);
         QCOMPARE(GenreText(file), text);
+        QCOMPARE(SongDetails(file).genre, text); // one rule for the Results cell and for one call
     }
 
     // A file that vanished since the search, or a folder: Size empty, Length
@@ -494,7 +507,16 @@ private Q_SLOTS:
                                  u"ID3v1 year:  2024\n"
                                  u"ID3v1 comment:  made with lame\n"
                                  u"ID3v1 track:  7\n"
-                                 u"ID3v1 genre:  17 (Rock)\n"_s;
+                                 u"ID3v1 genre:  17 (Rock)\n"
+                                 // The ID3v2 tag's own fields follow the ID3v1 lines.
+                                 u"ID3v2 version:  2.3\n"
+                                 u"ID3v2 title:  Big Tag\n"
+                                 u"ID3v2 artist:  Songhound\n"
+                                 u"ID3v2 album:  Fixtures\n"
+                                 u"ID3v2 year:  2024\n"
+                                 u"ID3v2 comment:  made with lame\n"
+                                 u"ID3v2 track:  7\n"
+                                 u"ID3v2 genre:  Rock\n"_s;
         QCOMPARE(r.out, expected);
     }
 
@@ -552,8 +574,18 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString());
         QVERIFY(r.out.contains(u"ID3v1 title:  New Title\n"_s));
         const QByteArray after = ReadWholeFile(file);
+        // The ID3v2 tag takes the changes within its padding; the audio between the tags stays.
         QCOMPARE(after.size(), before.size());
-        QCOMPARE(after.left(before.size() - 128), before.left(before.size() - 128));
+        const std::optional<Id3v2Tag> v2 = ReadId3v2Tag(after);
+        QVERIFY(v2);
+        QCOMPARE(v2->size, ReadId3v2Tag(before)->size);
+        QCOMPARE(after.mid(v2->size, after.size() - 128 - v2->size), before.mid(v2->size, before.size() - 128 - v2->size));
+        QCOMPARE(v2->title, u"New Title"_s);
+        QCOMPARE(GenreFromTcon(v2->genre), u"Jazz"_s);
+        QCOMPARE(v2->comment, u"kept track"_s);
+        QCOMPARE(v2->artist, u"Songhound"_s); // untouched
+        QCOMPARE(v2->track, u"7"_s);
+        QVERIFY(r.out.contains(u"ID3v2 title:  New Title\n"_s));
         TagInfo tag;
         QVERIFY(ReadTag(file, tag));
         QCOMPARE(tag.Title, u"New Title"_s + QString(21, u' '));

@@ -27,7 +27,7 @@ struct ShownMessage {
 };
 
 /**
- * Answers from a queue; when it is empty, Ok (or Yes for Yes/No questions).
+ * Answers from a queue; when it is empty, Ok (or Yes for Yes/No and Yes/No/Cancel questions).
  * whileShown, when set, runs while each box is "open" (a test acts there).
  */
 struct ScriptedMessages final : IMessages {
@@ -42,7 +42,7 @@ struct ScriptedMessages final : IMessages {
             whileShown(shown.last());
         if (!answers.isEmpty())
             return answers.dequeue();
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/pathbytes.h"
 #include "core/savefile.h"
 #include "favorites/favorites.h"
 #include "support/testfiles.h"
@@ -347,7 +348,10 @@ private Q_SLOTS:
                  "file://" + QFile::encodeName(home()).toPercentEncoding("/") + "/Caf%E9/D%E9j%E0.mp3");
         QTest::mouseClick(b->cmdAdd, Qt::LeftButton);
         QVERIFY(m_run->fakes.messages.shown.isEmpty());
-        QCOMPARE(ReadWholeFile(favoritesFile()), song + "\r\n");
+        // Written as the URL of its bytes, which players read (VLC skips the plain bytes).
+        QCOMPARE(ReadWholeFile(favoritesFile()),
+                 "file://" + QFile::encodeName(home()).toPercentEncoding("/") + "/Caf%E9/D%E9j%E0.mp3\r\n");
+        QCOMPARE(PathToBytes(m_run->context.favorites->Rows().constFirst().FullPath()), song);
         QCOMPARE(m_run->context.favorites->Rows().constFirst().Title,
                  u"D"_s + bad + u"j"_s + bad);
     }

@@ -291,6 +291,32 @@ private Q_SLOTS:
         QVERIFY(main.isMinimized());
     }
 
+    void trayThatGoesWhileHiddenShowsTheWindow()
+    {
+        // The window is hidden in the tray when the desktop's shell restarts
+        // without one: the window comes back rather than staying out of reach.
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        frmMain& main = run->start(true);
+        bool tray = true;
+        main.SetTrayProbe([&tray] { return tray; });
+        main.CheckTray();
+        QVERIFY(main.findChild<QSystemTrayIcon*>(u"trayIcon"_s));
+        main.close();
+        QVERIFY(!main.isVisible());
+        tray = false;
+        main.CheckTray();
+        QVERIFY(!main.findChild<QSystemTrayIcon*>(u"trayIcon"_s));
+        QVERIFY(main.isVisible());
+        QVERIFY(!main.isMinimized());
+        main.close(); // no tray now: Close minimises
+        QVERIFY(main.isVisible());
+        QVERIFY(main.isMinimized());
+        tray = true; // back again: the window stays as it is, with the icon
+        main.CheckTray();
+        QVERIFY(main.findChild<QSystemTrayIcon*>(u"trayIcon"_s));
+        QVERIFY(main.isMinimized());
+    }
+
     void trayIsLookedForOnceTheWindowIsPainted()
     {
         // Looking for the tray can take a while on a desktop (its message bus

@@ -249,11 +249,12 @@ private Q_SLOTS:
             if (m.title != u"Folder/Drive Error"_s)
                 return;
             // Neither a second list nor a search starts while this one runs.
+            const QPointer<frmWait> progress = run->context.wait;
             openList(*run);
             dialog->cmdHTML->click();
             main.Search();
             secondRunsIgnored = run->context.list.data() == dialog && dialog->isHidden()
-                                && !main.IsSearching();
+                                && !main.IsSearching() && run->context.wait == progress;
             QVERIFY(run->context.wait);
             QTest::mouseClick(run->context.wait->cmdStop, Qt::LeftButton);
         };

@@ -1,9 +1,12 @@
 #include "core/savefile.h"
 #include "core/utilities.h"
 #include "mp3/fileinfo.h"
+#include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
+#include "mp3/tagedit.h"
 #include "results/resultrows.h"
 #include "support/fixtures.h"
+#include "support/id3v2builder.h"
 #include "support/mpegbuilder.h"
 #include "support/testfiles.h"
 #include "ui/frmresults.h"
@@ -180,23 +183,151 @@ private Q_SLOTS:
         QCOMPARE(t->txtYear->text(), u"1999"_s);
     }
 
-    void enterClosesWithoutSaving()
+    void enterClosesWithoutSavingWhenNothingChanged()
     {
         const QByteArray before = audio() + rawTag("Song", 17);
         writeBytes(song(u"a.mp3"_s), before);
         frmTag* t = open(song(u"a.mp3"_s));
         QVERIFY(QTest::qWaitForWindowExposed(t));
         t->txtSongTitle->setFocus();
-        QTest::keyClicks(t->txtSongTitle, u"Other"_s);
         QTest::keyClick(t->txtSongTitle, Qt::Key_Return);
         QTRY_VERIFY(!m_run->context.tag);
+        QVERIFY(m_run->fakes.messages.shown.isEmpty());
         QCOMPARE(ReadWholeFile(song(u"a.mp3"_s)), before);
+    }
 
-        t = open(song(u"a.mp3"_s));
-        t->txtArtist->setText(u"Other"_s);
-        QTest::mouseClick(t->cmdCancel, Qt::LeftButton);
+    // A change is never dropped silently: Close, Enter (Close is the default
+    // button), Escape and the close box ask whether to save it.
+    void closingWithChangesAsks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        for (const QString& how : {u"enter"_s, u"escape"_s, u"close button"_s, u"close box"_s}) {
+            QTest::addRow("%s, yes saves", qPrintable(how)) << how << int(MsgAnswer::Yes);
+            QTest::addRow("%s, no drops", qPrintable(how)) << how << int(MsgAnswer::No);
+            QTest::addRow("%s, cancel stays", qPrintable(how)) << how << int(MsgAnswer::Cancel);
+        }
+    }
+
+    void closingWithChangesAsks()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        const QByteArray before = audio() + rawTag("Song", 17);
+        writeBytes(song(u"a.mp3"_s), before);
+        frmTag* t = open(song(u"a.mp3"_s));
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        t->txtSongTitle->setFocus();
+        QTest::keyClick(t->txtSongTitle, Qt::Key_End);
+        QTest::keyClicks(t->txtSongTitle, u"Other"_s);
+        m_run->fakes.messages.answers.enqueue(MsgAnswer(answer));
+        if (how == u"enter")
+            QTest::keyClick(t->txtSongTitle, Qt::Key_Return);
+        else if (how == u"escape")
+            QTest::keyClick(t->txtSongTitle, Qt::Key_Escape);
+        else if (how == u"close button")
+            QTest::mouseClick(t->cmdCancel, Qt::LeftButton);
+        else
+            t->close();
+        QCOMPARE(m_run->fakes.messages.shown.size(), 1);
+        QCOMPARE(m_run->fakes.messages.shown[0].text, u"Save the changes to the tag of this song?"_s);
+        QCOMPARE(m_run->fakes.messages.shown[0].buttons, MsgButtons::YesNoCancel);
+        if (MsgAnswer(answer) == MsgAnswer::Cancel) {
+            QCOMPARE(m_run->context.tag.data(), t);
+            QVERIFY(t->isVisible());
+            QCOMPARE(t->txtSongTitle->text(), u"SongOther"_s);
+            QCOMPARE(ReadWholeFile(song(u"a.mp3"_s)), before);
+            t->txtSongTitle->setText(u"Song"_s); // nothing left to ask about
+            return;
+        }
         QTRY_VERIFY(!m_run->context.tag);
-        QCOMPARE(ReadWholeFile(song(u"a.mp3"_s)), before);
+        TagInfo tag;
+        QVERIFY(ReadTag(song(u"a.mp3"_s), tag));
+        QCOMPARE(TagFieldText(tag.Title), MsgAnswer(answer) == MsgAnswer::Yes ? u"SongOther"_s : u"Song"_s);
+    }
+
+    // --- With an ID3v2 tag ------------------------------------------------
+
+    void fieldsComeFromId3v2First_data()
+    {
+        QTest::addColumn<bool>("withV1");
+        QTest::addRow("ID3v2 only") << false;
+        QTest::addRow("both tags differ") << true;
+    }
+
+    void fieldsComeFromId3v2First()
+    {
+        QFETCH(bool, withV1);
+        const QString longTitle = u"A title of more than thirty characters, whole"_s;
+        const QByteArray v2 = id3test::Tag(
+            3, id3test::TextFrame(3, "TIT2", id3test::Utf16Bom(longTitle), 1) + id3test::TextFrame(3, "TCON", "(9)")
+                   + id3test::TextFrame(3, "TDRC", "2021-03-04") + id3test::Frame(3, "APIC", QByteArray(5000, 'p')),
+            512);
+        const QByteArray before = v2 + audio() + (withV1 ? rawTag("Old v1 title", 17) : QByteArray());
+        const QString path = song(u"v2.mp3"_s);
+        writeBytes(path, before);
+        frmTag* t = open(path);
+        QCOMPARE(t->txtSongTitle->text(), longTitle);     // whole, not cut to 30
+        QCOMPARE(t->txtSongTitle->cursorPosition(), 0);    // showing its start
+        QVERIFY(t->txtYear->width() >= t->txtYear->fontMetrics().horizontalAdvance(u"2021-03-04"_s));
+        QCOMPARE(t->txtYear->text(), u"2021-03-04"_s);     // the whole date
+        QCOMPARE(t->cboGenre->currentText(), u"Metal"_s);  // ID3v2 first
+        QCOMPARE(t->txtArtist->text(), withV1 ? u"Artist"_s : QString()); // ID3v1 where ID3v2 has none
+        // Save a change of the album only: the long title stays whole, every other byte too.
+        t->txtAlbum->setText(u"New album"_s);
+        QTest::mouseClick(t->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(!m_run->context.tag);
+        const QByteArray after = ReadWholeFile(path);
+        const std::optional<Id3v2Tag> tag = ReadId3v2Tag(after);
+        QVERIFY(tag);
+        QCOMPARE(tag->title, longTitle);
+        QCOMPARE(tag->album, u"New album"_s);
+        QCOMPARE(tag->year, u"2021-03-04"_s);
+        QCOMPARE(tag->size, qint64(v2.size())); // within the padding
+        QCOMPARE(after.mid(v2.size(), audio().size()), audio());
+        TagInfo v1;
+        QVERIFY(ReadTag(path, v1));
+        QCOMPARE(TagFieldText(v1.Album), u"New album"_s);
+        // The ID3v1 fields left alone keep their bytes; a new ID3v1 tag takes what was shown.
+        QCOMPARE(TagFieldText(v1.Title), withV1 ? u"Old v1 title"_s : longTitle.left(30));
+        QCOMPARE(v1.Genre, quint8(withV1 ? 17 : 9));
+    }
+
+    void anUnknownGenreIsShownAndKept()
+    {
+        const QByteArray v2 = id3test::Tag(4, id3test::TextFrame(4, "TCON", "Synthwave"), 100);
+        const QString path = song(u"g.mp3"_s);
+        writeBytes(path, v2 + audio() + rawTag("Song", 200));
+        frmTag* t = open(path);
+        QCOMPARE(t->cboGenre->currentText(), u"Synthwave"_s);
+        t->txtSongTitle->setText(u"Changed"_s);
+        QTest::mouseClick(t->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(!m_run->context.tag);
+        QCOMPARE(ReadId3v2Tag(ReadWholeFile(path))->genre, u"Synthwave"_s);
+        QCOMPARE(quint8(tailOf(path).at(127)), quint8(200)); // the ID3v1 byte as it was
+        // Another genre chosen replaces it in both tags.
+        t = open(path);
+        t->cboGenre->setCurrentIndex(t->cboGenre->findText(u"Jazz"_s));
+        QTest::mouseClick(t->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(!m_run->context.tag);
+        QCOMPARE(ReadId3v2Tag(ReadWholeFile(path))->genre, u"Jazz"_s);
+        QCOMPARE(quint8(tailOf(path).at(127)), quint8(8));
+    }
+
+    void aFileWithoutMpegAudioIsRefused()
+    {
+        const QString path = song(u"text.mp3"_s);
+        const QByteArray before = "just some text, not audio\n";
+        writeBytes(path, before);
+        frmTag* t = open(path);
+        t->txtSongTitle->setText(u"Title"_s);
+        QTest::mouseClick(t->cmdSave, Qt::LeftButton);
+        QCOMPARE(m_run->fakes.messages.shown.size(), 1);
+        QVERIFY(m_run->fakes.messages.shown[0].text.startsWith(u"The tag could not be saved to the file:\r\n"_s));
+        QVERIFY(m_run->fakes.messages.shown[0].text.contains(u"not an MP3 file"_s));
+        QCOMPARE(ReadWholeFile(path), before);
+        QCOMPARE(m_run->context.tag.data(), t);
+        t->txtSongTitle->clear();
     }
 
     void saveWritesTheFields()

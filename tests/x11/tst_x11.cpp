@@ -3,11 +3,15 @@
 // free display and openbox on it, then runs itself again as an X client there
 // (once at 96 DPI, once at 144 DPI, the 150 % of a large screen), and passes
 // only when those runs pass. Without Xvfb or openbox it skips, saying so.
+// Every check waits for the window manager, not for time: a window counts as
+// placed once the window manager has framed it (its _NET_FRAME_EXTENTS) and a
+// round trip through it (wmsync.h) has left every window where it stands.
 
 #include "support/musictree.h"
 #include "support/uirun.h"
 #include "ui/twips.h"
 #include "ui/uiseams.h"
+#include "x11/wmsync.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,25 +30,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr const char* kChildVariable = "SONGHOUND_X11_CHILD";
+/** Set on the root window once the window manager has started. */
+constexpr const char* kReadyProperty = "_SONGHOUND_WM_READY";
 
-/** True once the window manager has put its frame (a title bar) around the shown window. */
-bool framed(const QWidget* window)
+/** What the X server and the window manager say of window (for a failure's message). */
+QByteArray windowManagersView(const QWidget* window)
 {
-    return window && window->isVisible() && window->frameGeometry().top() < window->geometry().top();
-}
-
-QByteArray describe(const QWidget* w)
-{
-    if (!w)
-        return "no window";
-    const QRect f = w->frameGeometry();
-    const QRect g = w->geometry();
-    return QStringLiteral("%1 visible %2, frame %3,%4 %5x%6, client %7,%8 %9x%10")
-        .arg(w->objectName())
-        .arg(w->isVisible())
-        .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
-        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-        .toUtf8();
+    QByteArray view;
+    const QString id = QString::number(window->winId());
+    const auto run = [&view](const QString& tool, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStandardPaths::findExecutable(tool), arguments);
+        p.waitForFinished(10000);
+        view += p.readAll();
+    };
+    run(u"xwininfo"_s, {u"-id"_s, id});
+    run(u"xwininfo"_s, {u"-children"_s, u"-id"_s, id});
+    run(u"xprop"_s, {u"-id"_s, id, u"WM_STATE"_s, u"_NET_FRAME_EXTENTS"_s, u"_NET_WM_STATE"_s});
+    run(u"xprop"_s, {u"-root"_s, u"_NET_CLIENT_LIST"_s});
+    return view;
 }
 
 QRect available()
@@ -60,6 +65,7 @@ class X11Windows : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_music;
+    std::unique_ptr<WindowManagerSync> m_wm;
 
     std::unique_ptr<Run> musicRun()
     {
@@ -78,27 +84,57 @@ class X11Windows : public QObject {
         run.idle();
         return run.context.results;
     }
-    /** The main window framed and standing with its frame at the top-left of the available area. */
-    static bool mainAtTop(Run& run)
+    /** The window's frame as the window manager has it (empty while it has none). */
+    QRect frameOf(const QWidget* window) { return m_wm->Frame(window); }
+    QByteArray describe(const QWidget* w)
+    {
+        if (!w)
+            return "no window";
+        const QRect f = frameOf(w);
+        const QRect g = w->geometry();
+        return QStringLiteral("%1 visible %2, frame %3,%4 %5x%6, client %7,%8 %9x%10")
+            .arg(w->objectName())
+            .arg(w->isVisible())
+            .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+            .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+            .toUtf8();
+    }
+    /**
+     * True once the window manager has framed window and done all that was
+     * asked of it (and the program all it answered): the window stands
+     * where it is going to stay.
+     */
+    bool placed(const QWidget* window)
+    {
+        const auto framed = [&] { return !frameOf(window).isEmpty(); };
+        if (QTest::qWaitFor(framed, 20000) && m_wm->Settle() && framed())
+            return true;
+        qWarning("not placed: %s\n%s", describe(window).constData(),
+                 windowManagersView(window).constData());
+        return false;
+    }
+    /** Moves the main window's frame to where, and waits until it stands there. */
+    bool mainAt(Run& run, const QPoint& where)
     {
         frmMain* main = run.main.get();
-        if (!QTest::qWaitFor([main] { return framed(main); }, 10000))
+        if (!placed(main))
             return false;
-        main->move(available().topLeft()); // a framed window's move places its frame
-        return QTest::qWaitFor(
-            [main] { return framed(main) && main->frameGeometry().topLeft() == available().topLeft(); },
-            10000);
+        // The client area where the frame the window manager drew leaves it.
+        const QPoint client = where + (main->geometry().topLeft() - frameOf(main).topLeft());
+        main->setGeometry(QRect(client, main->size()));
+        return placed(main) && frameOf(main).topLeft() == where;
     }
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+        m_wm = std::make_unique<WindowManagerSync>();
         // The window manager is up when it frames a window.
         QWidget probe;
         probe.resize(200, 100);
         probe.show();
-        QTRY_VERIFY_WITH_TIMEOUT(framed(&probe), 20000);
+        QVERIFY(placed(&probe));
         qInfo("screen %dx%d, available %d,%d %dx%d, %g DPI, frame %d,%d,%d,%d",
               QGuiApplication::primaryScreen()->size().width(),
               QGuiApplication::primaryScreen()->size().height(), available().x(), available().y(),
@@ -107,6 +143,7 @@ private slots:
               Twips::FrameMargins(&probe).left(), Twips::FrameMargins(&probe).top(),
               Twips::FrameMargins(&probe).right(), Twips::FrameMargins(&probe).bottom());
     }
+    void cleanupTestCase() { m_wm.reset(); }
 
     void init()
     {
@@ -119,68 +156,56 @@ private slots:
     void resultsWhollyOnScreenWithMainAtTop()
     {
         auto run = musicRun();
-        QVERIFY(mainAtTop(*run));
+        QVERIFY(mainAt(*run, available().topLeft()));
         frmResults* results = searchFor(*run, u"song"_s);
         QVERIFY(results);
-        QTRY_VERIFY2_WITH_TIMEOUT(framed(results), describe(results).constData(), 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(available().contains(results->frameGeometry()),
-                                  qPrintable(u"Results frame %1,%2 %3x%4"_s
-                                                 .arg(results->frameGeometry().x())
-                                                 .arg(results->frameGeometry().y())
-                                                 .arg(results->frameGeometry().width())
-                                                 .arg(results->frameGeometry().height())),
-                                  10000);
+        QVERIFY2(placed(results), describe(results).constData());
+        QVERIFY2(available().contains(frameOf(results)), describe(results).constData());
         // Beside the main window, level with its top.
-        QCOMPARE(results->frameGeometry().top(), run->main->frameGeometry().top());
+        QVERIFY2(placed(run->main.get()), describe(run->main.get()).constData());
+        QCOMPARE(frameOf(results).top(), frameOf(run->main.get()).top());
     }
 
     void trayAndSearchAgainKeepsThePlaces()
     {
         auto run = musicRun();
-        QVERIFY(mainAtTop(*run));
         frmMain* main = run->main.get();
         // The main window somewhere in the middle, where the tray must bring it back.
-        main->move(available().topLeft() + QPoint(40, 60));
-        QTRY_COMPARE_WITH_TIMEOUT(main->frameGeometry().topLeft(), available().topLeft() + QPoint(40, 60),
-                                  10000);
+        QVERIFY(mainAt(*run, available().topLeft() + QPoint(40, 60)));
         frmResults* results = searchFor(*run, u"song"_s);
         QVERIFY(results);
-        QTRY_VERIFY2_WITH_TIMEOUT(framed(results), describe(results).constData(), 10000);
-        const QRect first = results->frameGeometry();
-        QVERIFY(available().contains(first));
-        const QPoint mainPlace = main->frameGeometry().topLeft();
+        QVERIFY2(placed(results), describe(results).constData());
+        const QRect first = frameOf(results);
+        QVERIFY2(available().contains(first), describe(results).constData());
+        const QPoint mainPlace = frameOf(main).topLeft();
         for (int round = 1; round <= 3; ++round) {
             main->HideToTray();
             QTRY_VERIFY_WITH_TIMEOUT(!main->isVisible(), 10000);
             main->BringBack();
-            QTRY_VERIFY2_WITH_TIMEOUT(framed(main), describe(main).constData(), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(main->frameGeometry().topLeft(), mainPlace, 10000);
+            QVERIFY2(placed(main), describe(main).constData());
+            QCOMPARE(frameOf(main).topLeft(), mainPlace);
             results = searchFor(*run, u"song"_s);
             QVERIFY(results);
-            QTRY_VERIFY2_WITH_TIMEOUT(framed(results), describe(results).constData(), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(results->frameGeometry().top(), first.top(), 10000);
-            QVERIFY2(available().contains(results->frameGeometry()), describe(results).constData());
+            QVERIFY2(placed(results), describe(results).constData());
+            QCOMPARE(frameOf(results).top(), first.top());
+            QVERIFY2(available().contains(frameOf(results)), describe(results).constData());
         }
     }
 
     void favoritesClearOfTheMainWindow()
     {
         auto run = musicRun();
-        QVERIFY(mainAtTop(*run));
         frmMain* main = run->main.get();
         // The main window at the left, half-way down: no room under it, but
         // room beside it (or above it) even at 150 %.
-        const QPoint middle(available().left(), available().center().y());
-        main->move(middle);
-        QTRY_COMPARE_WITH_TIMEOUT(main->frameGeometry().topLeft(), middle, 10000);
+        QVERIFY(mainAt(*run, QPoint(available().left(), available().center().y())));
         run->context.ShowFavorites();
         QWidget* favorites = run->context.FavoritesWindow();
         QVERIFY(favorites);
-        QTRY_VERIFY2_WITH_TIMEOUT(framed(favorites), describe(favorites).constData(), 10000);
-        QTRY_VERIFY2_WITH_TIMEOUT(!favorites->frameGeometry().intersects(main->frameGeometry()),
-                                  (describe(favorites) + " over " + describe(main)).constData(),
-                                  10000);
-        QVERIFY2(available().contains(favorites->frameGeometry()), describe(favorites).constData());
+        QVERIFY2(placed(favorites), describe(favorites).constData());
+        QVERIFY2(!frameOf(favorites).intersects(frameOf(main)),
+                 (describe(favorites) + " over " + describe(main)).constData());
+        QVERIFY2(available().contains(frameOf(favorites)), describe(favorites).constData());
     }
 
     void welcomeQuestionCentred()
@@ -194,18 +219,18 @@ private slots:
                     fakes.beep, fakes.desktop, fakes.drives};
         UiHub context(state, seams);
         QRect boxFrame;
-        int ticks = 0;
+        bool settled = false;
         QTimer watch;
         watch.setInterval(20);
         connect(&watch, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !framed(box))
+            if (!box)
                 return;
-            boxFrame = box->frameGeometry();
-            const QPoint off = boxFrame.center() - available().center();
-            // Framed, the box may still take its final place: given time to, then answered.
-            if ((qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2) || ++ticks > 250)
-                box->done(QMessageBox::No);
+            // Shown: answered once the window manager has placed it.
+            watch.stop();
+            settled = placed(box);
+            boxFrame = frameOf(box);
+            box->done(QMessageBox::No);
         });
         watch.start();
         frmMain main(context);
@@ -214,6 +239,7 @@ private slots:
         main.StartUp();
         watch.stop();
         QVERIFY(!boxFrame.isEmpty());
+        QVERIFY(settled);
         const QPoint off = boxFrame.center() - available().center();
         QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
                  qPrintable(u"welcome box centre off by %1,%2"_s.arg(off.x()).arg(off.y())));
@@ -264,15 +290,24 @@ class X11Launcher : public QObject {
         server.openbox.setProcessEnvironment(env);
         server.openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.openbox.setStandardOutputFile(QProcess::nullDevice());
-        server.openbox.start(QStandardPaths::findExecutable(u"openbox"_s), {u"--sm-disable"_s});
+        // Openbox names its check window on the root window early in its
+        // start, before it listens to the X server: a window mapped in
+        // between may never be managed (its map request waits, unread, while
+        // openbox sleeps). It is up once its start-up command has run, which
+        // it runs just before its event loop: that command marks the root
+        // window.
+        server.openbox.start(QStandardPaths::findExecutable(u"openbox"_s),
+                             {u"--sm-disable"_s, u"--startup"_s,
+                              u"'"_s + QStandardPaths::findExecutable(u"xprop"_s) + u"' -root -f "_s
+                                  + QLatin1StringView(kReadyProperty) + u" 32c -set "_s
+                                  + QLatin1StringView(kReadyProperty) + u" 1"_s});
         if (!server.openbox.waitForStarted(10000))
             return {};
-        // Up once it names its check window on the root window.
         const auto managing = [&] {
             QProcess xprop;
             xprop.start(QStandardPaths::findExecutable(u"xprop"_s),
-                        {u"-display"_s, display, u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
-            return xprop.waitForFinished(10000) && xprop.readAll().contains("window id");
+                        {u"-display"_s, display, u"-root"_s, QLatin1StringView(kReadyProperty)});
+            return xprop.waitForFinished(10000) && xprop.readAll().contains(" = 1");
         };
         if (!QTest::qWaitFor(managing, 20000)) {
             qWarning("openbox did not take display %s", qPrintable(display));
