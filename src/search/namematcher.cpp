@@ -3,11 +3,10 @@
 #include "core/pathbytes.h"
 
 #include <array>
-#include <memory>
-#include <mutex>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <mutex>
 
 namespace {
 
