@@ -180,10 +180,12 @@ const char16_t* baseLetters(char16_t c)
 /** text decomposed and folded fully; with dropAccents, its accents dropped too (AccentFold). */
 QString foldText(const QString& text, bool dropAccents)
 {
+    // A lone U+DC80..U+DCFF holds a byte that is not UTF-8 (never the second half of a pair: U+1F480 ends in U+DC80).
     QString latin = text;
-    for (QChar& c : latin) {
-        if (c.unicode() >= 0xdc80 && c.unicode() <= 0xdcff) // a byte that is not UTF-8
-            c = QChar(char16_t(c.unicode() - 0xdc00));
+    for (qsizetype i = 0; i < latin.size(); ++i) {
+        const char16_t c = latin.at(i).unicode();
+        if (c >= 0xdc80 && c <= 0xdcff && !(i > 0 && latin.at(i - 1).isHighSurrogate()))
+            latin[i] = QChar(char16_t(c - 0xdc00));
     }
     const QString folded = latin.normalized(QString::NormalizationForm_D).toCaseFolded();
     QString out;

@@ -161,6 +161,9 @@ private Q_SLOTS:
         QTest::addRow("two terms") << u"bjork+homogenic"_s << utf8(u"Björk - Homogénic.mp3"_s) << true << false;
         QTest::addRow("one term with its accent") << u"björk+homogenic"_s << utf8(u"Björk - Homogénic.mp3"_s)
                                                   << true << false;
+        // U+1F4E9 ends in U+DCE9, which alone would stand for the byte of a Latin-1 é.
+        QTest::addRow("beyond U+FFFF, no byte") << u"e"_s << utf8(u"x \U0001F4E9.mp3"_s) << false << false;
+        QTest::addRow("beyond U+FFFF, itself") << u"\U0001F4E9"_s << utf8(u"x \U0001F4E9.mp3"_s) << true << true;
         QTest::addRow("plain name") << u"bjork"_s << utf8(u"bjork.mp3"_s) << true << true;
         QTest::addRow("not a song") << u"bjork"_s << utf8(u"Björk.txt"_s) << false << false;
     }
