@@ -17,6 +17,39 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/**
+ * The command line's data folder (SONGHOUND_HOME) and cache folder
+ * (XDG_CACHE_HOME) in tmp's "home" and "xdg", for as long as it lives;
+ * settings, when not empty, as its Settings.ini.
+ */
+class TempHomes {
+public:
+    TempHomes(const QTemporaryDir& tmp, const QByteArray& settings)
+        : m_oldCache(qgetenv("XDG_CACHE_HOME")), m_oldHome(qgetenv("SONGHOUND_HOME"))
+    {
+        QDir().mkpath(tmp.filePath(QStringLiteral("home")));
+        if (!settings.isEmpty())
+            writeBytes(tmp.filePath(QStringLiteral("home/Settings.ini")), settings);
+        qputenv("XDG_CACHE_HOME", tmp.filePath(QStringLiteral("xdg")).toUtf8());
+        qputenv("SONGHOUND_HOME", tmp.filePath(QStringLiteral("home")).toUtf8());
+    }
+    ~TempHomes()
+    {
+        qputenv("XDG_CACHE_HOME", m_oldCache);
+        qputenv("SONGHOUND_HOME", m_oldHome);
+    }
+    TempHomes(const TempHomes&) = delete;
+    TempHomes& operator=(const TempHomes&) = delete;
+
+private:
+    const QByteArray m_oldCache;
+    const QByteArray m_oldHome;
+};
+
+} // namespace
+
 class tst_cli : public QObject {
     Q_OBJECT
 
@@ -86,17 +119,7 @@ private Q_SLOTS:
         const QString root = tmp.filePath(u"music"_s);
         touchPath(root + u"/Queen/Bohemian.mp3"_s);
         touchPath(root + u"/Queen/Live/Bohemian live.mp3"_s);
-        QVERIFY(QDir().mkpath(tmp.filePath(u"home"_s)));
-        if (!settings.isEmpty())
-            writeBytes(tmp.filePath(u"home/Settings.ini"_s), settings);
-        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
-        const QByteArray oldHome = qgetenv("SONGHOUND_HOME");
-        qputenv("XDG_CACHE_HOME", tmp.filePath(u"xdg"_s).toUtf8());
-        qputenv("SONGHOUND_HOME", tmp.filePath(u"home"_s).toUtf8());
-        const auto restore = qScopeGuard([&] {
-            qputenv("XDG_CACHE_HOME", oldCache);
-            qputenv("SONGHOUND_HOME", oldHome);
-        });
+        const TempHomes homes(tmp, settings);
         const QString file = tmp.filePath(u"xdg/Songhound/folders.cache"_s);
         const QStringList args = QStringList{u"find"_s} + options + QStringList{u"bohemian"_s, root};
 
@@ -136,11 +159,7 @@ private Q_SLOTS:
         touchPath(root + u"/Queen/Innuendo/01 Innuendo.mp3"_s);
         touchPath(root + u"/Queen/Innuendo/02 Björk cover.mp3"_s);
         // Settings the desktop program would take: the command line does not read them.
-        QVERIFY(QDir().mkpath(tmp.filePath(u"home"_s)));
-        writeBytes(tmp.filePath(u"home/Settings.ini"_s), "[Settings]\r\nFoldAccents=0\r\nMatchFolders=1\r\n");
-        const QByteArray oldHome = qgetenv("SONGHOUND_HOME");
-        qputenv("SONGHOUND_HOME", tmp.filePath(u"home"_s).toUtf8());
-        const auto restore = qScopeGuard([&] { qputenv("SONGHOUND_HOME", oldHome); });
+        const TempHomes homes(tmp, "[Settings]\r\nFoldAccents=0\r\nMatchFolders=1\r\n");
 
         const CliRun run = runCli(QStringList{u"find"_s, u"--no-cache"_s} + options + QStringList{text, root});
         QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
