@@ -243,7 +243,7 @@ private:
             const char32_t c = base + i;
             if (c >= 0xd800 && c <= 0xdfff)
                 continue;
-            const QString f = AccentFold(QString::fromUcs4(&c, 1));
+            const QString f = AccentFold(QString(QChar(char16_t(c)))); // (fromUcs4 would drop U+FEFF)
             const QByteArray utf8 = f.toUtf8();
             bool joins = utf8.size() <= qsizetype(sizeof(Fold::text));
             for (const QChar ch : f)

@@ -164,6 +164,7 @@ private Q_SLOTS:
         // U+1F4E9 ends in U+DCE9, which alone would stand for the byte of a Latin-1 é.
         QTest::addRow("beyond U+FFFF, no byte") << u"e"_s << utf8(u"x \U0001F4E9.mp3"_s) << false << false;
         QTest::addRow("beyond U+FFFF, itself") << u"\U0001F4E9"_s << utf8(u"x \U0001F4E9.mp3"_s) << true << true;
+        QTest::addRow("a byte-order mark inside") << u"x\ufeffy"_s << utf8(u"ax\ufeffyb.mp3"_s) << true << true;
         QTest::addRow("plain name") << u"bjork"_s << utf8(u"bjork.mp3"_s) << true << true;
         QTest::addRow("not a song") << u"bjork"_s << utf8(u"Björk.txt"_s) << false << false;
     }
@@ -193,13 +194,13 @@ private Q_SLOTS:
         QList<char32_t> wrong;
         ForEveryCharacter([&](char32_t c, const QString& text, const QByteArray& utf8) {
             if (FastFoldBytes(utf8.constData(), std::size_t(utf8.size()), out)
-                && QString::fromStdString(out) != AccentFold(text))
+                && QByteArray::fromStdString(out) != AccentFold(text).toUtf8())
                 wrong.append(c);
         });
         for (int b = 0x80; b <= 0xff; ++b) { // bytes that are not UTF-8 on their own
             const char byte = char(b);
             if (FastFoldBytes(&byte, 1, out)
-                && QString::fromStdString(out) != AccentFold(PathFromBytes(QByteArrayView(&byte, 1))))
+                && QByteArray::fromStdString(out) != AccentFold(PathFromBytes(QByteArrayView(&byte, 1))).toUtf8())
                 wrong.append(char32_t(b));
         }
         QCOMPARE(wrong, QList<char32_t>());

@@ -13,7 +13,7 @@ void ForEveryCharacter(Check check)
     for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
         if (c >= 0xd800 && c <= 0xdfff)
             continue;
-        const QString text = QString::fromUcs4(&c, 1);
+        const QString text = QStringView(QChar::fromUcs4(c)).toString(); // fromUcs4 would drop U+FEFF
         check(c, text, text.toUtf8());
     }
 }
