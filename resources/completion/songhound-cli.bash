@@ -27,7 +27,7 @@ _songhound_cli()
 
     local options
     case $command in
-        find) options='--no-subfolders --no-cache -0 --help' ;;
+        find) options='--no-subfolders --no-cache -0 --folders --exact-accents --help' ;;
         info) options='--help' ;;
         tag)
             case $prev in

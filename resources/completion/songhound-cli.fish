@@ -11,6 +11,8 @@ complete -c songhound-cli -s h -l help -d 'Print the help and exit'
 complete -c songhound-cli -n '__fish_seen_subcommand_from find' -l no-subfolders -d 'Search each folder itself, not its sub-folders'
 complete -c songhound-cli -n '__fish_seen_subcommand_from find' -l no-cache -d 'Read every folder again'
 complete -c songhound-cli -n '__fish_seen_subcommand_from find' -s 0 -d 'End each path with a NUL byte'
+complete -c songhound-cli -n '__fish_seen_subcommand_from find' -l folders -d 'Also match the names of the folders below each folder'
+complete -c songhound-cli -n '__fish_seen_subcommand_from find' -l exact-accents -d 'Match accented letters only as typed'
 
 complete -c songhound-cli -n '__fish_seen_subcommand_from tag' -x -l title -d 'The title'
 complete -c songhound-cli -n '__fish_seen_subcommand_from tag' -x -l artist -d 'The artist'

@@ -17,6 +17,8 @@ Checks LoadChecks(const AppState& state)
     checks.randFav = OptionOn(state.RandomFavOption);
     checks.backGrndStretch = OptionOn(state.StretchBGOption);
     checks.rememberFolders = RemembersFolders(state.RememberFoldersOption);
+    checks.foldAccents = OptionNotOff(state.FoldAccentsOption);
+    checks.matchFolders = OptionOn(state.MatchFoldersOption);
     return checks;
 }
 
@@ -42,6 +44,12 @@ bool SaveChecks(AppState& state, const Checks& checks)
     state.RememberFoldersOption = flag(checks.rememberFolders);
     ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kRememberFolders,
                        state.RememberFoldersOption)
+         && ok;
+    state.FoldAccentsOption = flag(checks.foldAccents);
+    ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kFoldAccents, state.FoldAccentsOption)
+         && ok;
+    state.MatchFoldersOption = flag(checks.matchFolders);
+    ok = WriteIniValue(file, K::Settings::kSection, K::Settings::kMatchFolders, state.MatchFoldersOption)
          && ok;
     return ok;
 }

@@ -8,6 +8,8 @@ constexpr CommandOption kFindOptions[] = {
     {"--no-subfolders", nullptr, "Search each FOLDER itself, not its sub-folders."},
     {"--no-cache", nullptr, "Read every folder again (the folder cache is neither used nor written)."},
     {"-0", nullptr, "End each path with a NUL byte instead of a line end (as find -print0)."},
+    {"--folders", nullptr, "Also match the names of the folders below each FOLDER (never FOLDER's own)."},
+    {"--exact-accents", nullptr, "Match accented letters only as typed (\"bjork\" no longer finds \"Björk\")."},
     kHelpOption,
 };
 
@@ -35,11 +37,13 @@ constexpr CommandOption kListOptions[] = {
 };
 
 constexpr CliCommandInfo kCommands[] = {
-    {"find", CmdFind, "[--no-subfolders] [--no-cache] [-0] TEXT FOLDER...",
+    {"find", CmdFind, "[--no-subfolders] [--no-cache] [-0] [--folders] [--exact-accents] TEXT FOLDER...",
      "Print the paths of the MP3 files under FOLDER whose names hold TEXT\n"
      "(\"qu+bo\": names holding both \"qu\" and \"bo\"), one per line, in the order\n"
-     "they are found. Folders that have not changed since the last search are\n"
-     "not read again (the folder cache).\n",
+     "they are found; a song under two FOLDERs is printed once. Letters without\n"
+     "accents in TEXT match names whatever their accents (\"bjork\" finds \"Björk\").\n"
+     "Folders that have not changed since the last search are not read again\n"
+     "(the folder cache). No settings are read: the options alone decide.\n",
      kFindOptions},
     {"info", CmdInfo, "FILE...",
      "Print the MPEG file information, length, size, genre and ID3v1 tag of each FILE.\n",

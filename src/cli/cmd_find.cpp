@@ -1,4 +1,4 @@
-// songhound-cli find [--no-subfolders] [--no-cache] [-0] TEXT FOLDER...
+// songhound-cli find [--no-subfolders] [--no-cache] [-0] [--folders] [--exact-accents] TEXT FOLDER...
 
 #include "cli/climessages.h"
 #include "cli/commands.h"
@@ -33,6 +33,8 @@ int CmdFind(const QStringList& args, CliIo& io)
     bool subFolders = true;
     bool noCache = false;
     bool nulEnds = false;
+    bool folderNames = false;
+    bool exactAccents = false;
     bool optionsEnded = false;
     QStringList positional;
     for (const QString& arg : args) {
@@ -44,6 +46,10 @@ int CmdFind(const QStringList& args, CliIo& io)
             noCache = true;
         else if (!optionsEnded && arg == u"-0")
             nulEnds = true;
+        else if (!optionsEnded && arg == u"--folders")
+            folderNames = true;
+        else if (!optionsEnded && arg == u"--exact-accents")
+            exactAccents = true;
         else if (!optionsEnded && arg.startsWith(u"--")) {
             io.err << "songhound-cli find: unknown option '" << arg << "'\n";
             return CliExit::kBadInput;
@@ -51,7 +57,7 @@ int CmdFind(const QStringList& args, CliIo& io)
             positional.append(arg);
     }
     if (positional.size() < 2) {
-        io.err << "songhound-cli find: usage: find [--no-subfolders] [--no-cache] [-0] TEXT FOLDER...\n";
+        io.err << "songhound-cli find: usage: find [--no-subfolders] [--no-cache] [-0] [--folders] [--exact-accents] TEXT FOLDER...\n";
         return CliExit::kBadInput;
     }
 
@@ -60,6 +66,8 @@ int CmdFind(const QStringList& args, CliIo& io)
     request.folders = positional;
     request.subFolders = subFolders;
     request.noCache = noCache;
+    request.folderNames = folderNames;
+    request.foldAccents = !exactAccents;
     UseFolderCache(noCache);
 
     StderrMessages messages(io.err);

@@ -25,6 +25,8 @@ struct AppState {
     QString RememberLastOption; // "1"/"0"
     QString StretchBGOption;    // "1"/"0"
     QString RememberFoldersOption = QStringLiteral("1"); // "1"/"0": searches use the folder cache
+    QString FoldAccentsOption = QStringLiteral("1");  // "1"/"0": "bjork" finds "Björk"
+    QString MatchFoldersOption = QStringLiteral("0"); // "1"/"0": terms may be in folder names
     QString WholePCSearch = QStringLiteral("False"); // this run only, never stored
     /** True once the settings above were loaded; until then nothing may write them back. */
     bool SettingsLoaded = false;

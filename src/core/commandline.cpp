@@ -57,7 +57,7 @@ QString OptionLines(std::span<const CommandOption> options)
         width = std::max(width, shown(option).size());
     QString lines;
     for (const CommandOption& option : options)
-        lines += u"  "_s + shown(option).leftJustified(width + 2) + QLatin1StringView(option.help)
+        lines += u"  "_s + shown(option).leftJustified(width + 2) + QString::fromUtf8(option.help)
                  + u'\n';
     return lines;
 }

@@ -42,5 +42,7 @@ LoadedSettings LoadSettingsAtStartUp(AppState& state)
     state.StretchBGOption = orDefault(read(K::Settings::kSection, K::Settings::kStretchBG), "0");
     state.RememberFoldersOption =
         orDefault(read(K::Settings::kSection, K::Settings::kRememberFolders), "1");
+    state.FoldAccentsOption = orDefault(read(K::Settings::kSection, K::Settings::kFoldAccents), "1");
+    state.MatchFoldersOption = orDefault(read(K::Settings::kSection, K::Settings::kMatchFolders), "0");
     return loaded;
 }

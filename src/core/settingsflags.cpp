@@ -17,9 +17,14 @@ bool OptionOn(const QString& option)
     return option == u"1";
 }
 
+bool OptionNotOff(const QString& option)
+{
+    return option != u"0";
+}
+
 bool RemembersFolders(const QString& rememberFolders)
 {
-    return rememberFolders != u"0";
+    return OptionNotOff(rememberFolders);
 }
 
 bool TrackInfoTicked(const QString& trackInfo)

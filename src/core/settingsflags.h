@@ -17,6 +17,8 @@ bool WalksWholeComputer(const QString& wholePCSearch);
 bool WholeComputerTickedOnCancel(const QString& wholePCSearch);
 /** A "1"/"0" option is on only when it is exactly "1" (RememberLast, RandomFav, StretchBG; TrackInfo for the Results window). */
 bool OptionOn(const QString& option);
+/** An option on by default ("1"/"0"): on unless it is exactly "0". */
+bool OptionNotOff(const QString& option);
 /** RememberFolders: the folder cache is on unless it is exactly "0" (on by default). */
 bool RemembersFolders(const QString& rememberFolders);
 /** TrackInfo as the Options window ticks it: anything but "0" (an empty setting too). */

@@ -21,6 +21,8 @@ inline constexpr QLatin1StringView kLastSearch{"LastSearch"};     // the search 
 inline constexpr QLatin1StringView kStretchBG{"StretchBG"};       // "1"/"0"
 inline constexpr QLatin1StringView kStartTray{"StartTray"};       // "1"/"0"
 inline constexpr QLatin1StringView kRememberFolders{"RememberFolders"}; // "1"/"0" (missing: "1")
+inline constexpr QLatin1StringView kFoldAccents{"FoldAccents"};   // "1"/"0" (missing: "1")
+inline constexpr QLatin1StringView kMatchFolders{"MatchFolders"}; // "1"/"0" (missing: "0")
 } // namespace Settings
 
 namespace Scheme {

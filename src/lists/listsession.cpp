@@ -40,8 +40,8 @@ ListSessionOutcome RunListSession(const ListRequest& request, const QString& fol
     HtmlListFolders songFolders;
     const ListCollector collector{result.entries, result.count, progress, cancel};
     const std::shared_ptr<FolderCache> cache = RequestedFolderCache(request.cache, request.noCache);
-    const FolderWalk walk = [&](const QString& walked, bool sameFileSystem) {
-        const WalkOptions options{request.subFolders, sameFileSystem};
+    const FolderWalk walk = [&](const QString& walked, bool sameFileSystem, const WalkSkips* skipped) {
+        const WalkOptions options{request.subFolders, sameFileSystem, skipped};
         if (html)
             CollectHtmlList(walked, options, collector, songFolders, cache.get());
         else
@@ -52,7 +52,7 @@ ListSessionOutcome RunListSession(const ListRequest& request, const QString& fol
         WalkDrives(drives, walk, cancelled);
     else
         result.missingFolders = WalkFolderList(
-            request.folders, drives, walk,
+            request.folders, request.subFolders, drives, walk,
             [&progress](const QString& missing) { progress.FolderMissing(missing); }, cancelled);
     result.outcome = ListOutcome::Stopped;
     if (cancel.IsCancelled())

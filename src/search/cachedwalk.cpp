@@ -18,8 +18,10 @@ void CachedFrame::close()
 }
 
 CachedWalk::CachedWalk(CachedWalkShared& shared, const WalkOptions& options, WalkVisitor* visitor,
-                       const RememberedTest* test, std::uint32_t testId, FoundVisitor* found)
-    : m_shared(shared), m_options(options), m_visitor(visitor), m_test(test), m_testId(testId), m_found(found)
+                       const RememberedTest* test, std::vector<std::uint32_t> testIds, FoundVisitor* found)
+    : m_shared(shared), m_options(options), m_visitor(visitor), m_test(test), m_testIds(std::move(testIds)),
+      m_folderStates(test && test->LooksAtFolders() && m_testIds.size() == RememberedTest::kFolderStates),
+      m_found(found)
 {
 }
 
@@ -117,7 +119,8 @@ bool CachedWalk::give(CachedFrame& top, std::uint32_t offset, const char* name, 
         m_visitor->Entry(top.folder, DirEntry{name, length, isFolder});
         return !cancelled();
     case CachedFrame::Mode::Make:
-        if (!m_test->Passes(DirEntry{name, length, isFolder}))
+        if (!(m_folderStates ? m_test->Passes(DirEntry{name, length, isFolder}, top.state)
+                             : m_test->Passes(DirEntry{name, length, isFolder})))
             return true;
         top.passed.push_back(offset);
         return found(top, name, length);
@@ -133,7 +136,7 @@ bool CachedWalk::give(CachedFrame& top, std::uint32_t offset, const char* name, 
 void CachedWalk::finish(CachedFrame& top)
 {
     if (top.mode == CachedFrame::Mode::Make) { // whole: the memo is kept
-        CacheMemo& memo = top.node->newMemo(m_testId);
+        CacheMemo& memo = top.node->newMemo(testId(top));
         memo.setPassed(top.passed);
         top.passed.clear();
         m_shared.dirty = true; // the file keeps it
@@ -157,6 +160,8 @@ bool CachedWalk::descend(CachedFrame& top, std::uint32_t index, std::uint32_t of
     if (m_path.size() < PATH_MAX)
         statted = (top.fd >= 0 ? ::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW) : ::stat(m_path.c_str(), &st)) == 0;
     const bool isFolder = statted && S_ISDIR(st.st_mode);
+    if (isFolder && m_options.skipped && m_options.skipped->Contains(st.st_dev, st.st_ino))
+        return false; // walked already
     if (m_checkDevice) {
         unsigned long device = st.st_dev;
         if (!isFolder && !WalkDeviceOf(top.fd, name, currentPath(), &device))
@@ -206,8 +211,10 @@ bool CachedWalk::enter(CacheNode& node, QString text, int parentFd, const char* 
         parent = &m_frames[m_depth - 1];
         frame.fsKnown = parent->fsKnown && st && st->st_dev == parent->device;
         frame.fs = parent->fs;
+        frame.state = m_folderStates ? m_test->FolderState(parent->state, name, std::strlen(name)) : 0;
     } else {
         frame.fsKnown = false;
+        frame.state = 0;
     }
     frame.close();
     frame.node = &node;
@@ -270,7 +277,7 @@ void CachedWalk::chooseMode(CachedFrame& frame, CacheNode& node)
     frame.memoAt = 0;
     if (!m_test)
         return;
-    frame.memo = node.memoFor(m_testId);
+    frame.memo = node.memoFor(testId(frame));
     if (!frame.memo) {
         frame.mode = CachedFrame::Mode::Make;
         frame.passed.clear();

@@ -43,6 +43,7 @@ struct CachedFrame {
     std::size_t memoAt = 0;     // Use: the next of memo->passed
     bool skips = false;         // Use: only the passed entries and the children need a look
     std::vector<std::uint32_t> passed; // Make: where the names that passed so far lie
+    std::uint8_t state = 0;     // the test's state of the folder (RememberedTest::FolderState)
     std::uint64_t device = 0;   // the folder's device and file system, for its sub-folders
     FileSystemId fs;
     bool fsKnown = false;
@@ -53,9 +54,12 @@ struct CachedFrame {
 
 class CachedWalk {
 public:
-    /** testId: the cache's number of test's key (with test and found only). */
+    /**
+     * testIds: the cache's numbers of test's key, one for each folder state
+     * when the test looks at folders (with test and found only).
+     */
     CachedWalk(CachedWalkShared& shared, const WalkOptions& options, WalkVisitor* visitor,
-               const RememberedTest* test, std::uint32_t testId, FoundVisitor* found);
+               const RememberedTest* test, std::vector<std::uint32_t> testIds, FoundVisitor* found);
     ~CachedWalk();
     CachedWalk(const CachedWalk&) = delete;
     CachedWalk& operator=(const CachedWalk&) = delete;
@@ -77,6 +81,7 @@ private:
     bool read(CacheNode& node, CachedFrame& frame, int fd, int parentFd, const char* name, bool keepOpen,
               const struct stat* looked);
     void chooseMode(CachedFrame& frame, CacheNode& node);
+    std::uint32_t testId(const CachedFrame& frame) const { return m_testIds[m_folderStates ? frame.state : 0]; }
     void replaceEntries(CacheNode& node);
     QByteArray currentPath() const;
     bool cancelled();
@@ -85,7 +90,8 @@ private:
     const WalkOptions& m_options;
     WalkVisitor* const m_visitor;
     const RememberedTest* const m_test;
-    const std::uint32_t m_testId;
+    const std::vector<std::uint32_t> m_testIds;
+    const bool m_folderStates;
     FoundVisitor* const m_found;
     std::vector<CachedFrame> m_frames; // [0, m_depth) are walked; those beyond keep their buffers
     std::size_t m_depth = 0;

@@ -7,20 +7,41 @@
 
 namespace {
 
-/** The name test of a search, remembered by a folder cache under its terms. */
+/**
+ * The name test of a search, remembered by a folder cache under its terms and
+ * choices. With folder names, a folder's state tells which terms the folders
+ * above an entry hold (whole computer: the entry's own folder in its low bits,
+ * its parent in the next two).
+ */
 class SongTest final : public RememberedTest {
 public:
-    explicit SongTest(const SearchTerms& terms)
-        : m_matcher(terms.FirstTerm, terms.SecondTerm),
+    SongTest(const SearchTerms& terms, const MatchChoices& choices)
+        : m_matcher(terms.FirstTerm, terms.SecondTerm, choices.foldAccents), m_choices(choices),
           // The rules' version, then everything the answer depends on.
-          m_key(QByteArray("songs 2\0", 8) + terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
+          m_key(QByteArray("songs 3\0", 8)
+                + char('0' + (choices.foldAccents ? 1 : 0) + (choices.folderNames ? 2 : 0)
+                       + (choices.folderNames && choices.wholeComputer ? 4 : 0))
+                + '\0' + terms.FirstTerm.toUtf8() + '\0' + terms.SecondTerm.toUtf8())
     {
     }
     QByteArray Key() const override { return m_key; }
     bool Passes(const DirEntry& entry) const override { return m_matcher.Matches(entry.name, entry.length); }
+    bool LooksAtFolders() const override { return m_choices.folderNames; }
+    std::uint8_t FolderState(std::uint8_t parent, const char* name, std::size_t length) const override
+    {
+        const unsigned terms = m_matcher.TermsIn(name, length);
+        if (m_choices.wholeComputer)
+            return std::uint8_t(terms | (parent & NameMatcher::kBothTerms) << 2);
+        return std::uint8_t(parent | terms);
+    }
+    bool Passes(const DirEntry& entry, std::uint8_t state) const override
+    {
+        return m_matcher.Matches(entry.name, entry.length, (state | state >> 2) & NameMatcher::kBothTerms);
+    }
 
 private:
     NameMatcher m_matcher;
+    const MatchChoices m_choices;
     const QByteArray m_key;
 };
 
@@ -63,11 +84,11 @@ private:
 
 void FindSongs(const QString& folder, const SearchTerms& terms, bool subFolders,
                bool sameFileSystem, SearchObserver& observer, const CancelFlag& cancel,
-               SongMatches matches, FolderCache* cache)
+               SongMatches matches, FolderCache* cache, const MatchChoices& choices, const WalkSkips* skipped)
 {
-    const SongTest test(terms);
+    const SongTest test(terms, choices);
     SongSink sink(observer, cancel, matches);
-    const WalkOptions options{subFolders, sameFileSystem};
+    const WalkOptions options{subFolders, sameFileSystem, skipped};
     if (cache)
         cache->Find(folder, options, test, sink);
     else

@@ -31,15 +31,29 @@ struct SongMatches {
     qint64& count;
 };
 
+/** How a search's terms are matched besides its text. */
+struct MatchChoices {
+    /** A term without accented letters matches names whatever their accents. */
+    bool foldAccents = true;
+    /**
+     * A term may also be in the name of a folder between the walked folder
+     * and the song (the walked folder's own name never counts); with
+     * wholeComputer, only in the song's own folder and its parent.
+     */
+    bool folderNames = false;
+    bool wholeComputer = false;
+};
+
 /**
  * Walks folder (without a final separator; "" is the root) for the songs
- * matching terms (NameMatcher): each is appended as folder + separator +
+ * matching terms (NameMatcher, as choices say): each is appended as folder + separator +
  * name, in walk order, and counted. Sub-folders are walked when subFolders;
  * folders whose names begin with "." never. Returns at the next entry once
  * cancel is set. sameFileSystem keeps the walk on the file system folder lies
- * on (drive roots). With a cache, unchanged folders' names come from it (the
+ * on (drive roots); the folders skipped are left out. With a cache, unchanged folders' names come from it (the
  * matches are the same).
  */
 void FindSongs(const QString& folder, const SearchTerms& terms, bool subFolders,
                bool sameFileSystem, SearchObserver& observer, const CancelFlag& cancel,
-               SongMatches matches, FolderCache* cache = nullptr);
+               SongMatches matches, FolderCache* cache = nullptr, const MatchChoices& choices = {},
+               const struct WalkSkips* skipped = nullptr);

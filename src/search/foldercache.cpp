@@ -3,6 +3,7 @@
 #include "search/cachedwalk.h"
 #include "search/cachefile.h"
 #include "search/folderread.h"
+#include "core/pathbytes.h"
 
 #include <QDir>
 
@@ -163,19 +164,43 @@ bool lookAtStart(const QString& folder, QByteArray& path, struct stat& st)
 /** A live walk for the entries that pass test, as FolderCache::Find gives them. */
 class LiveFind final : public WalkVisitor {
 public:
-    LiveFind(const RememberedTest& test, FoundVisitor& found) : m_test(test), m_found(found) {}
+    LiveFind(const QString& start, const RememberedTest& test, FoundVisitor& found)
+        : m_start(start), m_test(test), m_found(found), m_folders(test.LooksAtFolders())
+    {
+    }
     void FolderStarted(const QString& folder) override { m_found.FolderStarted(folder); }
     void Entry(const QString& folder, const DirEntry& entry) override
     {
-        if (m_test.Passes(entry))
+        const bool passes = m_folders ? m_test.Passes(entry, stateOf(folder)) : m_test.Passes(entry);
+        if (passes)
             m_found.Found(folder, JoinFolderBytes(folder, entry.name, entry.length));
     }
     void Pump() override { m_found.Pump(); }
     bool Cancelled() override { return m_found.Cancelled(); }
 
 private:
+    /** The test's state of folder (a folder below the start, as the walk joins it). */
+    std::uint8_t stateOf(const QString& folder)
+    {
+        if (folder.constData() == m_last.constData() && folder.size() == m_last.size())
+            return m_lastState;
+        m_last = folder; // held, so another folder's text never takes its place unseen
+        std::uint8_t state = 0;
+        const QStringView below = QStringView(folder).mid(std::min(m_start.size(), folder.size()));
+        for (const QStringView name : below.tokenize(u'/', Qt::SkipEmptyParts)) {
+            const QByteArray bytes = PathToBytes(name);
+            state = m_test.FolderState(state, bytes.constData(), std::size_t(bytes.size()));
+        }
+        m_lastState = state;
+        return state;
+    }
+
+    const QString m_start;
     const RememberedTest& m_test;
     FoundVisitor& m_found;
+    const bool m_folders;
+    QString m_last;
+    std::uint8_t m_lastState = 0;
 };
 
 } // namespace
@@ -188,7 +213,7 @@ bool FolderCache::Walk(const QString& folder, const WalkOptions& options, WalkVi
     if (!root)
         return WalkFolder(folder, options, visitor); // nothing there to remember, or nowhere to keep it
     std::lock_guard lock(root->mutex);
-    CachedWalk walk(d->shared, options, &visitor, nullptr, 0, nullptr);
+    CachedWalk walk(d->shared, options, &visitor, nullptr, {}, nullptr);
     return walk.Run(*root->node, folder, path, st);
 }
 
@@ -200,13 +225,19 @@ bool FolderCache::Find(const QString& folder, const WalkOptions& options, const 
     const std::shared_ptr<Root> root = lookAtStart(folder, path, st) ? rootFor(*d, path, st) : nullptr;
     if (!root)
         return FindLive(folder, options, test, found);
-    std::uint32_t id = 0;
+    // A test that looks at the folders above is remembered under its key and each folder's state.
+    std::vector<std::uint32_t> ids;
     {
         std::lock_guard lock(d->mutex);
-        id = d->testId(test.Key());
+        const QByteArray key = test.Key();
+        if (!test.LooksAtFolders())
+            ids.push_back(d->testId(key));
+        else
+            for (unsigned state = 0; state < RememberedTest::kFolderStates; ++state)
+                ids.push_back(d->testId(key + '\0' + char(state)));
     }
     std::lock_guard lock(root->mutex);
-    CachedWalk walk(d->shared, options, nullptr, &test, id, &found);
+    CachedWalk walk(d->shared, options, nullptr, &test, std::move(ids), &found);
     return walk.Run(*root->node, folder, path, st);
 }
 
@@ -276,7 +307,7 @@ void FolderCache::SetClockForTests(std::function<timespec()> clock)
 
 bool FindLive(const QString& folder, const WalkOptions& options, const RememberedTest& test, FoundVisitor& found)
 {
-    LiveFind live(test, found);
+    LiveFind live(folder, test, found);
     return WalkFolder(folder, options, live);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -24,6 +25,22 @@ public:
      */
     virtual QByteArray Key() const = 0;
     virtual bool Passes(const DirEntry& entry) const = 0;
+
+    /**
+     * A test that also looks at the names of the folders between the walk's
+     * starting folder and an entry sums them up in the state of the entry's
+     * folder (one of kFolderStates): the starting folder's state is 0, each
+     * sub-folder's is FolderState of its parent's state and its own name, and
+     * an entry is tested by Passes with its folder's state. The cache
+     * remembers the answers under the key and the state together.
+     */
+    virtual bool LooksAtFolders() const { return false; }
+    virtual std::uint8_t FolderState(std::uint8_t /*parent*/, const char* /*name*/, std::size_t /*length*/) const
+    {
+        return 0;
+    }
+    virtual bool Passes(const DirEntry& entry, std::uint8_t /*state*/) const { return Passes(entry); }
+    static constexpr unsigned kFolderStates = 16;
 };
 
 /** What a walk for the entries that pass a test calls back. */

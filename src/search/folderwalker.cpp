@@ -163,23 +163,63 @@ QString JoinFolder(const QString& folder, const QString& name)
     return folder + QDir::separator() + name;
 }
 
+namespace {
+
+/**
+ * Decodes name, valid UTF-8, into at (room for length characters); the end of
+ * what was written, or null when name is not valid UTF-8 (PathFromBytes then
+ * escapes its bytes).
+ */
+QChar* decodeUtf8Into(const unsigned char* s, std::size_t length, QChar* at)
+{
+    for (std::size_t i = 0; i < length;) {
+        const unsigned char b = s[i];
+        const auto cont = [&](std::size_t k) { return k < length && (s[k] & 0xc0) == 0x80; };
+        char32_t c = 0;
+        if (b < 0x80) {
+            c = b;
+            i += 1;
+        } else if (b >= 0xc2 && b <= 0xdf && cont(i + 1)) {
+            c = char32_t((b & 0x1f) << 6 | (s[i + 1] & 0x3f));
+            i += 2;
+        } else if (b >= 0xe0 && b <= 0xef && cont(i + 1) && cont(i + 2) && !(b == 0xe0 && s[i + 1] < 0xa0)
+                   && !(b == 0xed && s[i + 1] > 0x9f)) {
+            c = char32_t((b & 0x0f) << 12 | (s[i + 1] & 0x3f) << 6 | (s[i + 2] & 0x3f));
+            i += 3;
+        } else if (b >= 0xf0 && b <= 0xf4 && cont(i + 1) && cont(i + 2) && cont(i + 3)
+                   && !(b == 0xf0 && s[i + 1] < 0x90) && !(b == 0xf4 && s[i + 1] > 0x8f)) {
+            c = char32_t((b & 0x07) << 18 | (s[i + 1] & 0x3f) << 12 | (s[i + 2] & 0x3f) << 6 | (s[i + 3] & 0x3f));
+            i += 4;
+            *at++ = QChar(QChar::highSurrogate(c));
+            *at++ = QChar(QChar::lowSurrogate(c));
+            continue;
+        } else {
+            return nullptr;
+        }
+        *at++ = QChar(char16_t(c));
+    }
+    return at;
+}
+
+} // namespace
+
 QString JoinFolderBytes(const QString& folder, const char* name, std::size_t length)
 {
-    bool ascii = true;
-    for (std::size_t i = 0; ascii && i < length; ++i)
-        ascii = static_cast<unsigned char>(name[i]) < 0x80;
-    const QString decoded = ascii ? QString() : PathFromBytes(QByteArrayView(name, qsizetype(length)));
-    const qsizetype nameSize = ascii ? qsizetype(length) : decoded.size();
     const QChar separator = QDir::separator();
     const bool joined = folder.isEmpty() || folder.back() != separator; // as JoinFolder
-    QString out(folder.size() + (joined ? 1 : 0) + nameSize, Qt::Uninitialized);
+    const qsizetype head = folder.size() + (joined ? 1 : 0);
+    // A UTF-8 name never has more UTF-16 characters than bytes.
+    QString out(head + qsizetype(length), Qt::Uninitialized);
     QChar* at = std::copy_n(folder.constData(), folder.size(), out.data());
     if (joined)
         *at++ = separator;
-    if (ascii)
-        std::transform(name, name + length, at, [](char c) { return QChar(char16_t(c)); });
-    else
-        std::copy_n(decoded.constData(), nameSize, at);
+    if (QChar* end = decodeUtf8Into(reinterpret_cast<const unsigned char*>(name), length, at)) {
+        out.truncate(end - out.constData());
+        return out;
+    }
+    const QString decoded = PathFromBytes(QByteArrayView(name, qsizetype(length)));
+    out.truncate(head);
+    out.append(decoded);
     return out;
 }
 
@@ -241,6 +281,13 @@ bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& 
         if (checkDevice) {
             unsigned long childDevice = 0;
             if (!WalkDeviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)
+                continue;
+        }
+        if (options.skipped && !options.skipped->folders.empty()) {
+            struct stat st {};
+            const int looked = top.fd >= 0 ? ::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW)
+                                           : ::lstat(childPath.constData(), &st);
+            if (looked == 0 && options.skipped->Contains(st.st_dev, st.st_ino))
                 continue;
         }
         QString child = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));

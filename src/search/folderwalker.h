@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 /** One directory entry as the file system gives it. name is not NUL-terminated text of the program's; it is the raw bytes. */
 struct DirEntry {
@@ -26,11 +30,22 @@ public:
     virtual bool Cancelled() { return false; }
 };
 
+/** Folders a walk leaves out, by their device and inode (folders walked already). */
+struct WalkSkips {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> folders;
+    bool Contains(std::uint64_t device, std::uint64_t inode) const
+    {
+        return std::find(folders.begin(), folders.end(), std::pair{device, inode}) != folders.end();
+    }
+};
+
 struct WalkOptions {
     /** Walk into sub-folders (those whose names begin with "." never). */
     bool subFolders = true;
     /** Stay on the file system of the starting folder (whole-computer walks). */
     bool sameFileSystem = false;
+    /** Sub-folders not to walk (null or empty: none); the starting folder is always walked. */
+    const WalkSkips* skipped = nullptr;
 };
 
 /**

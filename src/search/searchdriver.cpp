@@ -66,6 +66,8 @@ bool PrepareSearch(AppState& state, IMessages& messages, QObject* messageParent,
     request.folders = SplitList(state.FolderList, u'*');
     request.subFolders = WalksSubFolders(state.IncludeSubFolders);
     request.wholeComputer = WalksWholeComputer(state.WholePCSearch);
+    request.foldAccents = OptionNotOff(state.FoldAccentsOption);
+    request.folderNames = OptionOn(state.MatchFoldersOption);
     return true;
 }
 

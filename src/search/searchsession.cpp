@@ -4,7 +4,13 @@
 #include "core/seams.h"
 #include "core/utilities.h"
 #include "search/foldercache.h"
+#include "search/folderread.h"
 #include "search/namematcher.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <atomic>
 #include <chrono>
@@ -97,7 +103,8 @@ private:
  * (observer.Pump at least every 15 ms). The matches are appended drive by drive, in the
  * drives' order. No drive is begun once cancel is set.
  */
-void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, bool subFolders,
+void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, const MatchChoices& choices,
+                            bool subFolders,
                             FolderCache* cache, SearchObserver& observer,
                             const CancelFlag& cancel, SearchOutcome& outcome)
 {
@@ -120,7 +127,7 @@ void searchDrivesInParallel(const QStringList& roots, const SearchTerms& terms, 
                 break;
             DriveMatches& matches = found[static_cast<std::size_t>(i)];
             FindSongs(roots[i], terms, subFolders, true, workerObserver, cancel,
-                          SongMatches{matches.paths, matches.count}, cache);
+                      SongMatches{matches.paths, matches.count}, cache, choices);
         }
         std::lock_guard lock(doneMutex);
         --running;
@@ -190,20 +197,91 @@ std::shared_ptr<FolderCache> RequestedFolderCache(const std::shared_ptr<FolderCa
     return cache ? cache : SharedFolderCache();
 }
 
-QStringList WalkFolderList(const QStringList& elements, IDrives& drives, const FolderWalk& walk,
+namespace {
+
+/** A folder list element walked already: where it really lies and how it was walked. */
+struct WalkedElement {
+    QByteArray real; // its path with every link resolved
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool sameFileSystem = false;
+};
+
+/** The element folder as a walk of it would be remembered; false when it cannot be looked at. */
+bool lookAtElement(const QString& folder, bool sameFileSystem, WalkedElement& out)
+{
+    const QByteArray path = WalkSystemPath(folder);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    char* real = ::realpath(path.constData(), nullptr);
+    if (!real)
+        return false;
+    out.real = QByteArray(real);
+    ::free(real);
+    out.device = std::uint64_t(st.st_dev);
+    out.inode = std::uint64_t(st.st_ino);
+    out.sameFileSystem = sameFileSystem;
+    return true;
+}
+
+/**
+ * True when the walk of outer went through inner already: the same folder,
+ * or (walking sub-folders) one below it whose folders on the way a walk
+ * enters (none named with a leading ".", and on its file system when outer's
+ * walk kept to it).
+ */
+bool walkedWithin(const WalkedElement& outer, const WalkedElement& inner, bool subFolders)
+{
+    if (outer.device == inner.device && outer.inode == inner.inode)
+        return true;
+    if (!subFolders || (outer.sameFileSystem && outer.device != inner.device))
+        return false;
+    const QByteArray base = outer.real.endsWith('/') ? outer.real : outer.real + '/';
+    if (!inner.real.startsWith(base))
+        return false;
+    for (const QByteArray& name : inner.real.mid(base.size()).split('/'))
+        if (name.startsWith('.'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QStringList WalkFolderList(const QStringList& elements, bool subFolders, IDrives& drives, const FolderWalk& walk,
                            const std::function<void(const QString&)>& missing,
                            const std::function<bool()>& cancelled)
 {
     QStringList missed;
+    std::vector<WalkedElement> walked;
+    WalkSkips skips; // earlier elements that a later walk must leave out
     for (const QString& element : elements) {
         QString CurrentFolder = element;
+        bool sameFileSystem = false;
         if (FolderExists(CurrentFolder)) {
-            walk(CurrentFolder, false);
+            sameFileSystem = false;
         } else if (DriveExists(CurrentFolder, drives)) {
-            walk(CurrentFolder, true);
+            sameFileSystem = true;
         } else {
             missed.append(CurrentFolder);
             missing(CurrentFolder);
+            if (cancelled())
+                break;
+            continue;
+        }
+        WalkedElement looked;
+        const bool known = lookAtElement(CurrentFolder, sameFileSystem, looked);
+        const bool within = known && std::any_of(walked.begin(), walked.end(), [&](const WalkedElement& outer) {
+            return walkedWithin(outer, looked, subFolders);
+        });
+        if (!within) {
+            skips.folders.clear();
+            for (const WalkedElement& inner : walked)
+                if (!inner.sameFileSystem || sameFileSystem) // its walk held all a walk of this one would
+                    skips.folders.emplace_back(inner.device, inner.inode);
+            walk(CurrentFolder, sameFileSystem, subFolders && !skips.folders.empty() ? &skips : nullptr);
+            if (known)
+                walked.push_back(looked);
         }
         if (cancelled())
             break;
@@ -214,7 +292,7 @@ QStringList WalkFolderList(const QStringList& elements, IDrives& drives, const F
 void WalkDrives(IDrives& drives, const FolderWalk& walk, const std::function<bool()>& cancelled)
 {
     for (const QString& folder : driveFolders(drives)) {
-        walk(folder, true);
+        walk(folder, true, nullptr);
         if (cancelled())
             return;
     }
@@ -237,9 +315,10 @@ SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
     // Streamed matches wait here only until the walk's next match count.
     MatchStream stream(observer, outcome.paths, request.onMatch);
     SearchObserver& walkObserver = request.onMatch ? static_cast<SearchObserver&>(stream) : observer;
-    const FolderWalk walk = [&](const QString& folder, bool sameFileSystem) {
+    const MatchChoices choices{request.foldAccents, request.folderNames, request.wholeComputer};
+    const FolderWalk walk = [&](const QString& folder, bool sameFileSystem, const WalkSkips* skipped) {
         FindSongs(folder, terms, request.subFolders, sameFileSystem, walkObserver, cancel,
-                      SongMatches{outcome.paths, outcome.count}, cache.get());
+                  SongMatches{outcome.paths, outcome.count}, cache.get(), choices, skipped);
         if (request.onMatch)
             stream.Drain();
     };
@@ -247,13 +326,13 @@ SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
     if (request.wholeComputer) {
         const QStringList roots = driveFolders(drives);
         if (roots.size() > 1)
-            searchDrivesInParallel(roots, terms, request.subFolders, cache.get(), observer,
+            searchDrivesInParallel(roots, terms, choices, request.subFolders, cache.get(), observer,
                                    cancel, outcome);
         else
             WalkDrives(drives, walk, cancelled);
     } else
         outcome.missingFolders = WalkFolderList(
-            request.folders, drives, walk,
+            request.folders, request.subFolders, drives, walk,
             [&observer](const QString& folder) { observer.FolderMissing(folder); }, cancelled);
 
     if (request.onMatch)

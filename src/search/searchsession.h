@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/findsongs.h"
+#include "search/folderwalker.h"
 
 #include <QStringList>
 
@@ -39,6 +40,10 @@ struct SearchRequest {
      * waits in memory for the end of the search.
      */
     std::function<void(const QString& path)> onMatch;
+    /** A term without accented letters matches names whatever their accents. */
+    bool foldAccents = true;
+    /** Terms may also be found in the names of the folders below each searched one. */
+    bool folderNames = false;
 };
 
 /** The cache a search or list with these choices uses: null walks live. */
@@ -69,17 +74,24 @@ struct SearchOutcome {
 SearchOutcome RunSearchSession(const SearchRequest& request, IDrives& drives,
                                SearchObserver& observer, const CancelFlag& cancel);
 
-/** One walk of a search or a song list: folder ("" is the root), kept on its file system or not. */
-using FolderWalk = std::function<void(const QString& folder, bool sameFileSystem)>;
+/**
+ * One walk of a search or a song list: folder ("" is the root), kept on its
+ * file system or not, leaving out the folders skipped (null: none).
+ */
+using FolderWalk = std::function<void(const QString& folder, bool sameFileSystem, const WalkSkips* skipped)>;
 
 /**
  * Walks each folder list element in order. An element is trimmed of blanks and
  * of one final separator; it is walked when it is a folder, or a drive root
  * (the empty text is the root; a drive stays on its file system); otherwise
- * missing gets the trimmed text and the next element follows. Ends after the
- * element during which cancelled() became true. Returns the missing elements.
+ * missing gets the trimmed text and the next element follows. An element that
+ * an earlier one's walk went through already (the same folder, or with
+ * subFolders one inside it that the walk entered) is passed over, and a later
+ * element's walk leaves out the folders earlier ones walked (skipped), so each
+ * song is met once. Ends after the element during which cancelled() became
+ * true. Returns the missing elements.
  */
-QStringList WalkFolderList(const QStringList& elements, IDrives& drives, const FolderWalk& walk,
+QStringList WalkFolderList(const QStringList& elements, bool subFolders, IDrives& drives, const FolderWalk& walk,
                            const std::function<void(const QString&)>& missing,
                            const std::function<bool()>& cancelled);
 

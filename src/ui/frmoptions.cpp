@@ -37,6 +37,8 @@ frmOptions::frmOptions(UiHub& hub, QWidget* parent)
                              u"(otherwise maintain correct size ratio)"_s);
     chkRememberFolders =
         box(u"chkRememberFolders"_s, u"Remember folders for faster searches"_s);
+    chkFoldAccents = box(u"chkFoldAccents"_s, u"Ignore accents (bjork finds Björk)"_s);
+    chkMatchFolders = box(u"chkMatchFolders"_s, u"Also match folder names"_s);
     cmdOK = new QPushButton(u"OK"_s, this);
     cmdOK->setObjectName(u"cmdOK"_s);
     cmdOK->setDefault(true);
@@ -47,6 +49,8 @@ frmOptions::frmOptions(UiHub& hub, QWidget* parent)
     layout->addWidget(chkRandFav);
     layout->addWidget(chkBackGrndStretch);
     layout->addWidget(chkRememberFolders);
+    layout->addWidget(chkFoldAccents);
+    layout->addWidget(chkMatchFolders);
     layout->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -61,6 +65,8 @@ frmOptions::frmOptions(UiHub& hub, QWidget* parent)
     chkRandFav->setChecked(checks.randFav);
     chkBackGrndStretch->setChecked(checks.backGrndStretch);
     chkRememberFolders->setChecked(checks.rememberFolders);
+    chkFoldAccents->setChecked(checks.foldAccents);
+    chkMatchFolders->setChecked(checks.matchFolders);
 }
 
 void frmOptions::cmdOK_Click()
@@ -71,6 +77,8 @@ void frmOptions::cmdOK_Click()
     checks.randFav = chkRandFav->isChecked();
     checks.backGrndStretch = chkBackGrndStretch->isChecked();
     checks.rememberFolders = chkRememberFolders->isChecked();
+    checks.foldAccents = chkFoldAccents->isChecked();
+    checks.matchFolders = chkMatchFolders->isChecked();
     const bool saved = Options::SaveChecks(m_hub.state, checks);
     // Off forgets the remembered folders and deletes their file at once.
     SetSharedFolderCache(checks.rememberFolders);

@@ -17,6 +17,8 @@ public:
     QCheckBox* chkRandFav;
     QCheckBox* chkBackGrndStretch;
     QCheckBox* chkRememberFolders;
+    QCheckBox* chkFoldAccents;
+    QCheckBox* chkMatchFolders;
     QPushButton* cmdOK;
 
 private:

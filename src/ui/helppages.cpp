@@ -56,7 +56,9 @@ QString searching()
          {u"Type part of a song's title, or part of the artist's name, or both, and press "
           u"Enter or the Search button. To find names that hold two pieces of text, put a + "
           u"between them: qu+bo finds every song whose name holds both \"qu\" and \"bo\". "
-          u"Only one + can be used."_s}},
+          u"Only one + can be used. When an artist's name is only in the name of a folder "
+          u"(Queen/Innuendo/01 Innuendo.mp3), tick \"Also match folder names\" in the Options "
+          u"dialog and search for queen."_s}},
         {u"Playing Results:"_s,
          {u"The results are listed in the order in which their folders were searched; click a "
           u"column heading to sort them. Double-click a song to play "
@@ -126,6 +128,11 @@ QString options()
         {u"Remember text:"_s,
          {u"Songhound can remember the text of your last search and show it again when it "
           u"next starts."_s}},
+        {u"Matching Names:"_s,
+         {u"\"Ignore accents (bjork finds Björk)\", on at first, lets letters typed without "
+          u"accents find names whatever their accents; a letter typed with its accent finds "
+          u"only that accent. \"Also match folder names\", off at first, also finds a song by "
+          u"the names of the folders it lies in below a searched folder."_s}},
         {u"Song Details:"_s,
          {u"Songhound can fill in the length, size and genre of every song as the results "
           u"are listed. This makes listing slower, so it is best left off; the details of "

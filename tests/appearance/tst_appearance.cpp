@@ -745,8 +745,8 @@ private Q_SLOTS:
         // Written in the dialog's order: the first key written comes first.
         QCOMPARE(SplitLinesAnyEnd(QString::fromUtf8(ReadWholeFile(f))),
                  (QStringList{u"[Settings]"_s, u"RememberLast=0"_s, u"RandomFav=1"_s,
-                              u"StretchBG=0"_s, u"RememberFolders=1"_s, u"[MusicSearch]"_s,
-                              u"TrackInfo=1"_s}));
+                              u"StretchBG=0"_s, u"RememberFolders=1"_s, u"FoldAccents=1"_s,
+                              u"MatchFolders=0"_s, u"[MusicSearch]"_s, u"TrackInfo=1"_s}));
     }
 
     void optionsOkTurnsEmptyIntoZero()

@@ -17,6 +17,39 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/**
+ * The command line's data folder (SONGHOUND_HOME) and cache folder
+ * (XDG_CACHE_HOME) in tmp's "home" and "xdg", for as long as it lives;
+ * settings, when not empty, as its Settings.ini.
+ */
+class TempHomes {
+public:
+    TempHomes(const QTemporaryDir& tmp, const QByteArray& settings)
+        : m_oldCache(qgetenv("XDG_CACHE_HOME")), m_oldHome(qgetenv("SONGHOUND_HOME"))
+    {
+        QDir().mkpath(tmp.filePath(QStringLiteral("home")));
+        if (!settings.isEmpty())
+            writeBytes(tmp.filePath(QStringLiteral("home/Settings.ini")), settings);
+        qputenv("XDG_CACHE_HOME", tmp.filePath(QStringLiteral("xdg")).toUtf8());
+        qputenv("SONGHOUND_HOME", tmp.filePath(QStringLiteral("home")).toUtf8());
+    }
+    ~TempHomes()
+    {
+        qputenv("XDG_CACHE_HOME", m_oldCache);
+        qputenv("SONGHOUND_HOME", m_oldHome);
+    }
+    TempHomes(const TempHomes&) = delete;
+    TempHomes& operator=(const TempHomes&) = delete;
+
+private:
+    const QByteArray m_oldCache;
+    const QByteArray m_oldHome;
+};
+
+} // namespace
+
 class tst_cli : public QObject {
     Q_OBJECT
 
@@ -86,17 +119,7 @@ private Q_SLOTS:
         const QString root = tmp.filePath(u"music"_s);
         touchPath(root + u"/Queen/Bohemian.mp3"_s);
         touchPath(root + u"/Queen/Live/Bohemian live.mp3"_s);
-        QVERIFY(QDir().mkpath(tmp.filePath(u"home"_s)));
-        if (!settings.isEmpty())
-            writeBytes(tmp.filePath(u"home/Settings.ini"_s), settings);
-        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
-        const QByteArray oldHome = qgetenv("SONGHOUND_HOME");
-        qputenv("XDG_CACHE_HOME", tmp.filePath(u"xdg"_s).toUtf8());
-        qputenv("SONGHOUND_HOME", tmp.filePath(u"home"_s).toUtf8());
-        const auto restore = qScopeGuard([&] {
-            qputenv("XDG_CACHE_HOME", oldCache);
-            qputenv("SONGHOUND_HOME", oldHome);
-        });
+        const TempHomes homes(tmp, settings);
         const QString file = tmp.filePath(u"xdg/Songhound/folders.cache"_s);
         const QStringList args = QStringList{u"find"_s} + options + QStringList{u"bohemian"_s, root};
 
@@ -111,6 +134,41 @@ private Q_SLOTS:
         QCOMPARE(second.code, 0);
         QCOMPARE(second.out, runCli({u"find"_s, u"--no-cache"_s, u"bohemian"_s, root}).out);
         QCOMPARE(second.out.count(u'\n'), 3);
+    }
+
+    void findMatchesByItsFlagsAlone_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found"); // below the searched folder
+        const QStringList both = {u"Queen/Innuendo/01 Innuendo.mp3"_s, u"Queen/Innuendo/02 Björk cover.mp3"_s};
+        QTest::newRow("accents ignored") << QStringList() << u"bjork"_s << QStringList{both.last()};
+        QTest::newRow("--exact-accents") << QStringList{u"--exact-accents"_s} << u"bjork"_s << QStringList();
+        QTest::newRow("with its accent") << QStringList{u"--exact-accents"_s} << u"björk"_s << QStringList{both.last()};
+        QTest::newRow("folder names not matched") << QStringList() << u"queen"_s << QStringList();
+        QTest::newRow("--folders") << QStringList{u"--folders"_s} << u"queen+innuendo"_s << both;
+        QTest::newRow("never the searched folder's name") << QStringList{u"--folders"_s} << u"music"_s << QStringList();
+    }
+    void findMatchesByItsFlagsAlone()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath(u"music"_s);
+        touchPath(root + u"/Queen/Innuendo/01 Innuendo.mp3"_s);
+        touchPath(root + u"/Queen/Innuendo/02 Björk cover.mp3"_s);
+        // Settings the desktop program would take: the command line does not read them.
+        const TempHomes homes(tmp, "[Settings]\r\nFoldAccents=0\r\nMatchFolders=1\r\n");
+
+        const CliRun run = runCli(QStringList{u"find"_s, u"--no-cache"_s} + options + QStringList{text, root});
+        QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        QStringList expected;
+        for (const QString& path : found)
+            expected << root + u'/' + path;
+        QCOMPARE(lines, expected);
+        QCOMPARE(run.code, found.isEmpty() ? 1 : 0);
     }
 
     void findReportsMissingFoldersAndSearchesTheOthers()

@@ -78,8 +78,10 @@ private Q_SLOTS:
         QStringList findOptions;
         for (const HelpOption& option : HelpOptions(runCli({u"find"_s, u"--help"_s}).out))
             findOptions.append(option.name);
-        QCOMPARE(findOptions, (QStringList{u"--no-subfolders"_s, u"--no-cache"_s, u"-0"_s,
-                                           u"-h"_s, u"--help"_s}));
+        QCOMPARE(findOptions, (QStringList{u"--no-subfolders"_s, u"--no-cache"_s, u"-0"_s, u"--folders"_s,
+                                           u"--exact-accents"_s, u"-h"_s, u"--help"_s}));
+        // Texts beyond ASCII in the help and in an option's line read as written (UTF-8).
+        QCOMPARE(runCli({u"find"_s, u"--help"_s}).out.count(u"\"Björk\""_s), 2);
     }
 
     void helpAsANameOrAValueIsNotHelp_data()

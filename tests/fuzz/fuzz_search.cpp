@@ -4,12 +4,16 @@
 // of both pieces of the search text — and the split agrees with splitting at
 // the first "+" before lower-casing. The match key treats canonically
 // equivalent texts alike and does not change when the text is lower-cased
-// first (the split lower-cases the terms).
+// first (the split lower-cases the terms). With accents folded, a piece
+// without accented letters is looked for in the AccentFold of the name (bytes
+// that are not UTF-8 as their Latin-1 letters), one with them in the match
+// key; the terms a folder name holds (TermsIn) count for the entries below it.
 //
 // Input: search text NUL entry name (the name may hold further NUL bytes; a
 // real name never does, so they are cut off).
 
 #include "fuzzinput.h"
+#include "core/pathbytes.h"
 #include "search/namematcher.h"
 
 
@@ -40,5 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (matcher.Matches(decoded) != expected)
         __builtin_trap();
+
+    const NameMatcher folding(terms.FirstTerm, terms.SecondTerm, true);
+    const QString fold = AccentFold(PathFromBytes(name));
+    const auto holds = [&](const QString& piece) {
+        return HasAccents(piece) ? key.contains(MatchKey(piece)) : fold.contains(AccentFold(piece));
+    };
+    const unsigned found = (holds(firstPiece) ? NameMatcher::kFirstTerm : 0u)
+                           | (holds(secondPiece) ? NameMatcher::kSecondTerm : 0u);
+    const std::size_t length = std::size_t(name.size());
+    if (folding.TermsIn(name.constData(), length) != found)
+        __builtin_trap();
+    const bool song = key.endsWith(QStringLiteral("mp3"));
+    for (unsigned covered = 0; covered <= NameMatcher::kBothTerms; ++covered)
+        if (folding.Matches(name.constData(), length, covered)
+            != (song && (found | covered) == NameMatcher::kBothTerms))
+            __builtin_trap();
     return 0;
 }

@@ -493,14 +493,14 @@ private Q_SLOTS:
         QCOMPARE(r.path, run.desktopFile(u"MP3 List.txt"_s));
         const QByteArray doc = readAll(r.path);
         const QStringList lines = crLfLines(doc);
-        // Duplicates stay (x/A.mp3 is found twice: under both listed folders); case is ignored.
+        // x/A.mp3 lies under both listed folders and is listed once; case is ignored.
         const QStringList songs = textSongs(doc);
-        QCOMPARE(songs.join(u',').toLower(), u"a,a,a,a,b,c"_s);
-        QCOMPARE(songs.count(u"A"_s), 3);
+        QCOMPARE(songs.join(u',').toLower(), u"a,a,a,b,c"_s);
+        QCOMPARE(songs.count(u"A"_s), 2);
         QCOMPARE(lines.at(3), u"There were %1 songs found in... "_s.arg(songs.size()));
         QCOMPARE(lines.at(4), music.path() + u" and "_s + music.path() + u"/x"_s);
         QVERIFY(doc.endsWith("\r\n\r\n"));
-        QCOMPARE(run.found.count, 6);
+        QCOMPARE(run.found.count, 5);
 
         // Asked before the old list was replaced (Yes), then told it is made.
         QCOMPARE(run.fakes.messages.shown.size(), 2);

@@ -6,6 +6,7 @@
 #include "search/foldersettings.h"
 #include "search/namematcher.h"
 #include "search/searchdriver.h"
+#include "support/everycharacter.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
 #include "support/windowsearch.h"
@@ -229,11 +230,7 @@ private Q_SLOTS:
         };
         std::string out;
         QList<char32_t> wrong;
-        for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
-            if (c >= 0xd800 && c <= 0xdfff)
-                continue;
-            const QString text = QString::fromUcs4(&c, 1);
-            const QByteArray utf8 = text.toUtf8();
+        ForEveryCharacter([&](char32_t c, const QString& text, const QByteArray& utf8) {
             if (AsciiTermBytes(utf8.constData(), std::size_t(utf8.size()), out)) {
                 if (skeleton(QByteArray::fromStdString(out)) != skeleton(MatchKey(text).toUtf8()))
                     wrong.append(c);
@@ -246,7 +243,7 @@ private Q_SLOTS:
                     && (parts.at(1).unicode() < 0x300 || parts.at(1).unicode() > 0x36f))
                     wrong.append(c);
             }
-        }
+        });
         QCOMPARE(wrong, QList<char32_t>());
     }
 
@@ -467,11 +464,11 @@ private Q_SLOTS:
                  u"Sorry - There was no matches to zzz\r\n\r\nPlease try again with different text."_s);
         QCOMPARE(fakes.messages.shown[0].icon, MsgIcon::None);
 
-        // 300 elements, every one searched (repeats are not removed).
+        // 300 elements naming one folder: walked once, its song listed once.
         state.SearchText = u"one"_s;
         state.FolderList = QStringList(300, a.path()).join(u'*');
         QCOMPARE(WindowSearch(state, fakes.messages, fakes.drives), SearchEnd::Found);
-        QCOMPARE(state.ResultCount, 300);
+        QCOMPARE(state.ResultCount, 1);
     }
 
     void emptyElementIsTheRoot()

@@ -10,6 +10,7 @@
 #include "core/version.h"
 #include "results/resultrows.h"
 #include "search/foldercache.h"
+#include "search/searchdriver.h"
 #include "support/fakeseams.h"
 #include "support/testfiles.h"
 #include "ui/frmabout.h"
@@ -1242,6 +1243,50 @@ private Q_SLOTS:
         QCOMPARE(openOptions()->chkRememberFolders->isChecked(), !ticked);
     }
 
+    void optionsMatchingBoxes_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("fold");
+        QTest::addColumn<bool>("folders");
+        QTest::newRow("defaults") << QByteArray("[MusicSearch]\r\nAutoPlayAll=False\r\n") << true << false;
+        QTest::newRow("both turned over before")
+            << QByteArray("[Settings]\r\nFoldAccents=0\r\nMatchFolders=1\r\n") << false << true;
+    }
+    void optionsMatchingBoxes()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, fold);
+        QFETCH(bool, folders);
+        start(settings);
+        QPointer<frmOptions> dialog = openOptions();
+        auto* foldBox = dialog->findChild<QCheckBox*>(u"chkFoldAccents"_s);
+        auto* foldersBox = dialog->findChild<QCheckBox*>(u"chkMatchFolders"_s);
+        QVERIFY(foldBox && foldersBox);
+        QCOMPARE(foldBox->text(), u"Ignore accents (bjork finds Björk)"_s);
+        QCOMPARE(foldersBox->text(), u"Also match folder names"_s);
+        QCOMPARE(foldBox->isChecked(), fold);
+        QCOMPARE(foldersBox->isChecked(), folders);
+        foldBox->setChecked(!fold);
+        foldersBox->setChecked(!folders);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        const auto flag = [](bool on) { return on ? u"1"_s : u"0"_s; };
+        QCOMPARE(ReadIniValue(settingsFile(), u"Settings"_s, u"FoldAccents"_s), flag(!fold));
+        QCOMPARE(ReadIniValue(settingsFile(), u"Settings"_s, u"MatchFolders"_s), flag(!folders));
+        QCOMPARE(m_run->state.FoldAccentsOption, flag(!fold));
+        QCOMPARE(m_run->state.MatchFoldersOption, flag(!folders));
+        // The next search asks by them.
+        m_run->state.SearchText = u"x"_s;
+        m_run->state.FolderList = m_run->state.DataFolder;
+        SearchRequest request;
+        SearchEnd refused {};
+        QVERIFY(PrepareSearch(m_run->state, m_run->fakes.messages, nullptr, request, refused));
+        QCOMPARE(request.foldAccents, !fold);
+        QCOMPARE(request.folderNames, !folders);
+        frmOptions* again = openOptions();
+        QCOMPARE(again->findChild<QCheckBox*>(u"chkFoldAccents"_s)->isChecked(), !fold);
+        QCOMPARE(again->findChild<QCheckBox*>(u"chkMatchFolders"_s)->isChecked(), !folders);
+    }
+
     void optionsFirstRunTicksTrackInfo()
     {
         start(QByteArray());
@@ -1342,7 +1387,7 @@ private Q_SLOTS:
                                                 u"  Colour Schemes and Customising:"_s,
                                                 u"  Playing Favorites in random order:"_s,
                                                 u"  Background Picture:"_s, u"  Remember text:"_s,
-                                                u"  Song Details:"_s};
+                                                u"  Matching Names:"_s, u"  Song Details:"_s};
         QTest::addRow("Tags") << int(HelpTopic::Tags) << QStringList{u"  Tags:"_s};
     }
     void helpPageHeadings()
