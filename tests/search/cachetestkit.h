@@ -14,6 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
+// Each test file uses only some of these helpers.
 namespace {
 
 /** Every entry a walk gives, in order: folder|name, "/" after a folder. */
@@ -57,14 +58,14 @@ struct LiveFound final : WalkVisitor {
     }
 };
 
-QStringList walk(const QString& folder, WalkOptions options, FolderCache* cache)
+[[maybe_unused]] QStringList walk(const QString& folder, WalkOptions options, FolderCache* cache)
 {
     Recorder recorder;
     WalkFolderThrough(cache, folder, options, recorder);
     return recorder.lines;
 }
 
-QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* cache,
+[[maybe_unused]] QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* cache,
                       const QByteArray& key = "ends in .mp3", int* tested = nullptr)
 {
     SongTest test;
@@ -85,7 +86,7 @@ QStringList walkSongs(const QString& folder, WalkOptions options, FolderCache* c
 }
 
 /** The cache's clock an hour ahead: no folder of the test is new to it, so only stamps decide. */
-void stampsDecide(FolderCache& cache)
+[[maybe_unused]] void stampsDecide(FolderCache& cache)
 {
     cache.SetClockForTests([] {
         timespec now {};
@@ -95,7 +96,7 @@ void stampsDecide(FolderCache& cache)
     });
 }
 
-QByteArray bytes(const QString& path)
+[[maybe_unused]] QByteArray bytes(const QString& path)
 {
     return PathToBytes(path);
 }
