@@ -467,7 +467,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(runCli({u"tag"_s, file, u"--title"_s, u"Title 0"_s}).code, 0);
-        const qint64 editMicros = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+        qint64 editMicros = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
         QString previous = u"Title 0"_s;
         int killed = 0;
         for (int i = 1; i <= 100; ++i) {
@@ -480,6 +480,9 @@ private Q_SLOTS:
                 ::kill(pid_t(p.processId()), SIGKILL);
                 ++killed;
                 QVERIFY(p.waitForFinished());
+                // Edits slower than the first one (a busy machine) still get
+                // kills late in them and runs that finish.
+                editMicros += editMicros / 8;
             }
             const QByteArray now = ReadWholeFile(file);
             const std::optional<Id3v2Tag> tag = ReadId3v2Tag(now);
