@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 #include "ui/frmmain.h"
+#include "ui/frmfolders.h"
 
 #include "appearance/customini.h"
 #include "appearance/customkeys.h"
@@ -308,8 +309,10 @@ void frmMain::StartUp()
     }
     if (isVisible() && !isMinimized()) {
         activateWindow();
-        FocusSearchBox();
+        selectSearchText(); // a remembered text goes as soon as the user types
     }
+    if (m_hub.folders && m_hub.folders->isVisible())
+        m_hub.ShowFolders(); // opened from the welcome: it stays in front, taking the typing
     if (m_trayAvailable.has_value()) {
         showProductIcon();
         CreateIcon();
