@@ -223,6 +223,7 @@ void frmMain::buildControls()
     cmdSearch->setObjectName(u"cmdSearch"_s);
     place(cmdSearch, -3000, -3000, 1000, 400); // outside the visible area: Enter and Alt+S
     cmdSearch->setDefault(true);
+    cmdSearch->setFocusPolicy(Qt::NoFocus); // no Tab stop the user cannot see
 
     lblFolderHead = label(u"lblFolderHead"_s, u"Folders Set to Search"_s);
     place(lblFolderHead, 180, 2625, 5640, 240);
