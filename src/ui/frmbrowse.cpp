@@ -103,12 +103,14 @@ void frmBrowse::buildControls()
 {
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(u"Drive1"_s);
+    Drive1->setAccessibleName(u"Drive"_s);
     for (const QString& root : m_hub.seams.drives.Drives())
         Drive1->addItem(::DriveText(root), root);
     Twips::Place(Drive1, 120, 120, 4560, 315);
 
     Dir1 = new QTreeWidget(this);
     Dir1->setObjectName(u"Dir1"_s);
+    Dir1->setAccessibleName(u"Folders"_s);
     Dir1->setHeaderHidden(true);
     Dir1->setUniformRowHeights(true);
     Dir1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,6 +123,7 @@ void frmBrowse::buildControls()
 
     File1 = new BrowseFileList(this);
     File1->setObjectName(u"File1"_s);
+    File1->setAccessibleName(u"Songs"_s);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setDragEnabled(true);
     File1->setDragDropMode(QAbstractItemView::DragOnly);

@@ -200,6 +200,7 @@ void frmMain::buildControls()
     place(Image2, 180, 1200, 360, 360);
     txtSearch = new QLineEdit(m_client);
     txtSearch->setObjectName(u"txtSearch"_s);
+    txtSearch->setAccessibleName(lblEnter->text());
     QFont searchFont = txtSearch->font();
     searchFont.setBold(true);
     txtSearch->setFont(searchFont);
@@ -219,6 +220,10 @@ void frmMain::buildControls()
     picStop = picture(u"picStop"_s, u"stop"_s, 1080, 540);
     place(picStop, 4800, 1110, 1080, 540);
     picStop->hide();
+    // Picture buttons without a tool tip are announced by what they do.
+    picSearch->setAccessibleName(u"Search"_s);
+    picStop->setAccessibleName(u"Stop"_s);
+    picPlayFav->setAccessibleName(u"Play Favorites"_s); // its tool tip (the order) comes with a hover
     cmdSearch = new QPushButton(u"&Search"_s, m_client);
     cmdSearch->setObjectName(u"cmdSearch"_s);
     place(cmdSearch, -3000, -3000, 1000, 400); // outside the visible area: Enter and Alt+S

@@ -215,6 +215,7 @@ void frmResults::buildControls()
 
     ListView1 = new ResultsListView(this);
     ListView1->setObjectName(u"ListView1"_s);
+    ListView1->setAccessibleName(u"Search Results"_s);
     ListView1->setColumnCount(ResultColumns::Count);
     QStringList headers;
     for (const ResultColumns::Column& column : ResultColumns::kColumns)
@@ -243,8 +244,8 @@ void frmResults::buildControls()
     connect(cmdPlayAll, &QPushButton::clicked, this, &frmResults::PlayAll);
     connect(picRandom, &PictureButton::clicked, this, &frmResults::PlayRandom);
     connect(cmdRandom, &QPushButton::clicked, this, &frmResults::PlayRandom);
-    connect(chkClearFav, &QCheckBox::clicked, this, &frmResults::chkClearFav_Click);
-    connect(chkAllFav, &QCheckBox::clicked, this, &frmResults::chkAllFav_Click);
+    OnCommandTicked(chkClearFav, [this] { chkClearFav_Click(true); });
+    OnCommandTicked(chkAllFav, [this] { chkAllFav_Click(true); });
 
     connect(ListView1, &QTreeWidget::itemPressed, this, &frmResults::ListView1_ItemClick);
     connect(ListView1, &ResultsListView::keyHandled, this, &frmResults::ListView1_KeyDown);
