@@ -85,7 +85,10 @@ frmBrowse::frmBrowse(UiHub& hub, QWidget* parent)
     buildControls();
     // Resizable: the lists take the room the window gets.
     setMinimumSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
-    resize(Twips::ToPixelsX(kOpenWidth), Twips::ToPixelsY(kOpenHeight));
+    // The size the user gave it holds for the rest of the run.
+    resize(m_hub.browseSize.isValid()
+               ? m_hub.browseSize.expandedTo(minimumSize())
+               : QSize(Twips::ToPixelsX(kOpenWidth), Twips::ToPixelsY(kOpenHeight)));
 
     // Opening: beside the Favorites window, on the remembered drive and folder.
     if (const QWidget* favorites = m_hub.FavoritesWindow()) {
@@ -448,6 +451,12 @@ void frmBrowse::layoutControls()
     const double middle = width / 2;
     Twips::Place(cmdAdd, middle - 1260, buttonsTop, 1140, 375);
     Twips::Place(cmdCancel, middle + 120, buttonsTop, 1140, 375);
+}
+
+void frmBrowse::hideEvent(QHideEvent* event)
+{
+    m_hub.browseSize = size();
+    QDialog::hideEvent(event);
 }
 
 void frmBrowse::keepOnScreen()

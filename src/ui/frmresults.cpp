@@ -300,6 +300,10 @@ void frmResults::fitColumns()
         2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1)
         + 6;
     QHeaderView* header = ListView1->header();
+    // Each header with room for the sort arrow, which a click on any of them
+    // shows later: the arrow never lies over a header's text ("lay" for Play).
+    const bool arrowShown = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
     for (int c = 0; c < ResultColumns::Count; ++c) {
         int width = Twips::ToPixelsX(ResultColumns::kColumns[c].widthTwips);
         width = std::max(width, header->sectionSizeHint(c));
@@ -307,6 +311,7 @@ void frmResults::fitColumns()
             width = std::max(width, metrics.horizontalAdvance(usual[c]) + margins);
         ListView1->setColumnWidth(c, width);
     }
+    header->setSortIndicatorShown(arrowShown);
     m_fittingColumns = false;
 }
 

@@ -3,13 +3,14 @@
 
 #include "runfolders.h"
 
+#include "results/resultrows.h"
 #include "support/uitests.h"
+#include "ui/frmbrowse.h"
 #include "ui/frmresults.h"
 #include "ui/pictures.h"
 #include "ui/resultslist.h"
 
-#include <QHelpEvent>
-#include <QToolTip>
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,45 @@ private Q_SLOTS:
                                 .arg(atOne.width()).arg(atOne.height())));
         QVERIFY(shown.width() <= size.width() + 0.5 && shown.height() <= size.height() + 0.5);
         QVERIFY(picture.width() >= qFloor(atOne.width() * ratio) - 1);
+    }
+
+    void resultsCellsAndHeadersShowTheirWholeText()
+    {
+        const QString longName = QString(u"A Very Long Song Title"_s).repeated(8);
+        touch(m_music->path() + u"/"_s + longName + u".mp3"_s);
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        run->start();
+        frmResults* r = searchFor(*run, u"song"_s);
+        QVERIFY(r);
+        QTreeWidgetItem* row = r->ListView1->topLevelItem(0);
+        QCOMPARE(row->data(ResultColumns::Title, Qt::ToolTipRole).toString(), longName);
+        QCOMPARE(row->data(ResultColumns::Path, Qt::ToolTipRole).toString(), row->text(ResultColumns::Path));
+        // Sorted by any column, each header keeps room for its text beside the arrow.
+        QHeaderView* header = r->ListView1->header();
+        for (int c : {int(ResultColumns::Play), int(ResultColumns::Length)}) {
+            Q_EMIT header->sectionClicked(c);
+            QVERIFY(header->isSortIndicatorShown());
+            for (int each = 0; each < ResultColumns::Count; ++each)
+                QVERIFY2(r->ListView1->columnWidth(each) >= header->sectionSizeHint(each),
+                         qPrintable(r->ListView1->headerItem()->text(each)));
+        }
+    }
+
+    void songBrowserKeepsItsSizeForTheRun()
+    {
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        run->start();
+        run->context.ShowFavorites();
+        run->context.ShowBrowse();
+        QPointer<frmBrowse> browse = run->context.browse.data();
+        QVERIFY(browse);
+        const QSize bigger = browse->size() + QSize(120, 90);
+        browse->resize(bigger);
+        browse->close();
+        QTRY_VERIFY(!browse);
+        run->context.ShowBrowse();
+        QVERIFY(run->context.browse);
+        QCOMPARE(run->context.browse->size(), bigger);
     }
 };
 
