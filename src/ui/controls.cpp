@@ -91,6 +91,16 @@ private:
 
 } // namespace
 
+void OnCommandTicked(QCheckBox* box, const std::function<void()>& command)
+{
+    // toggled, not clicked: an assistive toggle changes the state without a
+    // click; the command's own unticking toggles back and runs nothing.
+    QObject::connect(box, &QCheckBox::toggled, box, [command](bool ticked) {
+        if (ticked)
+            command();
+    });
+}
+
 void LinkCaption(QLabel* caption, QCheckBox* box)
 {
     caption->installEventFilter(new CaptionClicks(caption, box));

@@ -46,3 +46,10 @@ QPoint RowMenuPoint(const QAbstractItemView* view);
  * box, and the box is announced with the caption's text.
  */
 void LinkCaption(QLabel* caption, QCheckBox* box);
+
+/**
+ * A check box that gives a command rather than a setting: ticking it runs
+ * command once, however it is ticked (a click, the keyboard's Space, an
+ * assistive tool's toggle); the command unticks it again.
+ */
+void OnCommandTicked(QCheckBox* box, const std::function<void()>& command);

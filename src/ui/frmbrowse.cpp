@@ -85,7 +85,10 @@ frmBrowse::frmBrowse(UiHub& hub, QWidget* parent)
     buildControls();
     // Resizable: the lists take the room the window gets.
     setMinimumSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
-    resize(Twips::ToPixelsX(kOpenWidth), Twips::ToPixelsY(kOpenHeight));
+    // The size the user gave it holds for the rest of the run.
+    resize(m_hub.browseSize.isValid()
+               ? m_hub.browseSize.expandedTo(minimumSize())
+               : QSize(Twips::ToPixelsX(kOpenWidth), Twips::ToPixelsY(kOpenHeight)));
 
     // Opening: beside the Favorites window, on the remembered drive and folder.
     if (const QWidget* favorites = m_hub.FavoritesWindow()) {
@@ -103,12 +106,14 @@ void frmBrowse::buildControls()
 {
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(u"Drive1"_s);
+    Drive1->setAccessibleName(u"Drive"_s);
     for (const QString& root : m_hub.seams.drives.Drives())
         Drive1->addItem(::DriveText(root), root);
     Twips::Place(Drive1, 120, 120, 4560, 315);
 
     Dir1 = new QTreeWidget(this);
     Dir1->setObjectName(u"Dir1"_s);
+    Dir1->setAccessibleName(u"Folders"_s);
     Dir1->setHeaderHidden(true);
     Dir1->setUniformRowHeights(true);
     Dir1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,6 +126,7 @@ void frmBrowse::buildControls()
 
     File1 = new BrowseFileList(this);
     File1->setObjectName(u"File1"_s);
+    File1->setAccessibleName(u"Songs"_s);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setDragEnabled(true);
     File1->setDragDropMode(QAbstractItemView::DragOnly);
@@ -445,6 +451,12 @@ void frmBrowse::layoutControls()
     const double middle = width / 2;
     Twips::Place(cmdAdd, middle - 1260, buttonsTop, 1140, 375);
     Twips::Place(cmdCancel, middle + 120, buttonsTop, 1140, 375);
+}
+
+void frmBrowse::hideEvent(QHideEvent* event)
+{
+    m_hub.browseSize = size();
+    QDialog::hideEvent(event);
 }
 
 void frmBrowse::keepOnScreen()

@@ -169,6 +169,7 @@ void frmFavorites::buildControls()
 
     ListView2 = new FavoritesList(this);
     ListView2->setObjectName(u"ListView2"_s);
+    ListView2->setAccessibleName(u"Favorites"_s);
     ListView2->setModel(m_rows);
     ListView2->setColumnWidth(FavoritesModel::TitleColumn, Twips::ToPixelsX(kTitleColumnWidth));
     imgBG->lower();
@@ -185,8 +186,8 @@ void frmFavorites::buildControls()
         mnuFavorites->popup(at);
     });
     connect(chkRandom, &QCheckBox::clicked, this, &frmFavorites::chkRandom_Click);
-    connect(chkClearFav, &QCheckBox::clicked, this, &frmFavorites::chkClearFav_Click);
-    connect(chkRefresh, &QCheckBox::clicked, this, &frmFavorites::chkRefresh_Click);
+    OnCommandTicked(chkClearFav, [this] { chkClearFav_Click(); });
+    OnCommandTicked(chkRefresh, [this] { chkRefresh_Click(); });
     connect(picBrowse, &PictureButton::clicked, this, &frmFavorites::picBrowse_Click);
     connect(picClose, &PictureButton::clicked, this, &frmFavorites::picClose_Click);
 }

@@ -62,6 +62,7 @@ frmFolders::frmFolders(UiHub& hub, QWidget* parent)
     bold.setBold(true);
     txtFolders->setFont(bold);
     txtFolders->setMinimumWidth(420);
+    txtFolders->setAccessibleName(u"Folders to search"_s);
 
     cmdClear = button(u"cmdClear"_s, u"Clear"_s);
     cmdBrowseform = button(u"cmdBrowseform"_s, u"&Browse... to Add"_s);
@@ -79,6 +80,7 @@ frmFolders::frmFolders(UiHub& hub, QWidget* parent)
     chkWholePC->setToolTip(u"Not recommended - Slows down searches"_s);
     Label1 = label(u"Label1"_s, u"Search whole PC"_s);
     Label1->setToolTip(chkWholePC->toolTip());
+    Label1->setBuddy(chkWholePC); // the box is announced by its caption
 
     // Layout.
     auto* heading = new QHBoxLayout;

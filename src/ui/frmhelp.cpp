@@ -27,6 +27,7 @@ frmHelp::frmHelp(UiHub& hub, QWidget* parent)
 
     txtHelp = new QPlainTextEdit(this);
     txtHelp->setObjectName(u"txtHelp"_s);
+    txtHelp->setAccessibleName(u"Help"_s);
     txtHelp->setReadOnly(true);
     txtHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -127,6 +127,7 @@ frmList::frmList(UiHub& hub, QWidget* parent)
     Label3 = label(u"Label3"_s, u"List Name"_s);
     txtFileName = new QLineEdit(u"MP3 List"_s, this);
     txtFileName->setObjectName(u"txtFileName"_s);
+    Label3->setBuddy(txtFileName);
     cmdCancel = button(u"cmdCancel"_s, u"Cancel"_s);
     cmdMakeList->setDefault(true); // Enter makes the text list
 

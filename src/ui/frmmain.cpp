@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 #include "ui/frmmain.h"
+#include "ui/frmfolders.h"
 
 #include "appearance/customini.h"
 #include "appearance/customkeys.h"
@@ -199,6 +200,7 @@ void frmMain::buildControls()
     place(Image2, 180, 1200, 360, 360);
     txtSearch = new QLineEdit(m_client);
     txtSearch->setObjectName(u"txtSearch"_s);
+    txtSearch->setAccessibleName(lblEnter->text());
     QFont searchFont = txtSearch->font();
     searchFont.setBold(true);
     txtSearch->setFont(searchFont);
@@ -218,10 +220,15 @@ void frmMain::buildControls()
     picStop = picture(u"picStop"_s, u"stop"_s, 1080, 540);
     place(picStop, 4800, 1110, 1080, 540);
     picStop->hide();
+    // Picture buttons without a tool tip are announced by what they do.
+    picSearch->setAccessibleName(u"Search"_s);
+    picStop->setAccessibleName(u"Stop"_s);
+    picPlayFav->setAccessibleName(u"Play Favorites"_s); // its tool tip (the order) comes with a hover
     cmdSearch = new QPushButton(u"&Search"_s, m_client);
     cmdSearch->setObjectName(u"cmdSearch"_s);
     place(cmdSearch, -3000, -3000, 1000, 400); // outside the visible area: Enter and Alt+S
     cmdSearch->setDefault(true);
+    cmdSearch->setFocusPolicy(Qt::NoFocus); // no Tab stop the user cannot see
 
     lblFolderHead = label(u"lblFolderHead"_s, u"Folders Set to Search"_s);
     place(lblFolderHead, 180, 2625, 5640, 240);
@@ -308,8 +315,10 @@ void frmMain::StartUp()
     }
     if (isVisible() && !isMinimized()) {
         activateWindow();
-        FocusSearchBox();
+        selectSearchText(); // a remembered text goes as soon as the user types
     }
+    if (m_hub.folders && m_hub.folders->isVisible())
+        m_hub.ShowFolders(); // opened from the welcome: it stays in front, taking the typing
     if (m_trayAvailable.has_value()) {
         showProductIcon();
         CreateIcon();

@@ -197,6 +197,8 @@ private:
     void flash(PictureButton* button, int milliseconds, const std::function<void()>& between);
 
     void picStop_Click();
+    /** The focus to the search box with its whole text selected. */
+    void selectSearchText();
     void picPlayFav_MouseDown();
     void picPlayFav_MouseMove();
     void picEditFav_Click();

@@ -141,6 +141,11 @@ void frmMain::endSearch(SearchEnd end)
     }
     FinishSearch();
     m_hub.SetBusy(UiHub::Busy::Idle);
+    if (end == SearchEnd::Stopped && isVisible() && !isMinimized()) {
+        // The progress window has gone: the typing comes back here, into a new search text.
+        activateWindow();
+        selectSearchText();
+    }
 }
 
 void frmMain::closeSearchProgress()
@@ -154,7 +159,12 @@ void frmMain::closeSearchProgress()
 void frmMain::FinishSearch()
 {
     closeSearchProgress();
+    // Stop had the focus: it goes to the search box, not to the Search picture
+    // that takes Stop's place (Enter there would start the old search again).
+    const bool stopFocused = focusWidget() == picStop;
     picStop->hide();
+    if (stopFocused)
+        selectSearchText();
     picSearch->show();
     AppState& state = m_hub.state;
     state.SearchText.clear();
@@ -168,6 +178,13 @@ void frmMain::picStop_Click()
     // The walk stops at once; the message follows.
     m_walk->Cancel();
     ShowStopMessage(m_hub.seams.messages, this);
+    selectSearchText(); // the next keystrokes make a new search text
+}
+
+void frmMain::selectSearchText()
+{
+    FocusSearchBox();
+    txtSearch->selectAll();
 }
 
 bool frmMain::IsSearching() const

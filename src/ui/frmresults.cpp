@@ -215,6 +215,7 @@ void frmResults::buildControls()
 
     ListView1 = new ResultsListView(this);
     ListView1->setObjectName(u"ListView1"_s);
+    ListView1->setAccessibleName(u"Search Results"_s);
     ListView1->setColumnCount(ResultColumns::Count);
     QStringList headers;
     for (const ResultColumns::Column& column : ResultColumns::kColumns)
@@ -243,8 +244,8 @@ void frmResults::buildControls()
     connect(cmdPlayAll, &QPushButton::clicked, this, &frmResults::PlayAll);
     connect(picRandom, &PictureButton::clicked, this, &frmResults::PlayRandom);
     connect(cmdRandom, &QPushButton::clicked, this, &frmResults::PlayRandom);
-    connect(chkClearFav, &QCheckBox::clicked, this, &frmResults::chkClearFav_Click);
-    connect(chkAllFav, &QCheckBox::clicked, this, &frmResults::chkAllFav_Click);
+    OnCommandTicked(chkClearFav, [this] { chkClearFav_Click(true); });
+    OnCommandTicked(chkAllFav, [this] { chkAllFav_Click(true); });
 
     connect(ListView1, &QTreeWidget::itemPressed, this, &frmResults::ListView1_ItemClick);
     connect(ListView1, &ResultsListView::keyHandled, this, &frmResults::ListView1_KeyDown);
@@ -299,6 +300,10 @@ void frmResults::fitColumns()
         2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1)
         + 6;
     QHeaderView* header = ListView1->header();
+    // Each header with room for the sort arrow, which a click on any of them
+    // shows later: the arrow never lies over a header's text ("lay" for Play).
+    const bool arrowShown = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
     for (int c = 0; c < ResultColumns::Count; ++c) {
         int width = Twips::ToPixelsX(ResultColumns::kColumns[c].widthTwips);
         width = std::max(width, header->sectionSizeHint(c));
@@ -306,6 +311,7 @@ void frmResults::fitColumns()
             width = std::max(width, metrics.horizontalAdvance(usual[c]) + margins);
         ListView1->setColumnWidth(c, width);
     }
+    header->setSortIndicatorShown(arrowShown);
     m_fittingColumns = false;
 }
 

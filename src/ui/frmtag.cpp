@@ -101,6 +101,7 @@ void frmTag::buildControls()
 
     txtFileName = infoBox(u"txtFileName"_s);
     Twips::Place(txtFileName, 120, 120, 8160, 500);
+    txtFileName->setAccessibleName(u"File"_s);
     Line1 = line(u"Line1"_s, QFrame::HLine, 120, 660, 8160, 30);
 
     Label4 = label(u"Label4"_s, u"Tag Info"_s, 120, 760, 3960, 255);
@@ -137,6 +138,13 @@ void frmTag::buildControls()
     top += kRow;
     Label7 = label(u"Label7"_s, u"Comment"_s, kLabelLeft, top + 30, 1000, 255);
     txtComment = textBox(u"txtComment"_s, TagLayout::kComment, kFieldLeft, top, kFieldWidth);
+    // Each box is announced by its caption.
+    Label1->setBuddy(txtSongTitle);
+    Label2->setBuddy(txtArtist);
+    Label3->setBuddy(cboGenre);
+    Label6->setBuddy(txtYear);
+    Label5->setBuddy(txtAlbum);
+    Label7->setBuddy(txtComment);
     for (QLabel* l : {Label1, Label2, Label3, Label6, Label5, Label7}) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, kLabelBlue);
@@ -146,6 +154,7 @@ void frmTag::buildControls()
     Line3 = line(u"Line3"_s, QFrame::VLine, 4260, 760, 30, 2980);
     txtfileDetails = infoBox(u"txtfileDetails"_s);
     Twips::Place(txtfileDetails, 4440, 1110, 3840, 2520);
+    txtfileDetails->setAccessibleName(u"File Info"_s);
 
     Line2 = line(u"Line2"_s, QFrame::HLine, 120, 3800, 8160, 30);
     cmdSave = new QPushButton(u"&Save Changes"_s, this);

@@ -131,25 +131,29 @@ QPixmap ProgramPicture(const QString& resourcePath)
     return resourcePicture(resourcePath);
 }
 
-QPixmap Picture(const QString& name, const QSize& size)
+QPixmap Picture(const QString& name, const QSize& size, qreal ratio)
 {
     InitPictures();
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    if (ratio <= 0)
+        ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const QString drawn =
         name == u"songhound"_s ? productIconFile((QSizeF(size) * ratio).toSize()) : drawnPicture(name);
     if (drawn.isEmpty())
         return {};
-    const QPixmap picture = resourcePicture(drawn);
+    QPixmap picture = resourcePicture(drawn);
     if (picture.isNull())
         return {};
-    // Never enlarged: the drawings are made at the size the windows show them.
-    const QSize target = (QSizeF(size) * ratio).toSize();
-    if (picture.width() <= target.width() && picture.height() <= target.height()) {
-        return picture;
-    }
-    QPixmap fitted = picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    fitted.setDevicePixelRatio(ratio);
-    return fitted;
+    // The drawings are made for a ratio of 1: shown at their own size there,
+    // never larger than size, and at the same size on a screen of more pixels
+    // (drawn with the screen's pixels, so never twice as large and cut).
+    QSizeF shown = QSizeF(picture.size());
+    if (shown.width() > size.width() || shown.height() > size.height())
+        shown = shown.scaled(QSizeF(size), Qt::KeepAspectRatio);
+    const QSize pixels = (shown * ratio).toSize().expandedTo(QSize(1, 1));
+    if (pixels != picture.size())
+        picture = picture.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 QIcon ProductIcon()

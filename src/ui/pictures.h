@@ -24,9 +24,11 @@ QPixmap ProgramPicture(const QString& resourcePath);
  * "emblem", the Results window's "results_exit", "results_close", "playall",
  * "random", "clearfav", "details", the Favorites window's "browse" and
  * "closefav", and the product icon "songhound", all drawn (resources/pictures/).
- * A null pixmap for any other name.
+ * A null pixmap for any other name. The picture is made for a screen of
+ * ratio device pixels per pixel (the program's screens' when 0): its device
+ * pixel ratio is ratio, and its size in pixels stays the same on every screen.
  */
-QPixmap Picture(const QString& name, const QSize& size);
+QPixmap Picture(const QString& name, const QSize& size, qreal ratio = 0);
 
 /** The product icon in all its sizes (window and tray icon). */
 QIcon ProductIcon();

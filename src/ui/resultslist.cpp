@@ -25,6 +25,9 @@ QVariant ResultRowItem::data(int column, int role) const
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (role == Qt::UserRole && column == ResultColumns::Title)
         return m_path;
+    // A long title or folder may be cut in its cell: the whole text on hovering.
+    if (role == Qt::ToolTipRole && (column == ResultColumns::Title || column == ResultColumns::Path))
+        return text(column);
     return QTreeWidgetItem::data(column, role);
 }
 

@@ -17,6 +17,8 @@
 #include "ui/frmwait.h"
 #include "ui/twips.h"
 
+#include <QLineEdit>
+
 
 UiHub::~UiHub() = default;
 
@@ -59,12 +61,10 @@ void UiHub::ShowFavorites()
 void UiHub::OpenTagEditor(const QString& path)
 {
     state.TagFilePath = path;
-    if (frmTag* open = tag) {
-        open->raise(); // still on the song it was opened with
-        open->activateWindow();
-        return;
-    }
-    (new frmTag(*this, main))->show();
+    frmTag* window = tag; // an open one stays on the song it was opened with
+    if (!window)
+        window = new frmTag(*this, main);
+    ShowActive(window, window->txtSongTitle);
 }
 
 void UiHub::ShowFolders(bool listFromSettings)
@@ -72,11 +72,9 @@ void UiHub::ShowFolders(bool listFromSettings)
     frmFolders* window = folders;
     if (!window)
         window = new frmFolders(*this, main);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (listFromSettings && folders)
-        folders->ShowFolderList(state.FolderList);
+    if (listFromSettings)
+        window->ShowFolderList(state.FolderList);
+    ShowActive(window, window->txtFolders);
 }
 
 void UiHub::ShowOptions()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 
 #include <optional>
 
@@ -69,6 +70,8 @@ public:
 
     /** The Results list's column widths as the user last set them in this run (pixels; empty: none). */
     QList<int> resultColumnWidths;
+    /** The song browser's size as it last closed in this run (pixels; empty: none). */
+    QSize browseSize;
 
     /** What the last Clear Favorites took away, for its undo. */
     FavoritesUndo favoritesUndo;
