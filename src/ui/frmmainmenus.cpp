@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 void frmMain::buildMenus()
 {
-    auto entry = [this](QWidget* menu, const QString& name, const QString& text) {
+    auto entry = [](QWidget* menu, const QString& name, const QString& text) {
         auto* a = new QAction(text, menu);
         a->setObjectName(name);
         menu->addAction(a);
