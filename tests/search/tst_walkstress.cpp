@@ -326,7 +326,11 @@ private Q_SLOTS:
             if (r.entries.size() == 3)
                 QDir(root).removeRecursively();
         };
-        QVERIFY(WalkFolder(root, {}, r));
+        // Read as the walk goes (folders read ahead and then removed are given
+        // as they were read: tst_parallelwalk).
+        WalkOptions options;
+        options.readers = 0;
+        QVERIFY(WalkFolder(root, options, r));
         QVERIFY(!QFileInfo::exists(root));
         // The root's 20 entries had been read; at most the folder being walked then was entered.
         QCOMPARE(r.entries.filter(QRegularExpression(u"music\\|f\\d+/$"_s)).size(), 20);
