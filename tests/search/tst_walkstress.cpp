@@ -306,7 +306,9 @@ private Q_SLOTS:
             if (folder == root + u"/a"_s)
                 QDir(folder).removeRecursively();
         };
-        QVERIFY(WalkFolder(root, {}, r));
+        WalkOptions options; // read as the walk goes (read ahead: tst_parallelwalk)
+        options.readers = 0;
+        QVERIFY(WalkFolder(root, options, r));
         // What had been read is still given; the removed sub-folder is passed over.
         QCOMPARE(r.entries.filter(QRegularExpression(u"/a\\|a\\d+\\.mp3$"_s)).size(), 50);
         QVERIFY(r.entries.contains(root + u"/a|sub/"_s));
