@@ -3,6 +3,7 @@
 // trees of many shapes; a stopped walk gives a prefix of it; a folder larger
 // than a chunk is visited while it is read.
 
+#include "search/foldercache.h"
 #include "search/folderread.h"
 #include "search/folderwalker.h"
 #include "support/testfiles.h"
@@ -59,6 +60,14 @@ QStringList walk(const QString& root, WalkOptions options, int readers, qsizetyp
 QByteArray sys(const QString& path)
 {
     return QFile::encodeName(path);
+}
+
+QStringList walkCache(FolderCache& cache, const QString& root, WalkOptions options, int readers)
+{
+    options.readers = readers;
+    Steps steps;
+    cache.Walk(root, options, steps);
+    return steps.steps;
 }
 
 void folder(const QByteArray& path)
@@ -263,6 +272,45 @@ private Q_SLOTS:
         for (const int readers : {1, 2, 16})
             QCOMPARE(walk(root, options, readers), expected);
         QCOMPARE(walk(root, options, WalkOptions::kReadersByDisk), expected);
+    }
+
+    void throughTheCacheAsTheLiveWalk_data()
+    {
+        QTest::addColumn<int>("shape");
+        for (int s = 0; s < int(shapes().size()); ++s)
+            QTest::addRow("%s", shapes()[s].name) << s;
+    }
+    void throughTheCacheAsTheLiveWalk()
+    {
+        // The cache reads ahead the folders it will read (all at its first
+        // walk, the changed ones later), each look taken before its entries.
+        QFETCH(int, shape);
+        Scratch tmp;
+        const QString root = tmp.path() + u"/top"_s;
+        folder(sys(root));
+        shapes()[std::size_t(shape)].build(sys(root));
+        FolderCache cache;
+        cache.SetClockForTests([] { // no folder of the test is new to it: only stamps decide
+            timespec now {};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            now.tv_sec += 3600;
+            return now;
+        });
+        QCOMPARE(walkCache(cache, root, {}, 16), walk(root, {}, 0));
+        const qint64 readFirst = cache.CurrentStats().foldersRead;
+        QCOMPARE(walkCache(cache, root, {}, 16), walk(root, {}, 0));
+        QCOMPARE(cache.CurrentStats().foldersRead, readFirst); // nothing changed: nothing read
+        // Changes in a few folders.
+        const QStringList steps = walk(root, {}, 0);
+        int changed = 0;
+        for (qsizetype i = 0; i < steps.size() && changed < 5; i += std::max<qsizetype>(1, steps.size() / 5)) {
+            const qsizetype start = steps.indexOf(QRegularExpression(u"^\\["_s), i);
+            if (start < 0)
+                break;
+            file(sys(steps[start].mid(1)) + "/new " + QByteArray::number(changed++) + ".mp3");
+        }
+        QCOMPARE(walkCache(cache, root, {}, 16), walk(root, {}, 0));
+        QCOMPARE(walkCache(cache, root, {}, 1), walk(root, {}, 0));
     }
 
     void stoppedWalkGivesAPrefix_data()
