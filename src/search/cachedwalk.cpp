@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -393,7 +394,10 @@ bool CachedWalk::read(CacheNode& node, CachedFrame& frame, OpenFolderPtr open, F
         if (!pre->complete)
             ReadOpenFolder(fd, m_names, m_entries); // the rest: the cache keeps the folder whole
     } else {
+        const auto begun = std::chrono::steady_clock::now();
         ReadOpenFolder(fd, m_names, m_entries);
+        if (m_ahead)
+            m_ahead->ReadHere(std::chrono::steady_clock::now() - begun);
     }
     // The same entries as before (a folder read again only for the racy
     // rule, or changed and changed back) keep all that was made of them.
@@ -433,10 +437,14 @@ void CachedWalk::askAhead(CachedFrame& frame, const CacheNode& node)
         return;
     if (!m_aheadTried) {
         m_aheadTried = true;
-        const unsigned readers = m_options.readers >= 0 ? unsigned(m_options.readers) : ReadAheadThreadsFor(m_device);
-        if (readers > 0) {
-            FolderReadAhead::Settings settings;
-            settings.readers = readers;
+        FolderReadAhead::Settings settings;
+        if (m_options.readers >= 0) {
+            settings.readers = settings.waitingReaders = unsigned(m_options.readers);
+            settings.paced = false;
+        } else {
+            settings.waitingReaders = WaitingReadersFor(m_device);
+        }
+        if (settings.readers > 0) {
             settings.checkDevice = m_checkDevice;
             settings.device = m_device;
             settings.skipped = m_options.skipped;
@@ -445,7 +453,7 @@ void CachedWalk::askAhead(CachedFrame& frame, const CacheNode& node)
             m_ahead = std::make_unique<FolderReadAhead>(std::move(settings));
         }
     }
-    if (!m_ahead)
+    if (!m_ahead || !m_ahead->Reads())
         return;
     const bool everyWalkReads = !frame.fsKnown || !StampsFollowContents(frame.fs.type);
     const OpenFolderPtr parent = m_depth < kOpenLevels ? frame.dir : nullptr;

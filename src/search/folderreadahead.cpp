@@ -49,7 +49,7 @@ constexpr std::size_t kMaxWaiting = 65536;
 
 } // namespace
 
-unsigned ReadAheadThreadsFor(std::uint64_t device)
+unsigned WaitingReadersFor(std::uint64_t device)
 {
     const dev_t dev = dev_t(device);
     if (major(dev) == 0)
@@ -84,9 +84,11 @@ FolderReadAhead::FolderReadAhead(Settings settings) : m_settings(std::move(setti
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     const unsigned cores = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? unsigned(CPU_COUNT(&cpus)) : 2;
-    // The walk's own thread keeps one core.
-    m_fastReaders = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, std::max(m_settings.readers, 1u));
+    // While reads come from memory the walk's own thread keeps one core, and
+    // one reader would only hand each folder over as it is read, for nothing.
+    m_fastReaders = !m_settings.paced ? m_settings.readers : cores < 3 ? 0 : std::min(cores - 1, m_settings.readers);
     m_allowed = m_fastReaders;
+    m_reads.store(m_allowed > 0, std::memory_order_relaxed);
 }
 
 FolderReadAhead::~FolderReadAhead()
@@ -109,18 +111,20 @@ ReadTicket FolderReadAhead::Ask(const OpenFolderPtr& parent, const char* name, s
     request->name.assign(name, length);
     request->path = std::move(path);
     request->deep = deep;
-    std::lock_guard lock(m_mutex);
-    if (m_waiting.size() >= kMaxWaiting)
-        return 0;
-    const ReadTicket ticket = m_nextTicket++;
-    m_waiting.emplace(std::pair{request->place, ticket}, request.get());
-    m_requests.emplace(ticket, std::move(request));
+    // Handed to the readers in one go by Wake.
+    const ReadTicket ticket = m_nextTicket.fetch_add(1, std::memory_order_relaxed);
+    m_asked.emplace_back(ticket, std::move(request));
     return ticket;
 }
 
 void FolderReadAhead::Wake()
 {
     std::lock_guard lock(m_mutex);
+    for (auto& [ticket, request] : m_asked) {
+        m_waiting.emplace(std::pair{request->place, ticket}, request.get());
+        m_requests.emplace(ticket, std::move(request));
+    }
+    m_asked.clear();
     if (m_waiting.empty() || m_settings.readers == 0)
         return;
     if (m_threads.empty()) {
@@ -172,7 +176,7 @@ void FolderReadAhead::run()
         const auto took = std::chrono::steady_clock::now() - begun;
         lock.lock();
         --m_reading;
-        paceLocked(took);
+        paceLocked(took, 1);
         if (request->state.load(std::memory_order_relaxed) == Request::State::Dropped) {
             --m_held;
             m_requests.erase(ticket); // closes what it held
@@ -183,7 +187,7 @@ void FolderReadAhead::run()
             std::size_t added = 0;
             for (; added < request->children.size() && m_waiting.size() < kMaxWaiting; ++added) {
                 std::unique_ptr<Request>& child = request->children[added];
-                const ReadTicket childTicket = m_nextTicket++;
+                const ReadTicket childTicket = m_nextTicket.fetch_add(1, std::memory_order_relaxed);
                 read.children.emplace_back(child->place.back(), childTicket);
                 m_waiting.emplace(std::pair{child->place, childTicket}, child.get());
                 m_requests.emplace(childTicket, std::move(child));
@@ -201,16 +205,29 @@ void FolderReadAhead::run()
     }
 }
 
-void FolderReadAhead::paceLocked(std::chrono::nanoseconds took)
+void FolderReadAhead::ReadHere(std::chrono::nanoseconds took)
+{
+    // A fast read changes little: told now and then, the lock is spared.
+    if (took.count() <= kSlowReadNs && ++m_fastHere % 16 != 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    paceLocked(took, 0);
+}
+
+void FolderReadAhead::paceLocked(std::chrono::nanoseconds took, unsigned self)
 {
     // Reads that wait (a cold disk, a network) let every reader work; reads
     // from memory would only make the readers queue for the cores and the lock.
-    m_meanReadNs += (took.count() - m_meanReadNs) / 8;
-    const unsigned allowed = m_meanReadNs > kSlowReadNs ? m_settings.readers : m_fastReaders;
+    m_meanReadNs += (took.count() - m_meanReadNs) / 16;
+    if (!m_settings.paced)
+        return;
+    const unsigned allowed = m_meanReadNs > kSlowReadNs ? std::min(m_settings.waitingReaders, m_settings.readers)
+                                                        : m_fastReaders;
     const unsigned before = m_allowed;
     m_allowed = allowed;
-    if (allowed > before)
-        wakeLocked(m_waiting.size(), 1);
+    m_reads.store(allowed > 0, std::memory_order_relaxed);
+    if (allowed > before && !m_threads.empty())
+        wakeLocked(m_waiting.size(), self);
 }
 
 void FolderReadAhead::wakeLocked(std::size_t added, unsigned self)

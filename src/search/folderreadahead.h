@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -74,11 +75,11 @@ struct FolderRead {
 };
 
 /**
- * How many threads read ahead for a walk of a folder on device: one where
- * that device is a rotational disk (seeks would cost more than they win),
- * else kReadAheadThreads.
+ * How many readers may wait for the disk of device at once: one where it is
+ * a rotational disk (seeks would cost more than they win), else
+ * kReadAheadThreads.
  */
-unsigned ReadAheadThreadsFor(std::uint64_t device);
+unsigned WaitingReadersFor(std::uint64_t device);
 inline constexpr unsigned kReadAheadThreads = 16;
 
 /**
@@ -93,7 +94,11 @@ inline constexpr unsigned kReadAheadThreads = 16;
 class FolderReadAhead {
 public:
     struct Settings {
+        /** The threads; at work while reads wait for a disk or a network: waitingReaders of them. */
         unsigned readers = kReadAheadThreads;
+        unsigned waitingReaders = kReadAheadThreads;
+        /** false: all readers work whatever the reads take. */
+        bool paced = true;
         std::size_t maxFolders = 64;
         std::size_t maxBytes = 4u << 20;
         /** Leave out what the walk would not enter: another device's folders, the skipped ones. */
@@ -116,7 +121,8 @@ public:
     /**
      * Asks for the sub-folder name (length bytes) of parent (open, else null:
      * opened by path) at place. deep: once read, its own sub-folders are asked
-     * for too. Readers begin at the next Wake.
+     * for too. Readers begin at the next Wake, which comes before the walk
+     * takes or drops any ticket it asked for.
      */
     ReadTicket Ask(const OpenFolderPtr& parent, const char* name, std::size_t length, QByteArray path,
                    WalkPlace place, bool deep);
@@ -130,7 +136,15 @@ public:
     bool Take(ReadTicket ticket, const char* name, std::size_t length, FolderRead& read);
     /** The folder of ticket is not needed, nor those asked below it. */
     void Drop(ReadTicket ticket);
-    /** Drops every ticket of tickets from at on. */
+    /**
+     * The walk read a folder itself in took: how long reads take decides how
+     * many readers work (none or a few while reads come from memory, all of
+     * them while they wait for a disk or a network).
+     */
+    void ReadHere(std::chrono::nanoseconds took);
+    /** Whether readers work now: while none may, the walk need not ask. */
+    bool Reads() const { return m_reads.load(std::memory_order_relaxed); }
+    /** Drops every ticket of tickets from at on, and empties tickets. */
     void DropFrom(std::vector<std::pair<std::uint32_t, ReadTicket>>& tickets, std::size_t at);
 
 private:
@@ -140,9 +154,9 @@ private:
     void dropLocked(ReadTicket ticket);
     void freedLocked();
     void wakeLocked(std::size_t added, unsigned self = 0);
-    void paceLocked(std::chrono::nanoseconds took);
+    void paceLocked(std::chrono::nanoseconds took, unsigned self);
     /** Reads slower than this on average (a wait for a disk or a network) let every reader work. */
-    static constexpr std::int64_t kSlowReadNs = 50'000;
+    static constexpr std::int64_t kSlowReadNs = 100'000;
     std::size_t bytesOf(const FolderRead& read) const;
     bool roomLocked() const;
 
@@ -152,14 +166,17 @@ private:
     std::condition_variable m_ready; // the walk: a read it waits for is done
     std::unordered_map<ReadTicket, std::unique_ptr<Request>> m_requests;
     std::map<std::pair<WalkPlace, ReadTicket>, Request*> m_waiting; // asked, not begun: earliest place first
-    ReadTicket m_nextTicket = 1;
+    std::atomic<ReadTicket> m_nextTicket {1};
+    std::vector<std::pair<ReadTicket, std::unique_ptr<Request>>> m_asked; // by the walk, not yet handed over
+    unsigned m_fastHere = 0; // fast reads of the walk's own
     std::size_t m_held = 0;      // being read, or read and not taken
     std::size_t m_heldBytes = 0; // of those read
     unsigned m_idle = 0;         // readers waiting for work or room
     unsigned m_reading = 0;      // readers at work
-    unsigned m_fastReaders = 1;  // readers at work while reads come from memory: the cores but the walk's
+    unsigned m_fastReaders = 1;  // readers at work while reads come from memory: the cores but the walk's (none for one reader)
     unsigned m_allowed = 1;      // readers that may work now
     std::int64_t m_meanReadNs = 0;
+    std::atomic<bool> m_reads {false};
     bool m_roomWanted = false;   // a reader waits for room
     bool m_walkWaits = false;
     bool m_stop = false;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -257,27 +258,27 @@ void LiveWalk::askAhead(Frame& frame, std::size_t depth)
         return;
     if (!m_aheadTried) {
         m_aheadTried = true;
-        int readers = m_options.readers;
-        if (readers < 0) {
+        FolderReadAhead::Settings settings;
+        if (m_options.readers >= 0) {
+            settings.readers = settings.waitingReaders = unsigned(m_options.readers);
+            settings.paced = false;
+        } else {
             struct stat st {};
-            readers = m_startPath.size() < PATH_MAX && ::stat(m_startPath.constData(), &st) == 0
-                          ? int(ReadAheadThreadsFor(st.st_dev))
-                          : 0;
+            if (m_startPath.size() < PATH_MAX && ::stat(m_startPath.constData(), &st) == 0)
+                settings.waitingReaders = WaitingReadersFor(st.st_dev);
         }
-        if (readers > 0) {
-            FolderReadAhead::Settings settings;
-            settings.readers = unsigned(readers);
+        if (settings.readers > 0) {
             settings.checkDevice = m_checkDevice;
             settings.device = m_device;
             settings.skipped = m_options.skipped;
             m_ahead = std::make_unique<FolderReadAhead>(std::move(settings));
         }
     }
-    if (!m_ahead)
-        return;
     FolderRead& read = frame.read;
     read.children.clear();
     frame.ahead = 0;
+    if (!m_ahead || !m_ahead->Reads())
+        return;
     const OpenFolderPtr parent = depth < kOpenLevels ? read.folder : nullptr;
     for (std::uint32_t i = 0; i < read.entries.size(); ++i) {
         const RawEntry& e = read.entries[i];
@@ -345,11 +346,14 @@ bool LiveWalk::openFrame(QString text, QByteArray path, std::uint32_t nameOffset
         read.names.clear();
         read.entries.clear();
         read.children.clear();
+        const auto begun = std::chrono::steady_clock::now();
         const int fd = OpenWalkFolder(frame.path, FdOf(parent ? parent->read.folder : nullptr), name);
         if (fd < 0)
             return false;
         read.opened = true;
         read.complete = ReadFolderChunk(fd, read.names, read.entries, depth < kOpenLevels ? kFolderChunkBytes : SIZE_MAX);
+        if (m_ahead)
+            m_ahead->ReadHere(std::chrono::steady_clock::now() - begun);
         if (!read.complete || keepOpen(depth))
             read.folder = std::make_shared<const OpenFolder>(fd);
         else
