@@ -437,21 +437,7 @@ void CachedWalk::askAhead(CachedFrame& frame, const CacheNode& node)
         return;
     if (!m_aheadTried) {
         m_aheadTried = true;
-        FolderReadAhead::Settings settings;
-        if (m_options.readers >= 0) {
-            settings.readers = settings.waitingReaders = unsigned(m_options.readers);
-            settings.paced = false;
-        } else {
-            settings.waitingReaders = WaitingReadersFor(m_device);
-        }
-        if (settings.readers > 0) {
-            settings.checkDevice = m_checkDevice;
-            settings.device = m_device;
-            settings.skipped = m_options.skipped;
-            settings.look = true;
-            settings.clock = m_shared.clock;
-            m_ahead = std::make_unique<FolderReadAhead>(std::move(settings));
-        }
+        m_ahead = MakeReadAhead(m_options, m_device, m_checkDevice, m_device, true, m_shared.clock);
     }
     if (!m_ahead || !m_ahead->Reads())
         return;

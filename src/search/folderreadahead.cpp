@@ -390,3 +390,25 @@ void FolderReadAhead::DropFrom(std::vector<std::pair<std::uint32_t, ReadTicket>>
     tickets.clear();
     freedLocked();
 }
+
+std::unique_ptr<FolderReadAhead> MakeReadAhead(const WalkOptions& options, std::uint64_t startDevice,
+                                               bool checkDevice, std::uint64_t device, bool look,
+                                               std::function<timespec()> clock)
+{
+    FolderReadAhead::Settings settings;
+    if (options.readers >= 0) {
+        settings.readers = settings.waitingReaders = unsigned(options.readers);
+        settings.paced = false;
+    } else {
+        settings.waitingReaders = WaitingReadersFor(startDevice);
+    }
+    if (settings.readers == 0)
+        return nullptr;
+    settings.checkDevice = checkDevice;
+    settings.device = device;
+    settings.skipped = options.skipped;
+    settings.subFolders = options.subFolders;
+    settings.look = look;
+    settings.clock = std::move(clock);
+    return std::make_unique<FolderReadAhead>(std::move(settings));
+}

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+struct WalkOptions;
 struct WalkSkips;
 
 /** An open folder, closed when the last one holding it lets it go. */
@@ -182,3 +183,12 @@ private:
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
+
+/**
+ * The folders read ahead for a walk with options of a folder on startDevice
+ * (0: not known), null when options.readers is 0; checkDevice leaves out the
+ * folders of devices other than device; look and clock as in the settings.
+ */
+std::unique_ptr<FolderReadAhead> MakeReadAhead(const WalkOptions& options, std::uint64_t startDevice,
+                                               bool checkDevice, std::uint64_t device, bool look = false,
+                                               std::function<timespec()> clock = {});

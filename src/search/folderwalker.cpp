@@ -258,21 +258,10 @@ void LiveWalk::askAhead(Frame& frame, std::size_t depth)
         return;
     if (!m_aheadTried) {
         m_aheadTried = true;
-        FolderReadAhead::Settings settings;
-        if (m_options.readers >= 0) {
-            settings.readers = settings.waitingReaders = unsigned(m_options.readers);
-            settings.paced = false;
-        } else {
-            struct stat st {};
-            if (m_startPath.size() < PATH_MAX && ::stat(m_startPath.constData(), &st) == 0)
-                settings.waitingReaders = WaitingReadersFor(st.st_dev);
-        }
-        if (settings.readers > 0) {
-            settings.checkDevice = m_checkDevice;
-            settings.device = m_device;
-            settings.skipped = m_options.skipped;
-            m_ahead = std::make_unique<FolderReadAhead>(std::move(settings));
-        }
+        struct stat st {};
+        const bool known = m_options.readers < 0 && m_startPath.size() < PATH_MAX
+                           && ::stat(m_startPath.constData(), &st) == 0;
+        m_ahead = MakeReadAhead(m_options, known ? st.st_dev : 0, m_checkDevice, m_device);
     }
     FolderRead& read = frame.read;
     read.children.clear();

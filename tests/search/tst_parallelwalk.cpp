@@ -211,6 +211,15 @@ struct Scratch {
     }
 };
 
+/** The tree of shapes()[shape] in a folder of its own under tmp. */
+QString makeShape(const Scratch& tmp, int shape)
+{
+    const QString root = tmp.path() + u"/top"_s;
+    folder(sys(root));
+    shapes()[std::size_t(shape)].build(sys(root));
+    return root;
+}
+
 /** Whether part is made of items of whole, in the same order. */
 bool isSubsequence(const QStringList& part, const QStringList& whole)
 {
@@ -251,9 +260,7 @@ private Q_SLOTS:
         QFETCH(bool, sameFileSystem);
         QFETCH(bool, skip);
         Scratch tmp;
-        const QString root = tmp.path() + u"/top"_s;
-        folder(sys(root));
-        shapes()[std::size_t(shape)].build(sys(root));
+        const QString root = makeShape(tmp, shape);
         WalkSkips skipped;
         WalkOptions options{subFolders, sameFileSystem, nullptr};
         const QStringList sequential = walk(root, options, 0);
@@ -286,9 +293,7 @@ private Q_SLOTS:
         // walk, the changed ones later), each look taken before its entries.
         QFETCH(int, shape);
         Scratch tmp;
-        const QString root = tmp.path() + u"/top"_s;
-        folder(sys(root));
-        shapes()[std::size_t(shape)].build(sys(root));
+        const QString root = makeShape(tmp, shape);
         FolderCache cache;
         cache.SetClockForTests([] { // no folder of the test is new to it: only stamps decide
             timespec now {};
