@@ -79,6 +79,16 @@ struct FolderReadAhead::Request {
     std::vector<std::unique_ptr<Request>> children;
 };
 
+void FolderReadAhead::SpinningMutex::lock()
+{
+    for (int spin = 0; spin < 200; ++spin) {
+        if (m_mutex.try_lock())
+            return;
+        spinPause();
+    }
+    m_mutex.lock();
+}
+
 FolderReadAhead::FolderReadAhead(Settings settings) : m_settings(std::move(settings))
 {
     cpu_set_t cpus;
@@ -207,11 +217,16 @@ void FolderReadAhead::run()
 
 void FolderReadAhead::ReadHere(std::chrono::nanoseconds took)
 {
-    // A fast read changes little: told now and then, the lock is spared.
-    if (took.count() <= kSlowReadNs && ++m_fastHere % 16 != 0)
+    // Told as the mean of every 8 reads: the lock is spared, and a read
+    // slowed by chance (another program had the core) weighs as one of them.
+    m_hereNs += took.count();
+    if (++m_hereReads < 8)
         return;
+    const std::chrono::nanoseconds mean(m_hereNs / m_hereReads);
+    m_hereNs = 0;
+    m_hereReads = 0;
     std::lock_guard lock(m_mutex);
-    paceLocked(took, 0);
+    paceLocked(mean, 0);
 }
 
 void FolderReadAhead::paceLocked(std::chrono::nanoseconds took, unsigned self)
@@ -329,8 +344,11 @@ bool FolderReadAhead::Take(ReadTicket ticket, const char* name, std::size_t leng
     read = std::move(request.read);
     --m_held;
     m_heldBytes -= request.bytes;
-    m_requests.erase(ticket);
+    std::unique_ptr<Request> done = std::move(found->second);
+    m_requests.erase(found);
     freedLocked();
+    lock.unlock(); // what is left of it goes outside the lock
+    done.reset();
     return read.opened;
 }
 

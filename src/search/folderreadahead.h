@@ -162,14 +162,24 @@ private:
     bool roomLocked() const;
 
     const Settings m_settings;
-    std::mutex m_mutex;
-    std::condition_variable m_work;  // readers: something to read, room, or the end
-    std::condition_variable m_ready; // the walk: a read it waits for is done
+    /** Held for a few steps at a time: a thread that finds it taken spins a moment before it sleeps. */
+    class SpinningMutex {
+    public:
+        void lock();
+        void unlock() { m_mutex.unlock(); }
+
+    private:
+        std::mutex m_mutex;
+    };
+    SpinningMutex m_mutex;
+    std::condition_variable_any m_work;  // readers: something to read, room, or the end
+    std::condition_variable_any m_ready; // the walk: a read it waits for is done
     std::unordered_map<ReadTicket, std::unique_ptr<Request>> m_requests;
     std::map<std::pair<WalkPlace, ReadTicket>, Request*> m_waiting; // asked, not begun: earliest place first
     std::atomic<ReadTicket> m_nextTicket {1};
     std::vector<std::pair<ReadTicket, std::unique_ptr<Request>>> m_asked; // by the walk, not yet handed over
-    unsigned m_fastHere = 0; // fast reads of the walk's own
+    std::int64_t m_hereNs = 0; // the walk's own reads not yet told: their time, their number
+    unsigned m_hereReads = 0;
     std::size_t m_held = 0;      // being read, or read and not taken
     std::size_t m_heldBytes = 0; // of those read
     unsigned m_idle = 0;         // readers waiting for work or room
