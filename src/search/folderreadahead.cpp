@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -42,6 +43,13 @@ void spinPause()
 #else
     std::this_thread::yield();
 #endif
+}
+
+/** How often this thread was preempted so far (it was runnable and another ran). */
+long preemptions()
+{
+    struct rusage usage {};
+    return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
 }
 
 /** Asked for and not yet begun at most this many folders: beyond, the walk asks when it gets there. */
@@ -137,12 +145,9 @@ void FolderReadAhead::Wake()
     m_asked.clear();
     if (m_waiting.empty() || m_settings.readers == 0)
         return;
-    if (m_threads.empty()) {
-        for (unsigned i = 0; i < m_settings.readers; ++i)
-            m_threads.emplace_back([this] { run(); });
-    } else {
-        wakeLocked(m_waiting.size());
-    }
+    if (m_threads.size() < m_allowed)
+        startLocked();
+    wakeLocked(m_waiting.size());
 }
 
 bool FolderReadAhead::roomLocked() const
@@ -181,12 +186,14 @@ void FolderReadAhead::run()
             read.readAt = m_settings.clock();
         lock.unlock();
         // Only this reader touches the request while it is being read.
+        const long preemptedBefore = preemptions();
         const auto begun = std::chrono::steady_clock::now();
         readInto(*request, read);
         const auto took = std::chrono::steady_clock::now() - begun;
+        const bool preempted = preemptions() != preemptedBefore;
         lock.lock();
         --m_reading;
-        paceLocked(took, 1);
+        paceLocked(took, preempted, 1);
         if (request->state.load(std::memory_order_relaxed) == Request::State::Dropped) {
             --m_held;
             m_requests.erase(ticket); // closes what it held
@@ -219,30 +226,49 @@ void FolderReadAhead::ReadHere(std::chrono::nanoseconds took)
 {
     // Told as the mean of every 8 reads: the lock is spared, and a read
     // slowed by chance (another program had the core) weighs as one of them.
+    if (m_hereReads == 0)
+        m_herePreemptions = preemptions();
     m_hereNs += took.count();
     if (++m_hereReads < 8)
         return;
     const std::chrono::nanoseconds mean(m_hereNs / m_hereReads);
+    const bool preempted = preemptions() != m_herePreemptions;
     m_hereNs = 0;
     m_hereReads = 0;
     std::lock_guard lock(m_mutex);
-    paceLocked(mean, 0);
+    paceLocked(mean, preempted, 0);
 }
 
-void FolderReadAhead::paceLocked(std::chrono::nanoseconds took, unsigned self)
+void FolderReadAhead::paceLocked(std::chrono::nanoseconds took, bool preempted, unsigned self)
 {
     // Reads that wait (a cold disk, a network) let every reader work; reads
-    // from memory would only make the readers queue for the cores and the lock.
-    m_meanReadNs += (took.count() - m_meanReadNs) / 16;
+    // from memory would only make the readers queue for the cores and the
+    // lock. A read during which its thread was preempted says how busy the
+    // cores are, not how long reads take: while many are, the cores are
+    // taken by other work and handing folders between threads would wait
+    // for them, so no reader works (the walk reads as it goes).
+    m_preemptedPerMille += ((preempted ? 1000 : 0) - m_preemptedPerMille) / 16;
+    if (!preempted)
+        m_meanReadNs += (took.count() - m_meanReadNs) / 16;
     if (!m_settings.paced)
         return;
-    const unsigned allowed = m_meanReadNs > kSlowReadNs ? std::min(m_settings.waitingReaders, m_settings.readers)
-                                                        : m_fastReaders;
+    const unsigned allowed = m_preemptedPerMille > 250        ? 0
+                             : m_meanReadNs > kSlowReadNs ? std::min(m_settings.waitingReaders, m_settings.readers)
+                                                          : m_fastReaders;
     const unsigned before = m_allowed;
     m_allowed = allowed;
     m_reads.store(allowed > 0, std::memory_order_relaxed);
-    if (allowed > before && !m_threads.empty())
+    if (allowed > before && !m_threads.empty()) {
+        startLocked();
         wakeLocked(m_waiting.size(), self);
+    }
+}
+
+void FolderReadAhead::startLocked()
+{
+    // Threads are made as they may work, not before.
+    while (m_threads.size() < std::min(m_allowed, m_settings.readers))
+        m_threads.emplace_back([this] { run(); });
 }
 
 void FolderReadAhead::wakeLocked(std::size_t added, unsigned self)

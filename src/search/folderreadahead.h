@@ -155,7 +155,8 @@ private:
     void dropLocked(ReadTicket ticket);
     void freedLocked();
     void wakeLocked(std::size_t added, unsigned self = 0);
-    void paceLocked(std::chrono::nanoseconds took, unsigned self);
+    void startLocked();
+    void paceLocked(std::chrono::nanoseconds took, bool preempted, unsigned self);
     /** Reads slower than this on average (a wait for a disk or a network) let every reader work. */
     static constexpr std::int64_t kSlowReadNs = 100'000;
     std::size_t bytesOf(const FolderRead& read) const;
@@ -180,6 +181,8 @@ private:
     std::vector<std::pair<ReadTicket, std::unique_ptr<Request>>> m_asked; // by the walk, not yet handed over
     std::int64_t m_hereNs = 0; // the walk's own reads not yet told: their time, their number
     unsigned m_hereReads = 0;
+    long m_herePreemptions = 0;
+    std::int64_t m_preemptedPerMille = 0; // of the recent reads, those preempted
     std::size_t m_held = 0;      // being read, or read and not taken
     std::size_t m_heldBytes = 0; // of those read
     unsigned m_idle = 0;         // readers waiting for work or room

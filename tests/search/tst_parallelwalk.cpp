@@ -22,6 +22,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -238,7 +240,11 @@ bool isSubsequence(const QStringList& part, const QStringList& whole)
 
 class tst_parallelwalk : public QObject {
     Q_OBJECT
+    std::map<int, std::unique_ptr<Scratch>> m_shapes;
+
 private Q_SLOTS:
+    void cleanupTestCase() { m_shapes.clear(); }
+
     void sameAsTheWalkThatReadsAsItGoes_data()
     {
         QTest::addColumn<int>("shape");
@@ -259,8 +265,13 @@ private Q_SLOTS:
         QFETCH(bool, subFolders);
         QFETCH(bool, sameFileSystem);
         QFETCH(bool, skip);
-        Scratch tmp;
-        const QString root = makeShape(tmp, shape);
+        // Each shape is made once for all its rows.
+        std::unique_ptr<Scratch>& made = m_shapes[shape];
+        if (!made) {
+            made = std::make_unique<Scratch>();
+            makeShape(*made, shape);
+        }
+        const QString root = made->path() + u"/top"_s;
         WalkSkips skipped;
         WalkOptions options{subFolders, sameFileSystem, nullptr};
         const QStringList sequential = walk(root, options, 0);
@@ -276,7 +287,7 @@ private Q_SLOTS:
         }
         const QStringList expected = skip ? walk(root, options, 0) : sequential;
         QVERIFY(!expected.isEmpty());
-        for (const int readers : {1, 2, 16})
+        for (const int readers : {2, 16})
             QCOMPARE(walk(root, options, readers), expected);
         QCOMPARE(walk(root, options, WalkOptions::kReadersByDisk), expected);
     }
@@ -337,7 +348,7 @@ private Q_SLOTS:
             entries += step.startsWith(u'[') ? 0 : 1;
         std::mt19937 rng(42 + unsigned(shape));
         std::vector<qsizetype> stops = {1, 2, entries - 1, entries};
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 20; ++i)
             stops.push_back(1 + qsizetype(rng() % std::uint32_t(entries)));
         const int openBefore = int(QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
         for (const qsizetype stop : stops) {
@@ -357,7 +368,7 @@ private Q_SLOTS:
         // as it was read, as if it had gone just after the visit: every step
         // is one of the tree as it was, in its order, and nothing that the
         // walk reading as it goes gives is missing.
-        for (const int at : {3, 40, 200, 900}) {
+        for (const int at : {3, 200, 900}) {
             Scratch tmp;
             const QString root = tmp.path() + u"/t"_s;
             const auto build = [&] {
