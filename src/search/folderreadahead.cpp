@@ -45,11 +45,19 @@ void spinPause()
 #endif
 }
 
-/** How often this thread was preempted so far (it was runnable and another ran). */
-long preemptions()
+/** This thread's switches so far. */
+ThreadSwitches switches()
 {
     struct rusage usage {};
-    return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0)
+        return {};
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+/** Whether a read between two counts only lost its core: it never waited, yet was preempted. */
+bool onlyPreempted(const ThreadSwitches& before, const ThreadSwitches& after)
+{
+    return after.waited == before.waited && after.preempted != before.preempted;
 }
 
 /** Asked for and not yet begun at most this many folders: beyond, the walk asks when it gets there. */
@@ -186,11 +194,11 @@ void FolderReadAhead::run()
             read.readAt = m_settings.clock();
         lock.unlock();
         // Only this reader touches the request while it is being read.
-        const long preemptedBefore = preemptions();
+        const ThreadSwitches before = switches();
         const auto begun = std::chrono::steady_clock::now();
         readInto(*request, read);
         const auto took = std::chrono::steady_clock::now() - begun;
-        const bool preempted = preemptions() != preemptedBefore;
+        const bool preempted = onlyPreempted(before, switches());
         lock.lock();
         --m_reading;
         paceLocked(took, preempted, 1);
@@ -227,12 +235,12 @@ void FolderReadAhead::ReadHere(std::chrono::nanoseconds took)
     // Told as the mean of every 8 reads: the lock is spared, and a read
     // slowed by chance (another program had the core) weighs as one of them.
     if (m_hereReads == 0)
-        m_herePreemptions = preemptions();
+        m_hereSwitches = switches();
     m_hereNs += took.count();
     if (++m_hereReads < 8)
         return;
     const std::chrono::nanoseconds mean(m_hereNs / m_hereReads);
-    const bool preempted = preemptions() != m_herePreemptions;
+    const bool preempted = onlyPreempted(m_hereSwitches, switches());
     m_hereNs = 0;
     m_hereReads = 0;
     std::lock_guard lock(m_mutex);
@@ -243,18 +251,18 @@ void FolderReadAhead::paceLocked(std::chrono::nanoseconds took, bool preempted, 
 {
     // Reads that wait (a cold disk, a network) let every reader work; reads
     // from memory would only make the readers queue for the cores and the
-    // lock. A read during which its thread was preempted says how busy the
-    // cores are, not how long reads take: while many are, the cores are
-    // taken by other work and handing folders between threads would wait
-    // for them, so no reader works (the walk reads as it goes).
+    // lock. A read that never waited yet lost its core says how busy the
+    // cores are, not how long reads take: while many do, the cores are taken
+    // by other work and handing folders from memory between threads would
+    // wait for them, so no reader works on them (the walk reads as it goes).
     m_preemptedPerMille += ((preempted ? 1000 : 0) - m_preemptedPerMille) / 16;
     if (!preempted)
         m_meanReadNs += (took.count() - m_meanReadNs) / 16;
     if (!m_settings.paced)
         return;
-    const unsigned allowed = m_preemptedPerMille > 250        ? 0
-                             : m_meanReadNs > kSlowReadNs ? std::min(m_settings.waitingReaders, m_settings.readers)
-                                                          : m_fastReaders;
+    const unsigned allowed = m_meanReadNs > kSlowReadNs ? std::min(m_settings.waitingReaders, m_settings.readers)
+                             : m_preemptedPerMille > 250 ? 0
+                                                         : m_fastReaders;
     const unsigned before = m_allowed;
     m_allowed = allowed;
     m_reads.store(allowed > 0, std::memory_order_relaxed);

@@ -56,6 +56,12 @@ using WalkPlace = std::vector<std::uint32_t>;
 
 using ReadTicket = std::uint64_t;
 
+/** How often a thread so far waited (for a disk, a network) and was preempted (runnable while another ran). */
+struct ThreadSwitches {
+    long waited = 0;
+    long preempted = 0;
+};
+
 /** What was read of one folder, or of its first entries. */
 struct FolderRead {
     bool opened = false;
@@ -181,7 +187,7 @@ private:
     std::vector<std::pair<ReadTicket, std::unique_ptr<Request>>> m_asked; // by the walk, not yet handed over
     std::int64_t m_hereNs = 0; // the walk's own reads not yet told: their time, their number
     unsigned m_hereReads = 0;
-    long m_herePreemptions = 0;
+    ThreadSwitches m_hereSwitches; // at the first of them
     std::int64_t m_preemptedPerMille = 0; // of the recent reads, those preempted
     std::size_t m_held = 0;      // being read, or read and not taken
     std::size_t m_heldBytes = 0; // of those read
