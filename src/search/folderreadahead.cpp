@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 OpenFolder::~OpenFolder()
@@ -78,7 +80,15 @@ unsigned WaitingReadersFor(std::uint64_t device)
         std::snprintf(path, sizeof path, "/sys/dev/block/%u:%u/../queue/rotational", major(dev), minor(dev));
         rotational = firstCharOf(path);
     }
-    return rotational == '1' ? 1 : kReadAheadThreads;
+    if (rotational != '1')
+        return kReadAheadThreads;
+    // A virtual machine's virtio disk says it is rotational whatever lies
+    // behind it (mostly flash, where parallel reads win many times over).
+    std::snprintf(path, sizeof path, "/sys/dev/block/%u:%u", major(dev), minor(dev));
+    char resolved[PATH_MAX];
+    if (::realpath(path, resolved) && std::strstr(resolved, "/virtio"))
+        return kReadAheadThreads;
+    return 1;
 }
 
 struct FolderReadAhead::Request {
@@ -363,9 +373,11 @@ bool FolderReadAhead::Take(ReadTicket ticket, const char* name, std::size_t leng
         return false;
     }
     if (request.state.load(std::memory_order_relaxed) == Request::State::Reading) {
-        // A folder of a fast disk is read in microseconds: a short spin spares two switches of threads.
+        // A folder from memory is read in microseconds: a short spin spares two
+        // switches of threads. One that waits for a disk or a network is slept for.
+        const int spins = m_meanReadNs > kSlowReadNs ? 0 : 4000;
         lock.unlock();
-        for (int spin = 0; spin < 4000 && request.state.load(std::memory_order_acquire) == Request::State::Reading;
+        for (int spin = 0; spin < spins && request.state.load(std::memory_order_acquire) == Request::State::Reading;
              ++spin)
             spinPause();
         lock.lock();

@@ -84,7 +84,8 @@ struct FolderRead {
 /**
  * How many readers may wait for the disk of device at once: one where it is
  * a rotational disk (seeks would cost more than they win), else
- * kReadAheadThreads.
+ * kReadAheadThreads. A virtio disk's rotational flag is not believed: a
+ * virtual machine's disk reports it whatever lies behind.
  */
 unsigned WaitingReadersFor(std::uint64_t device);
 inline constexpr unsigned kReadAheadThreads = 16;
