@@ -18,7 +18,7 @@
 #
 # RUNS: cold rounds (5); CLI: the songhound-cli to measure (build/src/cli/songhound-cli,
 # built Release when missing); BASE: another songhound-cli to measure beside it.
-# Environment: FD_THREADS ("1 2 3 4 8"), FLOOR_THREADS ("1 3 8 16"), WARM_RUNS (21),
+# Environment: FD_THREADS ("1 3 8 16"), FLOOR_THREADS ("1 8 16 32"), WARM_RUNS (21),
 # CLI_LABEL, BASE_LABEL (how the section names the two), SH_BENCH_CORES (11-13).
 set -euo pipefail
 source "$(dirname "$0")/cores.sh"
@@ -29,8 +29,8 @@ sh_install_packages python3 fd-find
 RUNS=${1:-5}
 CLI=${2:-}
 BASE=${3:-}
-FD_THREADS=${FD_THREADS:-1 2 3 4 8}
-FLOOR_THREADS=${FLOOR_THREADS:-1 3 8 16}
+FD_THREADS=${FD_THREADS:-1 3 8 16}
+FLOOR_THREADS=${FLOOR_THREADS:-1 8 16 32}
 WARM_RUNS=${WARM_RUNS:-21}
 OUT=bench/out
 TREE=$PWD/$OUT/tree
@@ -116,7 +116,8 @@ fdbest = min(fds, key=med)
 floorbest = min(floors, key=med)
 names = {"songhound": f"{label}: `find --no-cache qu+bo`", "base": f"{baselabel}: the same"}
 names.update({n: f"fd -j {n[2:]}" + (" (its best)" if n == fdbest else "") for n in fds})
-names.update({n: f"parallel_walk {n[5:]} (the floor: {n[5:]} threads read every folder, match nothing)"
+threads = lambda k: f"{k} thread" + ("s" if k != "1" else "")
+names.update({n: f"parallel_walk {n[5:]} (the floor: every folder read by {threads(n[5:])}, nothing matched)"
               + (" (its best)" if n == floorbest else "") for n in floors})
 def rr(a, b):
     r = ratios(wall[a], wall[b])
@@ -143,6 +144,8 @@ lines += ["",
           f"- cold fd's best / the floor's best (parallel_walk {floorbest[5:]}): {rr(fdbest, floorbest)}"
           + (" — fd is not at the device's limit" if med(fdbest) > 1.1 * med(floorbest) else " — fd is at the device's limit"),
           f"- cold songhound-cli / the floor's best: {rr('songhound', floorbest)}"]
+if "floor1" in wall:
+    lines.append(f"- cold songhound-cli / the floor with one thread (parallel_walk 1): {rr('songhound', 'floor1')}")
 if baselabel:
     lines.append(f"- cold {label} / {baselabel}: {rr('songhound', 'base')}")
 lines.append(f"- warm songhound-cli / readdir loop: **{warm['songhound_ratio_median']:.2f}×** "

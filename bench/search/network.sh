@@ -108,8 +108,9 @@ python3 bench/search/rounds.py "$OUT/net.json" "$RUNS" \
 
 # Stop during a search of the large tree on the slow mount, through the main window.
 : > "$OUT/net-stop.txt"
-for which in new today; do
-  gui=$([ $which = new ] && echo "$NEW_GUI" || echo "$TODAY_GUI")
+WHICH=(new); [ "$NEW" = "$TODAY" ] || WHICH+=(today)
+for which in "${WHICH[@]}"; do
+  gui=$([ "$which" = new ] && echo "$NEW_GUI" || echo "$TODAY_GUI")
   if [ -z "$gui" ]; then
     echo "network.sh: no bench_search_gui beside the $which songhound-cli: Stop not measured for it" >&2
     continue
@@ -123,7 +124,7 @@ bench/search/slowmount.sh unmount "$MOUNT"
 MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r)"
 CORES=$(taskset -pc $$ | sed 's/.*: //')
 python3 - "$OUT/net.json" "$OUT/net-stop.txt" "$RUNS" "$DELAY_US" "$MATCHES" "$ENTRIES" "$MACHINE" "$CORES" \
-  "${NEW_LABEL:-$NEW}" "${TODAY_LABEL:-$TODAY}" "$(realpath --relative-to=. "$NET_TREE")" "$(realpath --relative-to=. "$STOP_TREE")" <<'PY'
+  "${NEW_LABEL:-$NEW}" "$([ "$NEW" = "$TODAY" ] && echo "${NEW_LABEL:-$NEW}" || echo "${TODAY_LABEL:-$TODAY}")" "$(realpath --relative-to=. "$NET_TREE")" "$(realpath --relative-to=. "$STOP_TREE")" <<'PY'
 import datetime, json, re, statistics, sys
 sys.path.insert(0, "bench")
 sys.path.insert(0, "bench/search")
@@ -137,7 +138,8 @@ med = lambda n: statistics.median(wall[n])
 fds = [n for n in data["order"] if n.startswith("fd")]
 floors = [n for n in data["order"] if n.startswith("floor")]
 fdbest, floorbest = min(fds, key=med), min(floors, key=med)
-names = {"new": f"{newlabel}: `find --no-cache qu+bo`", "today": f"{todaylabel} (today's walk): the same"}
+names = {"new": f"{newlabel}: `find --no-cache qu+bo`", "today": f"{todaylabel} (today's walk): the same"
+         + (" again" if newlabel == todaylabel else "")}
 names.update({n: f"fd -j {n[2:]}" + (" (its best)" if n == fdbest else "") for n in fds})
 names.update({n: f"parallel_walk {n[5:]} (every folder read by {n[5:]} threads, nothing matched)"
               + (" (its best)" if n == floorbest else "") for n in floors})
@@ -156,10 +158,12 @@ lines = ["<!-- network:begin -->", f"## Search: a network share ({int(delay) / 1
 for n in data["order"]:
     lines.append(f"| {names[n]} | {med(n):.0f} ms | {min(wall[n]):.0f}-{max(wall[n]):.0f} ms | "
                  f"{statistics.median(data['cpu_ms'][n]):.0f} ms |")
-lines += ["", f"- new walk / today's walk: {rr('new', 'today')} (goal ≤ 0.3×)",
+same = newlabel == todaylabel
+lines += ["", f"- new walk / today's walk: {rr('new', 'today')} (goal ≤ 0.3×)" if not same else
+          f"- the same walker twice, round by round: {rr('new', 'today', False)} (the benchmark's own noise)",
           f"- new walk / fd's best (fd -j {fdbest[2:]}): {rr('new', fdbest, False)}",
           f"- new walk / the floor's best (parallel_walk {floorbest[5:]}): {rr('new', floorbest, False)}"]
-for which, label in (("new", newlabel), ("today", todaylabel)):
+for which, label in (("new", newlabel),) + ((("today", todaylabel),) if not same else ()):
     if f"{which}_stop_to_end_ms_max" in stop:
         lines.append(f"- Stop, {label} (`bench_search_gui --stop MOUNT 10` on `{stoptree}` through the same mount, a click posted "
                      f"150 to 330 ms into the search): handled after median {stop[which + '_stop_to_handler_ms_median']:.0f} ms; "
