@@ -100,28 +100,17 @@ MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)
 CORES=$(taskset -pc $$ | sed 's/.*: //')
 python3 - "$OUT/cold.json" "$OUT/cold-warm.txt" "$RUNS" "$WARM_RUNS" "$MATCHES" "$ENTRIES" "$MACHINE" "$CORES" \
   "${CLI_LABEL:-songhound-cli ($CLI)}" "${BASE:+${BASE_LABEL:-songhound-cli ($BASE)}}" <<'PY'
-import datetime, json, re, statistics, sys
+import datetime, sys
 sys.path.insert(0, "bench")
 sys.path.insert(0, "bench/search")
 from results_section import write_section
-from rounds import ratios, summary
+from rounds import best, keyvalues, load, ratio, reference_names, rows
 path, warmpath, runs, warmruns, matches, entries, machine, cores, label, baselabel = sys.argv[1:11]
-data = json.load(open(path))
-wall = data["wall_ms"]
-warm = {k: float(v) for k, v in re.findall(r"^(\w+) ([0-9.]+)$", open(warmpath).read(), re.M)}
-med = lambda n: statistics.median(wall[n])
-fds = [n for n in data["order"] if n.startswith("fd")]
-floors = [n for n in data["order"] if n.startswith("floor")]
-fdbest = min(fds, key=med)
-floorbest = min(floors, key=med)
+data = load(path)
+warm = keyvalues(warmpath)
+fdbest, floorbest = best(data, "fd"), best(data, "floor")
 names = {"songhound": f"{label}: `find --no-cache qu+bo`", "base": f"{baselabel}: the same"}
-names.update({n: f"fd -j {n[2:]}" + (" (its best)" if n == fdbest else "") for n in fds})
-threads = lambda k: f"{k} thread" + ("s" if k != "1" else "")
-names.update({n: f"parallel_walk {n[5:]} (the floor: every folder read by {threads(n[5:])}, nothing matched)"
-              + (" (its best)" if n == floorbest else "") for n in floors})
-def rr(a, b):
-    r = ratios(wall[a], wall[b])
-    return f"**{statistics.median(r):.2f}×** (rounds {min(r):.2f}×-{max(r):.2f}×)"
+names.update(reference_names(data))
 lines = ["<!-- cold:begin -->", "## Search: cold disks (folders read in parallel)", "",
          f"Command: `bench/search/cold.sh {runs}` (the tree of the search benchmark, {int(entries):,} entries, "
          f"{int(matches):,} matches, every command listing the same files, checked; before every timed run the page cache, "
@@ -129,9 +118,7 @@ lines = ["<!-- cold:begin -->", "## Search: cold disks (folders read in parallel
          f"`bench/search/dropcaches.sh`; {runs} rounds, one run of each command in turn, `bench/search/rounds.py`). "
          f"{datetime.date.today().isoformat()}, {machine}; every command on cores {cores} (taskset), shared with other work.", "",
          "| command (cold) | median wall | min-max | CPU |", "|---|---:|---:|---:|"]
-for n in data["order"]:
-    lines.append(f"| {names[n]} | {med(n):.0f} ms | {min(wall[n]):.0f}-{max(wall[n]):.0f} ms | "
-                 f"{statistics.median(data['cpu_ms'][n]):.0f} ms |")
+lines += rows(data, names)
 lines += ["", f"Warm (`bench/alternate.py {warmruns} 3`, after 3 warm-up rounds):", "",
           "| command (warm) | median wall | min-max |", "|---|---:|---:|"]
 wnames = [("readdir", "plain readdir loop (C, one thread)"), ("songhound", names["songhound"])]
@@ -139,15 +126,16 @@ if baselabel:
     wnames.append(("base", names["base"]))
 for k, n in wnames:
     lines.append(f"| {n} | {warm[k + '_wall_ms_median']:.0f} ms | {warm[k + '_wall_ms_min']:.0f}-{warm[k + '_wall_ms_max']:.0f} ms |")
+limit = data["median"][fdbest] <= 1.1 * data["median"][floorbest]
 lines += ["",
-          f"- cold songhound-cli / fd's best (fd -j {fdbest[2:]}): {rr('songhound', fdbest)} (goal ≤ 0.8×)",
-          f"- cold fd's best / the floor's best (parallel_walk {floorbest[5:]}): {rr(fdbest, floorbest)}"
-          + (" — fd is not at the device's limit" if med(fdbest) > 1.1 * med(floorbest) else " — fd is at the device's limit"),
-          f"- cold songhound-cli / the floor's best: {rr('songhound', floorbest)}"]
-if "floor1" in wall:
-    lines.append(f"- cold songhound-cli / the floor with one thread (parallel_walk 1): {rr('songhound', 'floor1')}")
+          f"- cold songhound-cli / fd's best (fd -j {fdbest[2:]}): {ratio(data, 'songhound', fdbest)} (goal ≤ 0.8×)",
+          f"- cold fd's best / the floor's best (parallel_walk {floorbest[5:]}): {ratio(data, fdbest, floorbest, False)}"
+          + (" — fd is at the device's limit" if limit else " — fd is not at the device's limit"),
+          f"- cold songhound-cli / the floor's best: {ratio(data, 'songhound', floorbest, False)}"]
+if "floor1" in data["median"]:
+    lines.append(f"- cold songhound-cli / the floor with one thread (parallel_walk 1): {ratio(data, 'songhound', 'floor1', False)}")
 if baselabel:
-    lines.append(f"- cold {label} / {baselabel}: {rr('songhound', 'base')}")
+    lines.append(f"- cold {label} / {baselabel}: {ratio(data, 'songhound', 'base', False)}")
 lines.append(f"- warm songhound-cli / readdir loop: **{warm['songhound_ratio_median']:.2f}×** "
              f"(rounds {warm['songhound_ratio_min']:.2f}×-{warm['songhound_ratio_max']:.2f}×) (goal ≤ 1.05×)")
 if baselabel:

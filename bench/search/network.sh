@@ -125,28 +125,19 @@ MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)
 CORES=$(taskset -pc $$ | sed 's/.*: //')
 python3 - "$OUT/net.json" "$OUT/net-stop.txt" "$RUNS" "$DELAY_US" "$MATCHES" "$ENTRIES" "$MACHINE" "$CORES" \
   "${NEW_LABEL:-$NEW}" "$([ "$NEW" = "$TODAY" ] && echo "${NEW_LABEL:-$NEW}" || echo "${TODAY_LABEL:-$TODAY}")" "$(realpath --relative-to=. "$NET_TREE")" "$(realpath --relative-to=. "$STOP_TREE")" <<'PY'
-import datetime, json, re, statistics, sys
+import datetime, sys
 sys.path.insert(0, "bench")
 sys.path.insert(0, "bench/search")
 from results_section import write_section
-from rounds import ratios
+from rounds import best, keyvalues, load, ratio, reference_names, rows
 path, stoppath, runs, delay, matches, entries, machine, cores, newlabel, todaylabel, tree, stoptree = sys.argv[1:13]
-data = json.load(open(path))
-wall = data["wall_ms"]
-stop = {k: float(v) for k, v in re.findall(r"^(\w+) ([0-9.]+)$", open(stoppath).read(), re.M)}
-med = lambda n: statistics.median(wall[n])
-fds = [n for n in data["order"] if n.startswith("fd")]
-floors = [n for n in data["order"] if n.startswith("floor")]
-fdbest, floorbest = min(fds, key=med), min(floors, key=med)
-names = {"new": f"{newlabel}: `find --no-cache qu+bo`", "today": f"{todaylabel} (today's walk): the same"
-         + (" again" if newlabel == todaylabel else "")}
-names.update({n: f"fd -j {n[2:]}" + (" (its best)" if n == fdbest else "") for n in fds})
-names.update({n: f"parallel_walk {n[5:]} (every folder read by {n[5:]} threads, nothing matched)"
-              + (" (its best)" if n == floorbest else "") for n in floors})
-def rr(a, b, bold=True):
-    r = ratios(wall[a], wall[b])
-    m = f"{statistics.median(r):.2f}×"
-    return f"{'**' + m + '**' if bold else m} (rounds {min(r):.2f}×-{max(r):.2f}×)"
+data = load(path)
+stop = keyvalues(stoppath)
+same = newlabel == todaylabel
+fdbest, floorbest = best(data, "fd"), best(data, "floor")
+names = {"new": f"{newlabel}: `find --no-cache qu+bo`",
+         "today": f"{todaylabel} (today's walk): the same" + (" again" if same else "")}
+names.update(reference_names(data))
 lines = ["<!-- network:begin -->", f"## Search: a network share ({int(delay) / 1000:g} ms per request)", "",
          f"Command: `bench/search/network.sh NEW_CLI TODAY_CLI {runs}` (the tree `{tree}`, `bench/search/make_tree.py` with 165 artists, "
          f"{int(entries):,} entries, {int(matches):,} matches, mounted through `bench/search/slowfs.c`, a read-only FUSE pass-through "
@@ -155,14 +146,11 @@ lines = ["<!-- network:begin -->", f"## Search: a network share ({int(delay) / 1
          f"{runs} rounds, one run of each command in turn, `bench/search/rounds.py`). {datetime.date.today().isoformat()}, {machine}; "
          f"every command on cores {cores} (taskset), shared with other work.", "",
          "| command | median wall | min-max | CPU |", "|---|---:|---:|---:|"]
-for n in data["order"]:
-    lines.append(f"| {names[n]} | {med(n):.0f} ms | {min(wall[n]):.0f}-{max(wall[n]):.0f} ms | "
-                 f"{statistics.median(data['cpu_ms'][n]):.0f} ms |")
-same = newlabel == todaylabel
-lines += ["", f"- new walk / today's walk: {rr('new', 'today')} (goal ≤ 0.3×)" if not same else
-          f"- the same walker twice, round by round: {rr('new', 'today', False)} (the benchmark's own noise)",
-          f"- new walk / fd's best (fd -j {fdbest[2:]}): {rr('new', fdbest, False)}",
-          f"- new walk / the floor's best (parallel_walk {floorbest[5:]}): {rr('new', floorbest, False)}"]
+lines += rows(data, names)
+lines += ["", f"- new walk / today's walk: {ratio(data, 'new', 'today')} (goal ≤ 0.3×)" if not same else
+          f"- the same walker twice, round by round: {ratio(data, 'new', 'today', False)} (the benchmark's own noise)",
+          f"- new walk / fd's best (fd -j {fdbest[2:]}): {ratio(data, 'new', fdbest, False)}",
+          f"- new walk / the floor's best (parallel_walk {floorbest[5:]}): {ratio(data, 'new', floorbest, False)}"]
 for which, label in (("new", newlabel),) + ((("today", todaylabel),) if not same else ()):
     if f"{which}_stop_to_end_ms_max" in stop:
         lines.append(f"- Stop, {label} (`bench_search_gui --stop MOUNT 10` on `{stoptree}` through the same mount, a click posted "

@@ -9,11 +9,12 @@ each must end with exit code 0. The before COMMAND gets the timed command's
 words after its own. OUT.json: {"order": [NAME...], "wall_ms": {NAME: [...]},
 "cpu_ms": {NAME: [...]}}, the runs in round order.
 
-Also a module: summary() and ratios() for the scripts that print the figures.
+Also a module: load(), best(), ratio(), rows()... for the scripts that write the figures.
 """
 
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -22,16 +23,51 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from alternate import run  # noqa: E402
 
 
-def summary(values, unit=" ms", digits=0):
-    """'median (min-max)' of values."""
-    f = f"{{:.{digits}f}}"
-    return (f"{f.format(statistics.median(values))}{unit} "
-            f"({f.format(min(values))}-{f.format(max(values))})")
+def load(path):
+    """What main() wrote to path, with the wall times' median of each command as "median"."""
+    with open(path) as f:
+        data = json.load(f)
+    data["median"] = {n: statistics.median(w) for n, w in data["wall_ms"].items()}
+    return data
 
 
-def ratios(a, b):
-    """Round by round a / b."""
-    return [x / y for x, y in zip(a, b)]
+def best(data, prefix):
+    """Of the commands whose names begin with prefix, the one of the lowest median."""
+    return min((n for n in data["order"] if n.startswith(prefix)), key=data["median"].get)
+
+
+def ratio(data, a, b, bold=True):
+    """'median× (rounds min×-max×)' of a / b, round by round; the median in bold."""
+    r = [x / y for x, y in zip(data["wall_ms"][a], data["wall_ms"][b])]
+    m = f"{statistics.median(r):.2f}×"
+    return f"{'**' + m + '**' if bold else m} (rounds {min(r):.2f}×-{max(r):.2f}×)"
+
+
+def rows(data, names):
+    """The table rows: name, median wall, min-max, median CPU of each command."""
+    wall, cpu = data["wall_ms"], data["cpu_ms"]
+    return [f"| {names[n]} | {data['median'][n]:.0f} ms | {min(wall[n]):.0f}-{max(wall[n]):.0f} ms | "
+            f"{statistics.median(cpu[n]):.0f} ms |" for n in data["order"]]
+
+
+def keyvalues(path):
+    """The "key number" lines of a file (bench/alternate.py's and bench_search_gui's output)."""
+    with open(path) as f:
+        return {k: float(v) for k, v in re.findall(r"^(\w+) ([0-9.]+)$", f.read(), re.M)}
+
+
+def reference_names(data):
+    """The table names of the fdK and floorK commands, each kind's best marked."""
+    names = {}
+    fdbest, floorbest = best(data, "fd"), best(data, "floor")
+    for n in data["order"]:
+        if n.startswith("fd"):
+            names[n] = f"fd -j {n[2:]}" + (" (its best)" if n == fdbest else "")
+        elif n.startswith("floor"):
+            k = n[5:]
+            names[n] = (f"parallel_walk {k} (the floor: every folder read by {k} thread{'s' if k != '1' else ''}, "
+                        "nothing matched)" + (" (its best)" if n == floorbest else ""))
+    return names
 
 
 def main():
