@@ -23,6 +23,8 @@ sh_missing_packages() {
 }
 
 SH_PACKAGES+=(fusefat dosfstools mtools)  # the folder cache tests: a FAT image mounted through FUSE, changed by mtools
+SH_PACKAGES+=(fd-find)  # bench: the cold-disk and network benchmarks time fd beside the walker
+SH_PACKAGES+=(libfuse3-dev)  # bench: the network benchmark's slow FUSE pass-through (mounted as root: no fuse3 package, which would replace fuse's fusermount)
 
 # Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check (README.md).
 sh_install_packages() {
