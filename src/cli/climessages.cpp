@@ -43,6 +43,21 @@ void PathLineWriter::Put(const QString& path)
         Pump();
 }
 
+void PathLineWriter::PutBytes(QByteArrayView bytes)
+{
+    if (!m_stream.device()) {
+        m_stream << QString::fromUtf8(bytes);
+        return;
+    }
+    if (m_block.isEmpty())
+        m_waiting.start();
+    m_block += bytes;
+    if (m_block.size() >= kLineBlock)
+        Flush();
+    else
+        Pump();
+}
+
 void PathLineWriter::Pump()
 {
     if (!m_block.isEmpty() && m_waiting.elapsed() >= kLongestWaitMs)

@@ -16,6 +16,7 @@ namespace {
 
 constexpr qint64 kBlock = 8192; // the frames before a picture, or after it and the start of the audio
 constexpr qint64 kAudioLook = 4096; // what the MPEG analysis reads first where the audio starts
+constexpr qint64 kEndLook = 2048;   // what the MPEG analysis reads at the end of the file
 constexpr qint64 kLargestTextFrame = 1 << 20; // a text frame larger than this is skipped, not read
 constexpr int kMostFrames = 4096;
 
@@ -40,6 +41,14 @@ public:
         }
         std::memcpy(out, m_block + (pos - m_pos), size_t(n));
         return true;
+    }
+    /** Reads the n bytes at pos into the block (n at most kBlock), so that reads within them need no other. */
+    void hold(qint64 pos, qint64 n)
+    {
+        if (pos < 0 || n <= 0 || n > kBlock || pos > m_size - n || (pos >= m_pos && pos + n <= m_pos + m_held))
+            return;
+        m_pos = pos;
+        m_held = std::max<qint64>(0, m_source.readAt(pos, m_block, n));
     }
     /**
      * The tag ends at end: a block read after the first one (past a picture)
@@ -362,6 +371,9 @@ std::optional<Id3v2Tag> ReadTagAt(BlockReader& in, qint64 pos, Id3v2Fields field
 std::optional<Id3v2Tag> ReadAppendedTag(BlockReader& in, Id3v2Fields fields)
 {
     qint64 end = in.size();
+    // The file's last kEndLook bytes in one read: the ID3v1 tag and the footer lie there, and the
+    // MPEG analysis of the same file reads the same block (the frames before the tags).
+    in.hold(std::max<qint64>(0, end - kEndLook), std::min(end, kEndLook));
     char marker[3];
     if (end >= TagLayout::kSize && in.read(end - TagLayout::kSize, 3, marker) && std::memcmp(marker, "TAG", 3) == 0)
         end -= TagLayout::kSize;
