@@ -4,7 +4,8 @@
 // where TagLib is installed, against TagLib reading the same files' audio
 // properties and the genre a player shows (ID3v2 first, then ID3v1).
 //
-//   bench_details FOLDER [ROUNDS [--profile]]  (--profile: only the details loop, for perf)
+//   bench_details FOLDER [ROUNDS [--profile|--profile-calls]]  (only the details loop, or only their
+//   system calls replayed, for perf)
 
 #include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
@@ -18,6 +19,7 @@
 #include <QTextStream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +95,64 @@ void plainPosixLoop(const std::vector<QByteArray>& names)
         const ssize_t b = ::pread(fd, tail, sizeof tail, std::max<off_t>(0, end - 128));
         ::close(fd);
         g_sink += a + b;
+    }
+}
+
+/** The reads one file's details make: where and how much. */
+struct ReadPlan {
+    QByteArray name;
+    std::vector<std::pair<qint64, qint64>> reads; // position, length asked
+};
+
+/** A file read with pread, every read noted. */
+class RecordingSource final : public MpegSource {
+public:
+    RecordingSource(int fd, qint64 size, ReadPlan& plan) : m_fd(fd), m_size(size), m_plan(plan) {}
+    qint64 size() const override { return m_size; }
+    qint64 readAt(qint64 pos, char* out, qint64 len) override
+    {
+        m_plan.reads.emplace_back(pos, len);
+        return std::max<qint64>(0, ::pread(m_fd, out, size_t(len), off_t(pos)));
+    }
+
+private:
+    int m_fd;
+    qint64 m_size;
+    ReadPlan& m_plan;
+};
+
+/** The reads SongDetails makes on each file (opened as ReadFromFile opens it). */
+std::vector<ReadPlan> PlansOf(const std::vector<QByteArray>& names)
+{
+    std::vector<ReadPlan> plans;
+    for (const QByteArray& name : names) {
+        ReadPlan plan{name, {}};
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            RecordingSource source(fd, qint64(st.st_size), plan);
+            ReadSong(source, Id3v2Fields::GenreOnly);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+/** The system calls of the details alone: open, fstat, the same preads, close; no work on the bytes. */
+void replayLoop(const std::vector<ReadPlan>& plans)
+{
+    static char buffer[1 << 20];
+    for (const ReadPlan& plan : plans) {
+        const int fd = ::open(plan.name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        g_sink += ::fstat(fd, &st);
+        for (const auto& [pos, len] : plan.reads)
+            g_sink += ::pread(fd, buffer, size_t(std::min<qint64>(len, sizeof buffer)), off_t(pos));
+        ::close(fd);
     }
 }
 
@@ -182,6 +242,12 @@ int main(int argc, char* argv[])
             songDetailsLoop(files);
         return 0;
     }
+    if (args.size() > 3 && args.at(3) == QLatin1String("--profile-calls")) { // their system calls alone
+        const std::vector<ReadPlan> plans = PlansOf(names);
+        for (int r = 0; r < rounds; ++r)
+            replayLoop(plans);
+        return 0;
+    }
 
     // What the details find, by kind of length (and, with TagLib, where it disagrees).
     std::map<MpegLengthSource, int> sources;
@@ -219,21 +285,28 @@ int main(int argc, char* argv[])
         std::function<void()> run;
         double ms = 0;
     };
+    const std::vector<ReadPlan> plans = PlansOf(names);
+    size_t reads = 0;
+    for (const ReadPlan& plan : plans)
+        reads += plan.reads.size();
     std::vector<Loop> loops = {
         {"details: `SongDetails` (Size, Length and Genre texts, one opening of the file)", [&] { songDetailsLoop(files); }},
         {"plain loop: `QFile` open, read first 4096, read last 128, close", [&] { plainQFileLoop(files); }},
         {"plain loop: POSIX `open`, `read` 4096, `pread` last 128, `close`", [&] { plainPosixLoop(names); }},
         {"details through the three calls `SizeText`, `LengthText`, `GenreText`", [&] { detailsLoop(files); }},
+        {"the details' system calls alone: `open`, `fstat`, the same `pread`s into one buffer, `close`", [&] { replayLoop(plans); }},
 #ifdef SONGHOUND_BENCH_TAGLIB
         {"TagLib `MPEG::File` (Fast read style): length and genre (ID3v2, else ID3v1)", [&] { taglibLoop(names); }},
 #endif
     };
     // Round after round, one run of each loop in turn: every loop meets the same load, and each
     // ratio is taken within a round (a shared machine's speed changes from second to second).
-    for (Loop& loop : loops)
-        loop.run(); // warm-up
+    // Other work on the machine may drop the page cache at any time: every round starts with an
+    // untimed run of every loop, so that each timed one finds its pages in memory.
     std::vector<std::vector<double>> times(loops.size());
     for (int r = 0; r < rounds; ++r) {
+        for (Loop& loop : loops)
+            loop.run();
         for (size_t i = 0; i < loops.size(); ++i) {
             QElapsedTimer timer;
             timer.start();
@@ -262,8 +335,11 @@ int main(int argc, char* argv[])
     out << "- details / plain `QFile` loop: " << ratio(0, 1) << " (goal: at most 1.5×)\n";
     out << "- details / plain POSIX loop: " << ratio(0, 2) << " (goal: at most 1.5×)\n";
 #ifdef SONGHOUND_BENCH_TAGLIB
-    out << "- TagLib / details: " << ratio(4, 0) << " (goal: at least 2×)\n";
+    out << "- TagLib / details: " << ratio(5, 0) << " (goal: at least 2×)\n";
 #endif
+    out << "- the details' system calls alone (" << QString::number(double(reads) / n, 'f', 2)
+        << " `pread`s per file, replayed without any work on the bytes) / plain POSIX loop: " << ratio(4, 2)
+        << "; details / their system calls alone: " << ratio(0, 4) << "\n";
     out << "- the three separate calls: " << fixed(loops[3].ms / plain, 2)
         << "× the plain loop (each opens or examines the file again)\n";
     const qsizetype counted = files.size() - uncounted.size();

@@ -142,10 +142,11 @@ bool IsTagHeader(const uchar* h)
 
 enum class Field { None, Title, Artist, Album, Year, Comment, Genre, Track };
 
-Field FieldOf(const QByteArray& id)
+/** The field of the frame whose id (idLength bytes: 3 in a v2.2 tag, else 4) is at id. */
+Field FieldOf(const uchar* id, int idLength)
 {
     struct Entry {
-        const char* id;
+        char id[5];
         Field field;
     };
     static constexpr Entry kIds[] = {
@@ -155,7 +156,7 @@ Field FieldOf(const QByteArray& id)
         {"TCO", Field::Genre},  {"TRCK", Field::Track},  {"TRK", Field::Track},
     };
     for (const Entry& e : kIds) {
-        if (id == e.id)
+        if (e.id[idLength] == '\0' && e.id[idLength - 1] != '\0' && std::memcmp(id, e.id, size_t(idLength)) == 0)
             return e.field;
     }
     return Field::None;
@@ -241,6 +242,7 @@ void TagWalk::Walk(qint64 pos, qint64 end, bool frameUnsync)
     const int major = m_tag.major;
     const int headerLength = major == 2 ? 6 : 10;
     const int idLength = major == 2 ? 3 : 4;
+    m_tag.frames.reserve(m_tag.frames.size() + 16); // a tag as taggers write it: one allocation
     for (int count = 0; count < kMostFrames && end - pos >= headerLength; ++count) {
         uchar h[10];
         if (!m_in.read(pos, headerLength, reinterpret_cast<char*>(h)))
@@ -262,10 +264,9 @@ void TagWalk::Walk(qint64 pos, qint64 end, bool frameUnsync)
         const qint64 frameEnd = pos + headerLength + size;
         if (frameEnd > end)
             break; // a size past the tag: nothing more is believed
-        const QByteArray id(reinterpret_cast<const char*>(h), idLength);
-        m_tag.frames.append({id, pos, frameEnd - pos});
+        m_tag.frames.append({QByteArray(reinterpret_cast<const char*>(h), idLength), pos, frameEnd - pos});
         m_tag.framesEnd = frameEnd;
-        const Field field = FieldOf(id);
+        const Field field = FieldOf(h, idLength);
         const bool wanted = m_fields == Id3v2Fields::All ? field != Field::None : field == Field::Genre;
         if (wanted && size <= kLargestTextFrame) {
             const QByteArray frame = m_in.bytes(pos, frameEnd - pos);
