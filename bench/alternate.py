@@ -3,14 +3,15 @@ so that every command meets the same load (on a shared machine the load
 changes from second to second, which blocks of runs of one command each
 would show as a difference between the commands).
 
-    python3 bench/alternate.py RUNS WARMUPS NAME=COMMAND...
+    python3 bench/alternate.py [--warm COMMAND] RUNS WARMUPS NAME=COMMAND...
 
 Each COMMAND is split at blanks (no shell), its output goes to /dev/null and
 it must end with exit code 0. Prints per command: NAME_wall_ms_median,
 NAME_cpu_ms_median (user and system of the process), and for every command
 after the first: NAME_ratio_median, the median of its round-by-round ratio
 to the first command's wall time (with NAME_wall_ms_min/max and
-NAME_ratio_min/max beside them)."""
+NAME_ratio_min/max beside them). --warm runs COMMAND, untimed, before every
+round (for files whose pages other work on the machine may drop)."""
 
 import os
 import statistics
@@ -34,14 +35,20 @@ def run(argv):
 
 
 def main():
-    runs, warmups = int(sys.argv[1]), int(sys.argv[2])
-    commands = [arg.split("=", 1) for arg in sys.argv[3:]]
+    args = sys.argv[1:]
+    warm = None
+    if args[0] == "--warm":
+        warm, args = args[1].split(), args[2:]
+    runs, warmups = int(args[0]), int(args[1])
+    commands = [arg.split("=", 1) for arg in args[2:]]
     for _ in range(warmups):
         for _, command in commands:
             run(command.split())
     wall = {name: [] for name, _ in commands}
     cpu = {name: [] for name, _ in commands}
     for _ in range(runs):
+        if warm:
+            run(warm)
         for name, command in commands:
             w, c = run(command.split())
             wall[name].append(w)

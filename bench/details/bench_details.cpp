@@ -6,6 +6,7 @@
 //
 //   bench_details FOLDER [ROUNDS [--profile|--profile-calls]]  (only the details loop, or only their
 //   system calls replayed, for perf)
+//   bench_details --plan FILE...  (the reads songhound-cli info makes on each file, for replay.c)
 
 #include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
@@ -121,8 +123,11 @@ private:
     ReadPlan& m_plan;
 };
 
-/** The reads SongDetails makes on each file (opened as ReadFromFile opens it). */
-std::vector<ReadPlan> PlansOf(const std::vector<QByteArray>& names)
+/**
+ * The reads of ReadSong on each file (opened as ReadFromFile opens it): with GenreOnly what SongDetails
+ * reads, with All what songhound-cli info reads.
+ */
+std::vector<ReadPlan> PlansOf(const std::vector<QByteArray>& names, Id3v2Fields fields = Id3v2Fields::GenreOnly)
 {
     std::vector<ReadPlan> plans;
     for (const QByteArray& name : names) {
@@ -131,7 +136,7 @@ std::vector<ReadPlan> PlansOf(const std::vector<QByteArray>& names)
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0) {
             RecordingSource source(fd, qint64(st.st_size), plan);
-            ReadSong(source, Id3v2Fields::GenreOnly);
+            ReadSong(source, fields);
         }
         if (fd >= 0)
             ::close(fd);
@@ -225,6 +230,20 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "usage: bench_details FOLDER [ROUNDS]\n"
                                "Prints its results as a Markdown table and list.\n";
         return 2;
+    }
+    if (args.at(1) == QLatin1String("--plan")) {
+        // For bench/details/replay.c: each file's reads by songhound-cli info, "PATH\tPOS:LEN ...".
+        std::vector<QByteArray> named;
+        for (const QString& f : args.mid(2))
+            named.push_back(QFile::encodeName(f));
+        for (const ReadPlan& plan : PlansOf(named, Id3v2Fields::All)) {
+            QByteArray line = plan.name + '\t';
+            for (const auto& [pos, len] : plan.reads)
+                line += QByteArray::number(pos) + ':' + QByteArray::number(len) + ' ';
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+            std::fputc('\n', stdout);
+        }
+        return 0;
     }
     const QDir folder(args.at(1));
     const int rounds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;

@@ -13,13 +13,18 @@ ROUNDS=${1:-15}
 SONGS=bench/out/songs
 [ -d "$SONGS" ] && [ "$(find "$SONGS" -name '*.mp3' | wc -l)" -ge 3001 ] || bench/details/make-songs.sh
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel 2 --target songhound-cli
+cmake --build build --parallel 2 --target songhound-cli bench_details
 mkdir -p bench/out
 cc -O2 -o bench/out/headtail bench/details/headtail.c
+cc -O2 -o bench/out/replay bench/details/replay.c
 FILES=$(find "$SONGS" -name '*.mp3' | sort | head -3001 | tr '\n' ' ')
-CMDS=("loop=bench/out/headtail $FILES" "info=build/src/cli/songhound-cli info $FILES")
+# The reads info makes on each file, replayed by bench/out/replay: info's system calls alone.
+build/bench/details/bench_details --plan $FILES > bench/out/info-reads.txt
+CMDS=("loop=bench/out/headtail $FILES" "calls=bench/out/replay bench/out/info-reads.txt"
+      "info=build/src/cli/songhound-cli info $FILES")
 [ -n "${BASE:-}" ] && CMDS+=("before=$BASE info $FILES")
-RESULT=$(python3 bench/alternate.py "$ROUNDS" 2 "${CMDS[@]}")
+# Every round first runs info once, untimed: other work may drop the page cache at any time.
+RESULT=$(python3 bench/alternate.py --warm "build/src/cli/songhound-cli info $FILES" "$ROUNDS" 2 "${CMDS[@]}")
 echo "$RESULT"
 MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r)"
 python3 - "$RESULT" "$MACHINE" "$ROUNDS" "${BASE:-}" <<'PY'

@@ -1,5 +1,7 @@
 #include "cli/climessages.h"
 
+#include <algorithm>
+
 #include "core/pathbytes.h"
 #include "core/utilities.h"
 #include "search/folderwalker.h"
@@ -13,8 +15,16 @@ void PutPath(QTextStream& stream, const QString& path)
         stream << ShownPath(path);
         return;
     }
+    const QByteArray bytes = PathToBytes(path);
+    // A name whose bytes are its UTF-8 text goes through the stream's buffer like the rest of the line.
+    if (stream.encoding() == QStringConverter::Utf8
+        && std::none_of(path.cbegin(), path.cend(), [](QChar c) { return c.isSurrogate(); })
+        && bytes == path.toUtf8()) {
+        stream << path;
+        return;
+    }
     stream.flush();
-    device->write(PathToBytes(path));
+    device->write(bytes);
 }
 
 namespace {

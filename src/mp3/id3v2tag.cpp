@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kBlock = 8192; // the frames before a picture, or after it and the start of the audio
+constexpr qint64 kBlock = 8192; // the frames after a picture and the start of the audio (a long tag's start)
 constexpr qint64 kAudioLook = 4096; // what the MPEG analysis reads first where the audio starts
 constexpr qint64 kEndLook = 2048;   // what the MPEG analysis reads at the end of the file
 constexpr qint64 kLargestTextFrame = 1 << 20; // a text frame larger than this is skipped, not read
@@ -67,7 +67,11 @@ public:
 private:
     qint64 blockAt(qint64 pos, qint64 n) const
     {
-        if (pos == 0 || m_reach <= pos)
+        // The first read is the page the MPEG analysis reads first too: the header and, in the
+        // common tag, the frames before the picture (a longer start costs one more read).
+        if (pos == 0)
+            return std::max(n, kAudioLook);
+        if (m_reach <= pos)
             return kBlock;
         const qint64 toReach = m_reach - pos;
         return std::max(n, toReach <= kBlock ? toReach : kAudioLook);
