@@ -168,6 +168,8 @@ Field FieldOf(const uchar* id, int idLength)
 
 QString Joined(const QStringList& values)
 {
+    if (values.size() == 1) // the common field: one value
+        return values.first();
     QStringList kept;
     for (const QString& v : values) {
         if (!v.isEmpty())
