@@ -602,6 +602,34 @@ private Q_SLOTS:
         QCOMPARE(both.count(u"File:  "_s), 2);
     }
 
+    void cliInfoShowsTagFieldsReadably_data()
+    {
+        QTest::addColumn<QByteArray>("title"); // the ID3v1 title field as stored (30 bytes, NUL-padded)
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("plain") << QByteArray("A Title") << u"A Title"_s;
+        QTest::addRow("trailing blanks") << QByteArray("A Title     ") << u"A Title"_s;
+        QTest::addRow("text after a NUL") << QByteArray("Ab\0cd", 5) << u"Ab"_s;
+        QTest::addRow("control characters") << QByteArray("A\tB\x01" "C\x7F") << u"A?B?C?"_s;
+        QTest::addRow("whole field") << QByteArray(30, 'x') << QString(30, u'x');
+    }
+
+    void cliInfoShowsTagFieldsReadably()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(QString, shown);
+        QByteArray song = ReadWholeFile(fixture(u"id3v1-notrack.mp3"_s));
+        QVERIFY(song.size() > 128 && song.sliced(song.size() - 128).startsWith("TAG"));
+        song.replace(song.size() - 125, 30, title.leftJustified(30, '\0'));
+        const QString file = path(u"shown.mp3"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(song), song.size());
+        out.close();
+        const CliRun r = runCli({u"info"_s, file});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(u"\nID3v1 title:  "_s + shown + u'\n'), qPrintable(r.out));
+    }
+
     void cliInfoOfManySongsIsEachSongsInfoInTurn()
     {
         // More than one block of output (64 KiB): nothing is lost or torn where the blocks meet.
