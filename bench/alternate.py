@@ -11,7 +11,9 @@ NAME_cpu_ms_median (user and system of the process), and for every command
 after the first: NAME_ratio_median, the median of its round-by-round ratio
 to the first command's wall time (with NAME_wall_ms_min/max and
 NAME_ratio_min/max beside them). --warm runs COMMAND, untimed, before every
-round (for files whose pages other work on the machine may drop)."""
+round (for files whose pages other work on the machine may drop), and a
+round in which a command read from the disk all the same is run again
+(rounds_redone counts them)."""
 
 import os
 import statistics
@@ -31,7 +33,7 @@ def run(argv):
         os.close(devnull)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {' '.join(argv)}")
-    return wall, (usage.ru_utime + usage.ru_stime) * 1000
+    return wall, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_inblock
 
 
 def main():
@@ -46,14 +48,22 @@ def main():
             run(command.split())
     wall = {name: [] for name, _ in commands}
     cpu = {name: [] for name, _ in commands}
-    for _ in range(runs):
+    redone = 0
+    done = 0
+    while done < runs and redone < 4 * runs:
         if warm:
             run(warm)
-        for name, command in commands:
-            w, c = run(command.split())
+        got = [run(command.split()) for _, command in commands]
+        if warm and any(blocks for _, _, blocks in got):
+            redone += 1  # read from the disk: the page cache was dropped during the round
+            continue
+        done += 1
+        for (name, _), (w, c, _) in zip(commands, got):
             wall[name].append(w)
             cpu[name].append(c)
     first = commands[0][0]
+    if warm:
+        print(f"rounds_redone {redone}")
     for name, _ in commands:
         print(f"{name}_wall_ms_median {statistics.median(wall[name]):.1f}")
         print(f"{name}_wall_ms_min {min(wall[name]):.1f}")

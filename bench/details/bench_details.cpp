@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,14 @@ int taglibSeconds(const QByteArray& name)
 
 } // namespace
 
+/** Blocks this process has read from the disk so far (not from the page cache). */
+long BlocksReadFromDisk()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_inblock;
+}
+
 double medianMs(const std::function<void()>& run, int rounds)
 {
     Timing t;
@@ -278,6 +287,8 @@ int main(int argc, char* argv[])
     int withGenre = 0;
     QStringList uncounted; // files timed without a frame walk
     std::vector<QByteArray> uncountedNames;
+    QStringList walked; // and those whose frames are counted
+    std::vector<QByteArray> walkedNames;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString text = LengthText(files[i]);
         errors += text == QLatin1String("Error");
@@ -287,6 +298,9 @@ int main(int argc, char* argv[])
         if (info.lengthSource != MpegLengthSource::FrameWalk) {
             uncounted << files[i];
             uncountedNames.push_back(names[size_t(i)]);
+        } else {
+            walked << files[i];
+            walkedNames.push_back(names[size_t(i)]);
         }
 #ifdef SONGHOUND_BENCH_TAGLIB
         const QString genre = SongDetails(files[i]).genre;
@@ -323,21 +337,34 @@ int main(int argc, char* argv[])
     // Other work on the machine may drop the page cache at any time: every round starts with an
     // untimed run of every loop, so that each timed one finds its pages in memory.
     std::vector<std::vector<double>> times(loops.size());
-    for (int r = 0; r < rounds; ++r) {
+    // A round during which the page cache was dropped reads from the disk (the process's block
+    // input count grows): it is timed again, so that every figure is a warm one.
+    int redone = 0;
+    for (int r = 0; r < rounds && redone < 4 * rounds; ++r) {
         for (Loop& loop : loops)
             loop.run();
-        for (size_t i = 0; i < loops.size(); ++i) {
+        const long before = BlocksReadFromDisk();
+        std::vector<double> round;
+        for (Loop& loop : loops) {
             QElapsedTimer timer;
             timer.start();
-            loops[i].run();
-            times[i].push_back(double(timer.nsecsElapsed()) / 1e6);
+            loop.run();
+            round.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
+        if (BlocksReadFromDisk() != before) {
+            ++redone;
+            --r;
+            continue;
+        }
+        for (size_t i = 0; i < loops.size(); ++i)
+            times[i].push_back(round[i]);
     }
+    const int timed = int(times[0].size()); // rounds, unless the page cache kept being dropped
     for (size_t i = 0; i < loops.size(); ++i)
         loops[i].ms = spreadOf(times[i]).median;
     const auto ratio = [&](size_t a, size_t b) {
         std::vector<double> v;
-        for (int r = 0; r < rounds; ++r)
+        for (int r = 0; r < timed; ++r)
             v.push_back(times[a][size_t(r)] / times[b][size_t(r)]);
         const Spread s = spreadOf(v);
         return QStringLiteral("**%1×** (rounds %2×-%3×)").arg(fixed(s.median, 2), fixed(s.min, 2), fixed(s.max, 2));
@@ -359,16 +386,21 @@ int main(int argc, char* argv[])
     out << "- the details' system calls alone (" << QString::number(double(reads) / n, 'f', 2)
         << " `pread`s per file, replayed without any work on the bytes) / plain POSIX loop: " << ratio(4, 2)
         << "; details / their system calls alone: " << ratio(0, 4) << "\n";
+    out << "- rounds timed again because the page cache was dropped during them: " << redone << "\n";
     out << "- the three separate calls: " << fixed(loops[3].ms / plain, 2)
         << "× the plain loop (each opens or examines the file again)\n";
     const qsizetype counted = files.size() - uncounted.size();
     if (counted > 0 && !uncounted.isEmpty()) {
         const double subDetails = medianMs([&] { songDetailsLoop(uncounted); }, rounds);
         const double subPlain = medianMs([&] { plainPosixLoop(uncountedNames); }, rounds);
+        const std::vector<ReadPlan> walkedPlans = PlansOf(walkedNames);
+        const double walkDetails = medianMs([&] { songDetailsLoop(walked); }, rounds);
+        const double walkCalls = medianMs([&] { replayLoop(walkedPlans); }, rounds);
         out << "- without the " << counted << " files whose frames are counted one by one: details / plain POSIX loop "
             << fixed(subDetails / subPlain, 2) << "× (" << fixed(subDetails) << " against " << fixed(subPlain)
-            << " ms); those files take about " << fixed((loops[0].ms - subDetails) / double(counted), 2)
-            << " ms each\n";
+            << " ms); those " << counted << " files alone: details " << fixed(walkDetails) << " ms ("
+            << fixed(walkDetails / double(counted), 2) << " ms each, " << fixed(walkDetails / loops[2].ms, 2)
+            << "× the whole POSIX loop), their system calls alone " << fixed(walkCalls) << " ms\n";
     }
     const char* kinds[] = {"no frame", "Xing/Info header", "VBRI header", "frames counted", "audio bytes"};
     out << "- lengths from:";

@@ -55,7 +55,7 @@ lines = [
     "<!-- info:begin -->",
     "## Song information: `songhound-cli info` on 3001 songs",
     "",
-    f"Command: `bench/details/info.sh {rounds}`, twice (the songs of the details benchmark; `bench/alternate.py`: "
+    f"Command: `{'BASE=OLD/songhound-cli ' if base else ''}bench/details/info.sh {rounds}`, twice (the songs of the details benchmark; `bench/alternate.py`: "
     f"{rounds} rounds after 2 warm-up rounds, one run of each command in turn, every round after an untimed run "
     "of info that brings the files' pages back if other work dropped the page cache; all on one core "
     f"(bench/pin.sh); whole processes). {datetime.date.today().isoformat()}, {machine}, Release build, "
@@ -67,7 +67,7 @@ lines = [
     row("calls", "info's system calls alone (`bench/details/replay.c`): the same `openat`, `fstat`, `pread`s "
                  "(as `bench_details --plan` records them) and `close`, nothing done with the bytes, a line printed"),
     row("info", "`songhound-cli info` (one opening of each file)"),
-    row("before", "`songhound-cli info` before this work (BASE)") if base else None,
+    row("before", "`songhound-cli info` as it was (BASE: built from the code before this work)") if base else None,
     row("start", "`songhound-cli info` of one song: the start of the process"),
 ]
 lines = [l for l in lines if l is not None]
@@ -75,6 +75,8 @@ lines += ["", "- info / loop: " + "; rerun ".join(ratio(r, "info") for r in runs
 lines.append("- info's system calls alone / loop: " + "; rerun ".join(ratio(r, "calls") for r in runs))
 lines.append("- info / its system calls alone (of the medians): "
              + "; rerun ".join(f"{r['info_wall_ms_median'] / r['calls_wall_ms_median']:.2f}×" for r in runs))
+lines.append("- rounds run again because a command read from the disk (the page cache dropped during them): "
+             + "; rerun ".join(str(int(r.get("rounds_redone", 0))) for r in runs))
 if base and all("before_ratio_median" in r for r in runs):
     lines.append("- before / loop: " + "; rerun ".join(ratio(r, "before") for r in runs))
 lines.append(
