@@ -59,7 +59,8 @@ frmWait::frmWait(QWidget* parent)
     outer->addWidget(cmdStop);
     outer->addWidget(icon);
     lblCount->raise();
-    setFixedSize(360, 64);
+    // As designed, larger where a large desktop font needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(360, 64)));
 }
 
 void frmWait::SetText(QLabel* label, const QString& text)
