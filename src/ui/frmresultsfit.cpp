@@ -28,7 +28,11 @@ void frmResults::fitHeader()
     // font needs it, the window's least width with it. The match count's
     // widest usual text stands for the texts to come.
     TextFitOptions options;
-    const QString widest = FoundMatchesText(99999);
+    const QString found = FoundMatchesText(99999);
+    const QString remaining = RemainingMatchesText(3001); // the rows shown, at most 3001
+    const QFontMetrics metrics = lblMatches->fontMetrics();
+    const QString widest =
+        metrics.horizontalAdvance(found) >= metrics.horizontalAdvance(remaining) ? found : remaining;
     options.samples.insert(lblMatches, widest);
     options.samples.insert(lblsearch, widest);
     options.beneath = {cmdExit, cmdClose, cmdPlayAll, cmdRandom};
