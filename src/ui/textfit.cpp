@@ -192,40 +192,34 @@ LayoutStretch FitToText(QWidget* form, const TextFitOptions& options)
         boxes.append(box);
     }
     LayoutStretch stretch;
-    // Widths first: a word-wrapped label's height depends on its width.
-    for (int round = 0; round < kMostRounds; ++round) {
-        bool grew = false;
-        for (const Box& box : std::as_const(boxes)) {
-            if (box.rigid)
-                continue;
-            const QRect now = stretch.Map(box.designed);
-            const int lacking = TextNeed(box.widget, box.text, now.width()).width() - now.width();
-            if (lacking > 0) {
-                stretch.InsertX(box.designed.x() + box.designed.width(), lacking);
+    // Grows each box across (or down) by what its text lacks, until none lacks room.
+    const auto grow = [&](bool across) {
+        for (int round = 0; round < kMostRounds; ++round) {
+            bool grew = false;
+            for (const Box& box : std::as_const(boxes)) {
+                if (box.rigid)
+                    continue;
+                const QRect now = stretch.Map(box.designed);
+                const QSize need = TextNeed(box.widget, box.text, now.width());
+                const int lacking = across ? need.width() - now.width() : need.height() - now.height();
+                if (lacking <= 0)
+                    continue;
+                if (across)
+                    stretch.InsertX(box.designed.x() + box.designed.width(), lacking);
+                else
+                    stretch.InsertY(box.designed.y() + box.designed.height(), lacking);
                 grew = true;
             }
+            if (!grew)
+                return;
         }
-        if (!grew)
-            break;
-    }
+    };
+    // Widths first: a word-wrapped label's height depends on its width.
+    grow(true);
     const int designedWidth = std::max(form->width(), contentRight);
     if (options.minWidth > stretch.X(designedWidth))
         stretch.InsertX(std::min(contentRight, designedWidth), options.minWidth - stretch.X(designedWidth));
-    for (int round = 0; round < kMostRounds; ++round) {
-        bool grew = false;
-        for (const Box& box : std::as_const(boxes)) {
-            if (box.rigid)
-                continue;
-            const QRect now = stretch.Map(box.designed);
-            const int lacking = TextNeed(box.widget, box.text, now.width()).height() - now.height();
-            if (lacking > 0) {
-                stretch.InsertY(box.designed.y() + box.designed.height(), lacking);
-                grew = true;
-            }
-        }
-        if (!grew)
-            break;
-    }
+    grow(false);
     for (const Box& box : std::as_const(boxes))
         box.widget->setGeometry(stretch.Map(box.designed, box.rigid));
     if (auto* kept = holderOf(form))

@@ -53,6 +53,15 @@ class tst_textfit : public QObject, RunFolders {
         return run;
     }
 
+    /** The same with the desktop's font at points (as a desktop's settings hand it to Qt). */
+    std::unique_ptr<Run> everyWindowAt(double points)
+    {
+        QFont font = m_desktop;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        return everyWindow();
+    }
+
     static QStringList faultsOfEveryWindow()
     {
         QStringList faults;
@@ -81,10 +90,7 @@ private Q_SLOTS:
     void everyTextShowsWhole()
     {
         QFETCH(double, points);
-        QFont font = m_desktop;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-        auto run = everyWindow();
+        auto run = everyWindowAt(points);
         QVERIFY(run);
         frmAbout about(run->context, run->main.get());
         about.show();
@@ -108,10 +114,7 @@ private Q_SLOTS:
         // the main window and the Results header do, for their texts alone.
         QFETCH(double, points);
         QFETCH(bool, designed);
-        QFont font = m_desktop;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-        auto run = everyWindow();
+        auto run = everyWindowAt(points);
         QVERIFY(run);
         UiHub& hub = run->context;
         const QWidget* client = run->main->centralWidget();
