@@ -204,8 +204,10 @@ LayoutStretch FitToText(QWidget* form, const TextFitOptions& options)
                 const int lacking = across ? need.width() - now.width() : need.height() - now.height();
                 if (lacking <= 0)
                     continue;
+                // A box grown across keeps a space's room after its text, as the design leaves.
                 if (across)
-                    stretch.InsertX(box.designed.x() + box.designed.width(), lacking);
+                    stretch.InsertX(box.designed.x() + box.designed.width(),
+                                    lacking + box.widget->fontMetrics().horizontalAdvance(u' '));
                 else
                     stretch.InsertY(box.designed.y() + box.designed.height(), lacking);
                 grew = true;

@@ -61,7 +61,8 @@ QSize TextNeed(const QWidget* control, const QString& text, int width);
 /**
  * Grows the fixed layout of form's child controls, which stand at their
  * designed geometry, where a text needs more room than its box gives: the box
- * grows to the right (or down) by what it lacks and what lies after it
+ * grows to the right (by what it lacks and a space) or down (by what it
+ * lacks), and what lies after it
  * moves on (see LayoutStretch); the form's size grows alike. Returns the
  * stretch, which the form keeps (StretchOf) for controls it moves later.
  */

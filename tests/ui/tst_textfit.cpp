@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +79,68 @@ private Q_SLOTS:
     void initTestCase() { m_desktop = QApplication::font(); }
     void init() { renewFolders(); }
     void cleanup() { QApplication::setFont(m_desktop); }
+
+    void stretchMovesWhatLiesAfterAndGrowsWhatSpans_data()
+    {
+        QTest::addColumn<QRect>("designed");
+        QTest::addColumn<bool>("rigid");
+        QTest::addColumn<QRect>("now");
+        // 10 pixels put in at x = 100 (a box ending there grew), 4 at y = 50.
+        QTest::addRow("before both") << QRect(0, 0, 100, 50) << false << QRect(0, 0, 110, 54);
+        QTest::addRow("after the place") << QRect(100, 60, 40, 20) << false << QRect(110, 64, 40, 20);
+        QTest::addRow("across the place") << QRect(50, 10, 100, 60) << false << QRect(50, 10, 110, 64);
+        QTest::addRow("picture across") << QRect(50, 10, 100, 60) << true << QRect(50, 10, 100, 60);
+        QTest::addRow("picture after") << QRect(120, 70, 30, 30) << true << QRect(130, 74, 30, 30);
+        QTest::addRow("left of it all") << QRect(0, 0, 60, 40) << false << QRect(0, 0, 60, 40);
+    }
+
+    void stretchMovesWhatLiesAfterAndGrowsWhatSpans()
+    {
+        QFETCH(QRect, designed);
+        QFETCH(bool, rigid);
+        QFETCH(QRect, now);
+        LayoutStretch stretch;
+        QVERIFY(stretch.IsIdentity());
+        QCOMPARE(stretch.Map(designed, rigid), designed);
+        stretch.InsertX(100, 10);
+        stretch.InsertY(50, 4);
+        stretch.InsertX(300, 0); // nothing lacking: nothing put in
+        QCOMPARE(stretch.Map(designed, rigid), now);
+        QCOMPARE(stretch.GrowthX(), 10);
+        QCOMPARE(stretch.GrowthY(), 4);
+    }
+
+    void fitGrowsOnlyWhatItsTextNeeds()
+    {
+        // A form of a label, a button after it and a frame round both: the
+        // label's long text widens it, the button moves on, the frame grows.
+        QWidget form;
+        form.resize(300, 100);
+        auto* frame = new QFrame(&form);
+        frame->setGeometry(5, 5, 290, 40);
+        auto* label = new QLabel(u"Short"_s, &form);
+        label->setGeometry(10, 10, 100, 20);
+        auto* button = new QPushButton(u"&Go"_s, &form);
+        button->setGeometry(120, 10, 80, 25);
+        auto* below = new QLabel(u"Below"_s, &form);
+        below->setGeometry(10, 60, 80, 20);
+        QVERIFY(FitToText(&form).IsIdentity());
+        QCOMPARE(label->geometry(), QRect(10, 10, 100, 20));
+
+        label->setText(u"A much longer text than its box holds"_s);
+        const int lacking = label->sizeHint().width() - 100;
+        QVERIFY(lacking > 0);
+        // Fitted again from the designed places, as a window lays itself out anew.
+        label->setGeometry(10, 10, 100, 20);
+        const LayoutStretch stretch = FitToText(&form);
+        QCOMPARE(StretchOf(&form).GrowthX(), stretch.GrowthX());
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QCOMPARE(button->x(), 120 + stretch.GrowthX());
+        QCOMPARE(button->size(), QSize(80, 25));
+        QCOMPARE(frame->width(), 290 + stretch.GrowthX());
+        QCOMPARE(below->geometry(), QRect(10, 60, 80, 20)); // left of the place, unmoved
+        QVERIFY(stretch.GrowthX() < lacking + 20);           // no more than the text needs
+    }
 
     void everyTextShowsWhole_data()
     {
