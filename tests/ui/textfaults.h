@@ -167,6 +167,18 @@ inline bool coveredExactly(const QWidget* w)
     return false;
 }
 
+/** Where a control draws: a label its text alone (a count may stand in a caption's gap), else its box. */
+inline QRect drawnRect(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || !label->pixmap().isNull() || label->wordWrap() || label->text().isEmpty())
+        return w->geometry();
+    const QSize text = label->fontMetrics().size(0, label->text());
+    const QRect inside = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text,
+                                             label->contentsRect());
+    return inside.translated(label->pos());
+}
+
 /** Visible children of parent lying over one another or past parent's edge. */
 inline void overlaps(QStringList& faults, const QWidget* parent)
 {
@@ -184,7 +196,7 @@ inline void overlaps(QStringList& faults, const QWidget* parent)
         for (qsizetype j = i + 1; j < shown.size(); ++j) {
             // One control in two layers (a key's button under its picture) is one control.
             if (shown[i]->geometry() != shown[j]->geometry()
-                && shown[i]->geometry().intersects(shown[j]->geometry()))
+                && drawnRect(shown[i]).intersects(drawnRect(shown[j])))
                 faults << QStringLiteral("%1 over %2").arg(nameOf(shown[i]), nameOf(shown[j]));
         }
     }

@@ -16,6 +16,7 @@
 #include "ui/frmtag.h"
 #include "ui/frmwait.h"
 #include "ui/picturebutton.h"
+#include "ui/progress.h"
 #include "ui/textfit.h"
 #include "ui/twips.h"
 
@@ -157,7 +158,13 @@ private Q_SLOTS:
         QVERIFY(run);
         frmAbout about(run->context, run->main.get());
         about.show();
-
+        // The progress window as a long search shows it, Stop offered.
+        Progress* wait = run->context.NewProgress(run->main.get());
+        wait->SetCaption(u"Processing..."_s);
+        wait->SetDetail(u"Please wait"_s);
+        wait->SetCount(u"1234"_s);
+        wait->OfferStop([] {});
+        wait->ShowNow();
         const QStringList faults = faultsOfEveryWindow();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
         QVERIFY(about.isVisible());
