@@ -132,8 +132,7 @@ void frmFavorites::buildControls()
     imgBG->hide(); // shown when the scheme gives it a picture
 
     lblTitle = label(u"lblTitle"_s, u"Favorites"_s);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setPointSizeF(14.25);
+    QFont titleFont = DesignedFont(QFont(u"Tahoma"_s), 14.25);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     Twips::Place(lblTitle, 120, 60, 2760, 440);

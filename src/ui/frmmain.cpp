@@ -164,8 +164,7 @@ void frmMain::buildControls()
     imgHound = image(u"imgHound"_s, u"emblem"_s, 660, 660);
     place(imgHound, 90, 60, 660, 660);
     lblTitle = label(u"lblTitle"_s, u"Songhound"_s);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setPointSizeF(20);
+    QFont titleFont = DesignedFont(QFont(u"Tahoma"_s), 20);
     titleFont.setBold(true);
     titleFont.setUnderline(true);
     lblTitle->setFont(titleFont);

@@ -171,8 +171,7 @@ void frmResults::buildControls()
     Twips::Place(imgBG, 0, 0, kDesignedWidth, kHeaderHeight);
 
     lblTitle = label(u"lblTitle"_s, u"Results"_s);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setPointSizeF(14.25);
+    QFont titleFont = DesignedFont(QFont(u"Tahoma"_s), 14.25);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "ui/picturebutton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -47,15 +48,17 @@ QString shownText(const QWidget* w)
     return QString();
 }
 
-/** A picture keeps its size: a picture button, a label showing a picture, a check box drawn by its picture. */
+/**
+ * A picture keeps its size: a picture button, a label showing a picture. (A
+ * check box beside its caption grows with the caption's row, so that its
+ * box stays level with the caption's text.)
+ */
 bool rigid(const QWidget* w)
 {
     if (qobject_cast<const PictureButton*>(w))
         return true;
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return !label->pixmap().isNull() && !label->hasScaledContents();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-        return button->text().isEmpty();
     return false;
 }
 
@@ -241,7 +244,7 @@ LayoutStretch StretchOf(const QWidget* form)
 
 QFont DesignedFont(QFont font, double designedPoints)
 {
-    const double desktop = font.pointSizeF();
+    const double desktop = QApplication::font().pointSizeF();
     font.setPointSizeF(desktop > 0 ? designedPoints * desktop / kDesignedDesktopPoints
                                    : designedPoints);
     return font;

@@ -71,5 +71,8 @@ LayoutStretch FitToText(QWidget* form, const TextFitOptions& options = {});
 /** The stretch FitToText gave form (none for a form never fitted). */
 LayoutStretch StretchOf(const QWidget* form);
 
-/** The point size the design gives a text, in proportion to the desktop's font. */
+/**
+ * font at the point size the design gives it (drawn for a 9 point desktop
+ * font), in proportion to the desktop's font: as designed at 9 points.
+ */
 QFont DesignedFont(QFont font, double designedPoints);
