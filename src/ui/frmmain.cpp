@@ -276,6 +276,7 @@ void frmMain::fitToText()
     // need it (a large desktop font), the menu bar whole on its line.
     TextFitOptions options;
     options.minWidth = menuBar()->sizeHint().width();
+    options.lines.insert(lblFoldersSet, 3); // the folders set, on as many lines as designed
     const LayoutStretch stretch = FitToText(m_client, options);
     m_client->setFixedSize(stretch.X(m_client->width()), stretch.Y(m_client->height()));
 }

@@ -49,7 +49,9 @@ frmTag::frmTag(UiHub& hub, QWidget* parent)
     m_hub.tag = this;
     buildControls();
     // As designed where the texts fit; larger where they need it (a large desktop font).
-    const LayoutStretch stretch = FitToText(this);
+    TextFitOptions fit;
+    fit.lines.insert(txtFileName, 2); // a long path on two lines
+    const LayoutStretch stretch = FitToText(this, fit);
     setFixedSize(stretch.X(Twips::ToPixelsX(kClientWidth)), stretch.Y(Twips::ToPixelsY(kClientHeight)));
     Twips::CentreOnScreen(this);
 

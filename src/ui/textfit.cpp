@@ -78,6 +78,15 @@ int editHeight(const QWidget* w)
     return w->fontMetrics().height() + 2 + 2 * frame;
 }
 
+/** How much higher each line of w's text is than at the designed desktop font. */
+int lineGrowth(const QWidget* w)
+{
+    QFont designed = w->font();
+    designed.setPointSizeF(designed.pointSizeF() * kDesignedDesktopPoints
+                           / QApplication::font().pointSizeF());
+    return std::max(0, w->fontMetrics().lineSpacing() - QFontMetrics(designed).lineSpacing());
+}
+
 struct Box {
     QWidget* widget;
     QRect designed;
@@ -203,7 +212,10 @@ LayoutStretch FitToText(QWidget* form, const TextFitOptions& options)
                 if (box.rigid)
                     continue;
                 const QRect now = stretch.Map(box.designed);
-                const QSize need = TextNeed(box.widget, box.text, now.width());
+                QSize need = TextNeed(box.widget, box.text, now.width());
+                if (const int lines = options.lines.value(box.widget); lines > 0)
+                    need.setHeight(std::max(need.height(),
+                                            box.designed.height() + lines * lineGrowth(box.widget)));
                 const int lacking = across ? need.width() - now.width() : need.height() - now.height();
                 if (lacking <= 0)
                     continue;

@@ -44,6 +44,8 @@ private:
 struct TextFitOptions {
     /** The widest usual text of a control whose text comes later ("Found 3001 songs matching"). */
     QHash<const QWidget*, QString> samples;
+    /** A text box showing this many lines as designed: it keeps them whole at a larger font. */
+    QHash<const QWidget*, int> lines;
     /** Controls lying under another (a key's button under its picture): they keep their size. */
     QList<const QWidget*> beneath;
     /** The least width of the whole layout, in pixels (a menu bar's). */

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -201,9 +202,11 @@ private Q_SLOTS:
         frmResults* results = hub.results;
         const QRect matchesNow = results->lblMatches->geometry();
         const QRect closeNow = results->picClose->geometry();
+        const int pathBox = hub.tag->txtFileName->height();
         if (designed) {
             QCOMPARE(client->size(), mainClient);
             QCOMPARE(hub.tag->size(), tagClient);
+            QCOMPARE(pathBox, Twips::ToPixelsY(500));
             // The header as designed, at the window's width (the match labels kept to the middle).
             QCOMPARE(matchesNow.size(), matches.size());
             QCOMPARE(matchesNow.y(), matches.y());
@@ -211,6 +214,9 @@ private Q_SLOTS:
         } else {
             QVERIFY(client->width() >= mainClient.width() && client->height() > mainClient.height());
             QVERIFY(hub.tag->height() > tagClient.height());
+            // The path's box keeps its two lines: higher by two lines' growth.
+            QVERIFY(pathBox >= Twips::ToPixelsY(500) + 2 * (hub.tag->txtFileName->fontMetrics().lineSpacing()
+                                                            - QFontMetrics(m_desktop).lineSpacing()));
             QVERIFY(matchesNow.width() > matches.width());
             // What lies after a grown box moved on: the close picture still right of the matches.
             QVERIFY(closeNow.left() >= matchesNow.right());
