@@ -20,6 +20,7 @@
 #include "ui/pictures.h"
 #include "ui/resultslist.h"
 #include "ui/schemeapplier.h"
+#include "ui/textfit.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -170,8 +171,7 @@ void frmResults::buildControls()
     Twips::Place(imgBG, 0, 0, kDesignedWidth, kHeaderHeight);
 
     lblTitle = label(u"lblTitle"_s, u"Results"_s);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setPointSizeF(14.25);
+    QFont titleFont = DesignedFont(QFont(u"Tahoma"_s), 14.25);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->setAlignment(Qt::AlignCenter);
@@ -204,12 +204,11 @@ void frmResults::buildControls()
 
     chkClearFav = box(u"chkClearFav"_s, u"clearfav"_s, u"Clear Favorites"_s, 600);
     lblFav = label(u"lblFav"_s, u"Clear Favorites"_s);
-    Twips::Place(lblFav, 420, 630, 1100, 240);
+    Twips::Place(lblFav, 420, 630, 1130, 240);
     chkAllFav = box(u"chkAllFav"_s, u"details"_s, u"Show all song details"_s, 900);
     lblDetails = label(u"lblDetails"_s, u"Show Details"_s);
-    Twips::Place(lblDetails, 420, 930, 1100, 240);
-    QFont small = lblFav->font();
-    small.setPointSizeF(7.5);
+    Twips::Place(lblDetails, 420, 930, 1130, 240);
+    const QFont small = DesignedFont(lblFav->font(), 7.5);
     lblFav->setFont(small);
     lblDetails->setFont(small);
 
@@ -235,6 +234,7 @@ void frmResults::buildControls()
     ListView1->setDragDropMode(QAbstractItemView::DragOnly);
     ListView1->SetDragData([this] { return DragData(); });
     Twips::Place(ListView1, 0, kHeaderHeight, kDesignedWidth, kDesignedHeight - kHeaderHeight);
+    fitHeader();
 
     connect(picExit, &PictureButton::clicked, this, &frmResults::picExit_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmResults::picExit_Click);
@@ -269,50 +269,6 @@ void frmResults::buildControls()
             widths.append(ListView1->columnWidth(c));
         m_hub.resultColumnWidths = widths;
     });
-}
-
-void frmResults::fitColumns()
-{
-    // Each column is at least as wide as its designed width, its header and
-    // its widest usual value in the list's font: "Yes", "00:00:00",
-    // "9,999 KB", the longest genre name.
-    m_fittingColumns = true;
-    const QList<int>& remembered = m_hub.resultColumnWidths;
-    if (remembered.size() == ResultColumns::Count) {
-        for (int c = 0; c < ResultColumns::Count; ++c)
-            ListView1->setColumnWidth(c, remembered[c]);
-        m_fittingColumns = false;
-        return;
-    }
-    QString longestGenre;
-    for (const QString& genre : Genres()) {
-        if (genre.size() > longestGenre.size())
-            longestGenre = genre;
-    }
-    QString usual[ResultColumns::Count];
-    usual[ResultColumns::Play] = u"Yes"_s;
-    usual[ResultColumns::Length] = u"00:00:00"_s;
-    usual[ResultColumns::Size] = QLocale().toString(qlonglong(9999)) + u" KB"_s;
-    usual[ResultColumns::Genre] = longestGenre;
-    const QFontMetrics metrics(ListView1->font());
-    // The cell's own margins: the focus frame's on both sides and a little air.
-    const int margins =
-        2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1)
-        + 6;
-    QHeaderView* header = ListView1->header();
-    // Each header with room for the sort arrow, which a click on any of them
-    // shows later: the arrow never lies over a header's text ("lay" for Play).
-    const bool arrowShown = header->isSortIndicatorShown();
-    header->setSortIndicatorShown(true);
-    for (int c = 0; c < ResultColumns::Count; ++c) {
-        int width = Twips::ToPixelsX(ResultColumns::kColumns[c].widthTwips);
-        width = std::max(width, header->sectionSizeHint(c));
-        if (!usual[c].isEmpty())
-            width = std::max(width, metrics.horizontalAdvance(usual[c]) + margins);
-        ListView1->setColumnWidth(c, width);
-    }
-    header->setSortIndicatorShown(arrowShown);
-    m_fittingColumns = false;
 }
 
 // ---------------------------------------------------------------- loading
@@ -419,33 +375,17 @@ void frmResults::applyResizeRules()
         || Twips::ToPixelsX(wanted.width) != before.width()
         || Twips::ToPixelsY(wanted.height) != before.height())
         Twips::SetOuterRect(this, wanted);
-    Twips::Place(ListView1, 0, kHeaderHeight, out.listWidth, std::max(0.0, out.listHeight));
+    // The header as fitted to its texts: as designed, or higher for a large font.
+    const LayoutStretch fitted = StretchOf(this);
+    const int header = fitted.Y(Twips::ToPixelsY(kHeaderHeight));
+    const int headerGrowth = header - Twips::ToPixelsY(kHeaderHeight);
+    ListView1->setGeometry(0, header, Twips::ToPixelsX(out.listWidth),
+                           std::max(0, Twips::ToPixelsY(std::max(0.0, out.listHeight)) - headerGrowth));
     reflowHeader(out.listWidth);
-    Twips::Place(imgBG, 0, 0, out.stripWidth, kHeaderHeight);
-    Twips::Place(Line1, 0, 1185, out.stripWidth, 30);
+    imgBG->setGeometry(0, 0, Twips::ToPixelsX(out.stripWidth), header);
+    Line1->setGeometry(0, fitted.Y(Twips::ToPixelsY(1185)), Twips::ToPixelsX(out.stripWidth),
+                       Twips::ToPixelsY(30));
     m_inResize = false;
-}
-
-void frmResults::reflowHeader(double clientWidth)
-{
-    // The buttons at the right keep to the right edge, the title and the
-    // match labels keep to the middle; those at the left stay.
-    const double widthNow = std::max(clientWidth, kDesignedWidth);
-    const double toRight = widthNow - kDesignedWidth;
-    const double toMiddle = toRight / 2;
-    const auto shift = [](QWidget* w, int designedLeft, double by) {
-        w->move(Twips::ToPixelsX(designedLeft + by), w->y());
-    };
-    shift(picClose, 5820, toRight);
-    shift(picRandom, 5820, toRight);
-    shift(picPlayAll, 5100, toRight);
-    cmdClose->setGeometry(picClose->geometry());
-    cmdRandom->setGeometry(picRandom->geometry());
-    cmdPlayAll->setGeometry(picPlayAll->geometry());
-    shift(lblTitle, 1560, toMiddle);
-    shift(Shape1, 1560, toMiddle);
-    shift(lblMatches, 1620, toMiddle);
-    shift(lblsearch, 1620, toMiddle);
 }
 
 void frmResults::closeEvent(QCloseEvent* event)
