@@ -147,7 +147,7 @@ QStringList heldBelow(const QString& mountPoint)
         return target == mountPoint || target.startsWith(mountPoint + u'/');
     };
     const QDir fds(u"/proc/self/fd"_s);
-    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString target = QFile::symLinkTarget(fds.filePath(fd));
         if (below(target))
             held.append(u"descriptor "_s + fd + u" on "_s + target);
