@@ -7,6 +7,7 @@
 // placed once the window manager has framed it (its _NET_FRAME_EXTENTS) and a
 // round trip through it (wmsync.h) has left every window where it stands.
 
+#include "support/childtests.h"
 #include "support/musictree.h"
 #include "support/uirun.h"
 #include "ui/twips.h"
@@ -348,7 +349,6 @@ private slots:
         }
         QVERIFY2(!display.isEmpty(), "Xvfb or openbox did not start");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kChildVariable), u"1"_s);
         env.insert(u"DISPLAY"_s, display);
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         env.remove(u"QT_SCALE_FACTOR"_s);
@@ -356,29 +356,14 @@ private slots:
             env.insert(u"QT_FONT_DPI"_s, dpi);
         else
             env.remove(u"QT_FONT_DPI"_s);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), QStringList{});
-        QVERIFY(child.waitForStarted(10000));
-        QVERIFY(child.waitForFinished(300000));
-        const QByteArray output = child.readAll();
-        qInfo("%s", output.constData());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 "the windows failed under openbox (their output is above)");
+        const QString failed = RunChildTests(env, kChildVariable, 300000);
+        QVERIFY2(failed.isEmpty(), qPrintable(u"the windows failed under openbox: "_s + failed));
     }
 };
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        QApplication app(argc, argv);
-        X11Windows windows;
-        return QTest::qExec(&windows, argc, argv);
-    }
-    QCoreApplication app(argc, argv);
-    X11Launcher launcher;
-    return QTest::qExec(&launcher, argc, argv);
+    return ChildOrLauncherMain<X11Windows, X11Launcher>(argc, argv, kChildVariable);
 }
 
 #include "tst_x11.moc"
