@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -240,9 +241,15 @@ void frmMain::ShowFromSecondStart(const QString& activationToken)
     // Wayland refuses un-minimising and raising; a window mapped anew comes back.
     if (wayland && isVisible() && !isActiveWindow() && !QApplication::activeModalWidget())
         hide();
-    // Shown again, a window would go wherever the window manager puts new ones.
-    if (!isVisible() && m_trayPlace)
+    // Shown again, a window goes wherever the window manager puts new ones
+    // unless it names its place: also when that is where it already stood (a
+    // place the window manager chose or the user dragged it to, which Qt counts
+    // as no place of the program's own). On Wayland the compositor places it.
+    if (!wayland && !isVisible() && m_trayPlace) {
         Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
+        if (QWindow* handle = windowHandle())
+            handle->setPosition(geometry().topLeft());
+    }
     // Qt's Wayland client hands the compositor this token as it activates the
     // window (newer versions already as they show it).
     if (wayland && !activationToken.isEmpty())
