@@ -211,11 +211,18 @@ void frmFavorites::placeUnderMain()
     QWidget* main = m_hub.MainWindow();
     if (!main)
         return;
-    const TwipsRect placed =
-        FavoritesOpenPlacement(Twips::OuterRect(this),
-                               Twips::OuterRect(main),
-                               Twips::ScreenWidth(), Twips::ScreenHeight());
-    Twips::MoveOuter(this, placed.left, placed.top);
+    const TwipsRect mainRect = Twips::OuterRect(main);
+    const TwipsRect window = Twips::OuterRect(this);
+    TwipsRect placed =
+        FavoritesOpenPlacement(window, mainRect, Twips::ScreenWidth(), Twips::ScreenHeight());
+    // Never over the main window: where no side has room for the whole
+    // window, it takes the room there is, down to a few rows of the list.
+    placed = ClearOfMain(placed, mainRect, Twips::ScreenArea(),
+                         {kFavoritesMinWidth, kHeaderHeight + kListHeightAllowance + 900});
+    if (placed.width != window.width || placed.height != window.height)
+        Twips::SetOuterRect(this, placed);
+    else
+        Twips::MoveOuter(this, placed.left, placed.top);
 }
 
 void frmFavorites::resizeEvent(QResizeEvent* event)

@@ -13,6 +13,7 @@
 #include "mp3/moduletag.h"
 #include "results/songdetails.h"
 #include "ui/backgroundtask.h"
+#include "core/clearofmain.h"
 #include "ui/controls.h"
 #include "ui/favoriterows.h"
 #include "ui/progress.h"
@@ -346,6 +347,11 @@ void frmResults::placeOnLoad()
     if (!mainWindow && !state.ResultsShownOnce)
         rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
                          kDesignedHeight};
+    // Never over the main window (a remembered place wins while it is clear
+    // of it): beside it, else below or above it, else as small as the header
+    // and a few rows allow.
+    if (mainWindow)
+        rect = ClearOfMain(rect, main, Twips::ScreenArea(), {kMinimumWidth, kHeaderHeight + 1000});
     // The frame is placed (the window manager frames the window only when it
     // shows), and the whole window is kept on the screen's available area.
     Twips::SetOuterRect(this, rect);

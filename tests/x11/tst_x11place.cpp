@@ -6,6 +6,7 @@
 
 #include "support/musictree.h"
 #include "support/uirun.h"
+#include "ui/picturebutton.h"
 #include "x11/x11server.h"
 
 #include <QApplication>
@@ -151,6 +152,71 @@ private slots:
             QCOMPARE(main->geometry(), client);
         }
     }
+
+    void resultsAndFavoritesClearOfTheMainWindow_data()
+    {
+        QTest::addColumn<QPointF>("at"); // the main window's place, as parts of the free room
+        // Where the main window leaves a side free for the designed Results width.
+        QTest::addRow("top left") << QPointF(0, 0);
+        QTest::addRow("top right") << QPointF(1, 0);
+        QTest::addRow("bottom right") << QPointF(1, 1);
+    }
+
+    void resultsAndFavoritesClearOfTheMainWindow()
+    {
+        QFETCH(QPointF, at);
+        auto run = musicRun();
+        frmMain* main = run->main.get();
+        QTRY_VERIFY_WITH_TIMEOUT(framed(main), 10000);
+        const QSize room = available().size() - main->frameGeometry().size();
+        const QPoint place = available().topLeft()
+                             + QPoint(qRound(room.width() * at.x()), qRound(room.height() * at.y()));
+        main->move(place);
+        QTRY_COMPARE_WITH_TIMEOUT(main->frameGeometry().topLeft(), place, 10000);
+        frmResults* results = searchFor(*run, u"song"_s);
+        QVERIFY(results);
+        QTRY_VERIFY_WITH_TIMEOUT(framed(results), 10000);
+        QTest::qWait(200);
+        QVERIFY2(!results->frameGeometry().intersects(main->frameGeometry()),
+                 qPrintable(describe(results) + u" over "_s + describe(main)));
+        // On the screen; the frame's resize handle, which openbox adds only
+        // once it frames the window, may go a few pixels beyond it.
+        QVERIFY2(available().adjusted(0, 0, 0, 8).contains(results->frameGeometry()),
+                 qPrintable(describe(results)));
+        run->context.ShowFavorites();
+        QWidget* favorites = run->context.FavoritesWindow();
+        QVERIFY(favorites);
+        QTRY_VERIFY_WITH_TIMEOUT(framed(favorites), 10000);
+        QTest::qWait(200);
+        QVERIFY2(!favorites->frameGeometry().intersects(main->frameGeometry()),
+                 qPrintable(describe(favorites) + u" over "_s + describe(main)));
+        QVERIFY2(available().adjusted(0, 0, 0, 8).contains(favorites->frameGeometry()),
+                 qPrintable(describe(favorites)));
+        QCOMPARE(main->frameGeometry().topLeft(), place); // the main window never moves
+    }
+
+    void typingAfterStopGoesToTheSearchBox()
+    {
+        numberedSongs(m_music->path() + u"/Other"_s, 50);
+        auto run = musicRun();
+        frmMain* main = run->main.get();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->txtSearch->setText(u"mp3"_s);
+        bool stopped = false;
+        QTimer::singleShot(0, main, [&] { // the first round of events during the walk
+            main->picStop->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(main->picStop, Qt::LeftButton);
+            stopped = true;
+        });
+        main->Search();
+        QVERIFY(run->idle());
+        QVERIFY(stopped);
+        QCOMPARE(run->fakes.messages.shown.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == main->txtSearch, 10000);
+        // Keys typed on the X server's keyboard replace the old text.
+        QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"queen"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(main->txtSearch->text(), u"queen"_s, 10000);
+    }
 };
 
 /** Starts the X server and the window manager, and runs the windows there. */
@@ -172,6 +238,8 @@ private slots:
         QTest::addColumn<QString>("dpi");
         QTest::addRow("96 DPI") << u"1280x1024x24"_s << QString();
         QTest::addRow("144 DPI (150 %%)") << u"1280x800x24"_s << u"144"_s;
+        QTest::addRow("1024x600") << u"1024x600x24"_s << QString();
+        QTest::addRow("192 DPI (200 %%)") << u"1920x1200x24"_s << u"192"_s;
     }
 
     void windowsUnderOpenbox()
