@@ -35,8 +35,17 @@ double FromPixelsX(int pixels) { return pixels * PerPixelX(); }
 double FromPixelsY(int pixels) { return pixels * PerPixelY(); }
 
 namespace {
-/** The frame last seen on a framed window of this program. */
-QMargins g_lastFrame;
+/**
+ * The frames last seen on framed windows of this program: of a window of a
+ * fixed size, and of one the user can resize (a window manager may give that
+ * a resize handle more).
+ */
+QMargins g_lastFrame[2];
+
+bool resizable(const QWidget* window)
+{
+    return window->minimumSize() != window->maximumSize();
+}
 
 QMargins marginsOf(const QWidget* window)
 {
@@ -79,17 +88,24 @@ QMargins FrameMargins(const QWidget* window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return QMargins(); // the window manager leaves it as it is
+    const int kind = resizable(window) ? 1 : 0;
     if (framed(window)) {
-        g_lastFrame = marginsOf(window);
-        return g_lastFrame;
+        g_lastFrame[kind] = marginsOf(window);
+        return g_lastFrame[kind];
     }
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && !(other->windowFlags() & Qt::FramelessWindowHint) && framed(other)) {
-            g_lastFrame = marginsOf(other);
-            break;
+    // Another framed window of the same kind tells best; else one of the other kind.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != window && !(other->windowFlags() & Qt::FramelessWindowHint)
+                && framed(other) && (pass == 1 || resizable(other) == bool(kind))) {
+                g_lastFrame[resizable(other) ? 1 : 0] = marginsOf(other);
+                return marginsOf(other);
+            }
         }
+        if (pass == 0 && !g_lastFrame[kind].isNull())
+            return g_lastFrame[kind];
     }
-    return g_lastFrame;
+    return g_lastFrame[1 - kind];
 }
 
 Rect OuterRect(const QWidget* window)

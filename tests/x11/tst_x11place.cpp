@@ -179,10 +179,8 @@ private slots:
         QTest::qWait(200);
         QVERIFY2(!results->frameGeometry().intersects(main->frameGeometry()),
                  qPrintable(describe(results) + u" over "_s + describe(main)));
-        // On the screen; the frame's resize handle, which openbox adds only
-        // once it frames the window, may go a few pixels beyond it.
-        QVERIFY2(available().adjusted(0, 0, 0, 8).contains(results->frameGeometry()),
-                 qPrintable(describe(results)));
+        QTRY_VERIFY2_WITH_TIMEOUT(available().contains(results->frameGeometry()),
+                                  qPrintable(describe(results)), 10000);
         run->context.ShowFavorites();
         QWidget* favorites = run->context.FavoritesWindow();
         QVERIFY(favorites);
@@ -190,6 +188,8 @@ private slots:
         QTest::qWait(200);
         QVERIFY2(!favorites->frameGeometry().intersects(main->frameGeometry()),
                  qPrintable(describe(favorites) + u" over "_s + describe(main)));
+        // On the screen; its frame's resize handle, which openbox adds only
+        // once it frames the window, may go a few pixels beyond it.
         QVERIFY2(available().adjusted(0, 0, 0, 8).contains(favorites->frameGeometry()),
                  qPrintable(describe(favorites)));
         QCOMPARE(main->frameGeometry().topLeft(), place); // the main window never moves
