@@ -221,6 +221,9 @@ void frmMain::HideToTray()
         if (isVisible() && !isMinimized()) {
             const Twips::Rect outer = Twips::OuterRect(this);
             m_trayPlace = std::make_pair(outer.left, outer.top);
+            // Named while the window still stands there (see ShowFromSecondStart).
+            if (QWindow* handle = windowHandle())
+                handle->setPosition(geometry().topLeft());
         }
         hide();
     } else
@@ -243,12 +246,11 @@ void frmMain::ShowFromSecondStart(const QString& activationToken)
         hide();
     // Shown again, a window goes wherever the window manager puts new ones
     // unless it names its place: also when that is where it already stood (a
-    // place the window manager chose or the user dragged it to, which Qt counts
-    // as no place of the program's own). On Wayland the compositor places it.
+    // place the window manager chose or the user dragged it to, which Qt
+    // counts as no place of the program's own until the program has placed
+    // the window once). On Wayland the compositor places it.
     if (!wayland && !isVisible() && m_trayPlace) {
         Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
-        if (QWindow* handle = windowHandle())
-            handle->setPosition(geometry().topLeft());
     }
     // Qt's Wayland client hands the compositor this token as it activates the
     // window (newer versions already as they show it).

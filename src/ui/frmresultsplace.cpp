@@ -23,6 +23,8 @@ void frmResults::placeOnLoad()
                                          state.ResultsHeight};
     TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
     QWidget* mainWindow = m_hub.MainWindow();
+    if (mainWindow && !Twips::PlaceKnown(mainWindow))
+        mainWindow = nullptr; // its place is not known this moment: nothing to follow
     if (mainWindow)
         main = Twips::OuterRect(mainWindow);
     TwipsRect rect =
@@ -60,6 +62,8 @@ void frmResults::applyResizeRules()
     input.clientWidth = Twips::ClientWidth(this);
     input.clientHeight = Twips::ClientHeight(this);
     QWidget* mainWindow = m_hub.MainWindow();
+    if (mainWindow && !Twips::PlaceKnown(mainWindow))
+        mainWindow = nullptr; // its place is not known this moment: nothing to follow
     input.hasMain = mainWindow != nullptr;
     if (input.hasMain)
         input.main = Twips::OuterRect(mainWindow);

@@ -108,6 +108,12 @@ QMargins FrameMargins(const QWidget* window)
     return g_lastFrame[1 - kind];
 }
 
+bool PlaceKnown(const QWidget* window)
+{
+    const QMargins m = FrameMargins(window);
+    return m.isNull() || window->geometry().topLeft() != QPoint(0, 0);
+}
+
 Rect OuterRect(const QWidget* window)
 {
     const QRect frame = window->geometry().marginsAdded(FrameMargins(window));

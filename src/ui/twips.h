@@ -37,6 +37,13 @@ Rect OuterRect(const QWidget* window);
  * so that the whole window lies on the screen's available area.
  */
 void MoveOuter(QWidget* window, double left, double top);
+
+/**
+ * Whether Qt knows where window stands: not so for a moment after a window
+ * shown again at a place of the program's own is framed, when Qt reports its
+ * client area at the screen's corner, where a frame would leave no room for it.
+ */
+bool PlaceKnown(const QWidget* window);
 /**
  * Gives a top-level window the outer rectangle rect (twips): its frame's
  * top-left corner at (left, top) and its outer size width x height, made
