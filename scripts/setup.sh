@@ -23,6 +23,7 @@ sh_missing_packages() {
 }
 
 SH_PACKAGES+=(fusefat dosfstools mtools)  # the folder cache tests: a FAT image mounted through FUSE, changed by mtools
+SH_PACKAGES+=(xdotool)  # the window place test drags, closes and types into windows as a user would
 
 # Set SONGHOUND_SKIP_PACKAGES=1 to build with what is installed, without the check (README.md).
 sh_install_packages() {

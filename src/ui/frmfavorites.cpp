@@ -217,12 +217,15 @@ void frmFavorites::placeUnderMain()
         FavoritesOpenPlacement(window, mainRect, Twips::ScreenWidth(), Twips::ScreenHeight());
     // Never over the main window: where no side has room for the whole
     // window, it takes the room there is, down to a few rows of the list.
-    placed = ClearOfMain(placed, mainRect, Twips::ScreenArea(),
-                         {kFavoritesMinWidth, kHeaderHeight + kListHeightAllowance + 900});
+    const LeastSize least{kFavoritesMinWidth, kHeaderHeight + kListHeightAllowance + 900};
+    placed = ClearOfMain(placed, mainRect, Twips::ScreenArea(), least);
     if (placed.width != window.width || placed.height != window.height)
         Twips::SetOuterRect(this, placed);
     else
         Twips::MoveOuter(this, placed.left, placed.top);
+    // Placed with the frame of another window, it gets its own when it
+    // shows (a resizable window's has a resize handle): placed again with it.
+    Twips::WhenFramed(this, [this, least] { Twips::KeepClearOf(this, m_hub.MainWindow(), least); });
 }
 
 void frmFavorites::resizeEvent(QResizeEvent* event)

@@ -221,8 +221,11 @@ void frmMain::HideToTray()
         if (isVisible() && !isMinimized()) {
             const Twips::Rect outer = Twips::OuterRect(this);
             m_trayPlace = std::make_pair(outer.left, outer.top);
-            // Named while the window still stands there (see ShowFromSecondStart).
-            if (QWindow* handle = windowHandle())
+            // The place is the program's own from now on, named to the window
+            // manager when the window is shown again (see ShowFromSecondStart).
+            // On Wayland the compositor places the window.
+            QWindow* handle = windowHandle();
+            if (handle && !QGuiApplication::platformName().startsWith(u"wayland"_s))
                 handle->setPosition(geometry().topLeft());
         }
         hide();
@@ -245,13 +248,13 @@ void frmMain::ShowFromSecondStart(const QString& activationToken)
     if (wayland && isVisible() && !isActiveWindow() && !QApplication::activeModalWidget())
         hide();
     // Shown again, a window goes wherever the window manager puts new ones
-    // unless it names its place: also when that is where it already stood (a
-    // place the window manager chose or the user dragged it to, which Qt
-    // counts as no place of the program's own until the program has placed
-    // the window once). On Wayland the compositor places it.
-    if (!wayland && !isVisible() && m_trayPlace) {
+    // unless it names its place (X11's position hint). Qt names it only once
+    // the program has placed the window itself: a place the window manager
+    // chose or the user dragged it to counts as none, and a move to where the
+    // window already stands changes nothing, so HideToTray makes the place
+    // the program's own. On Wayland the compositor places it.
+    if (!wayland && !isVisible() && m_trayPlace)
         Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
-    }
     // Qt's Wayland client hands the compositor this token as it activates the
     // window (newer versions already as they show it).
     if (wayland && !activationToken.isEmpty())

@@ -117,11 +117,6 @@ bool frmResults::event(QEvent* event)
         m_deleteWhenIdle = true;
         return true;
     }
-    if (event->type() == QEvent::Paint && !m_framedFitted) {
-        // Painted, the window stands in its frame: once, it is fitted to the frame it got.
-        m_framedFitted = true;
-        QMetaObject::invokeMethod(this, &frmResults::fitFrameOnScreen, Qt::QueuedConnection);
-    }
     return QWidget::event(event);
 }
 

@@ -123,8 +123,6 @@ private:
     void buildMenu();
     void placeOnLoad();
     void applyResizeRules();
-    /** Once framed: no taller than the screen lets its own frame be. */
-    void fitFrameOnScreen();
     /** Column widths: the user's of this run, else wide enough for header and usual values. */
     void fitColumns();
     /** Keeps the header's right buttons at the right edge and its title in the middle. */
@@ -166,7 +164,6 @@ private:
     std::function<void()> m_afterDetails;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder; // the first header click flips it to ascending
     bool m_inResize = false;
-    bool m_framedFitted = false; // fitted once to the frame the window manager gave it
     bool m_fittingColumns = false;
     int m_keptAlive = 0;           // nested KeepAlive scopes
     bool m_closed = false;         // closed: running work stops at its next step

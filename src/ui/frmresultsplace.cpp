@@ -12,9 +12,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QResizeEvent>
-#include <QScreen>
 
 using namespace ResultsGeometry;
+
+namespace {
+/** The least a Results window takes beside the main window: its header and a few rows. */
+constexpr LeastSize kLeast{kMinimumWidth, kHeaderHeight + 1000};
+} // namespace
 
 void frmResults::placeOnLoad()
 {
@@ -23,8 +27,6 @@ void frmResults::placeOnLoad()
                                          state.ResultsHeight};
     TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
     QWidget* mainWindow = m_hub.MainWindow();
-    if (mainWindow && !Twips::PlaceKnown(mainWindow))
-        mainWindow = nullptr; // its place is not known this moment: nothing to follow
     if (mainWindow)
         main = Twips::OuterRect(mainWindow);
     TwipsRect rect =
@@ -36,12 +38,14 @@ void frmResults::placeOnLoad()
     // of it): beside it, else below or above it, else as small as the header
     // and a few rows allow.
     if (mainWindow)
-        rect = ClearOfMain(rect, main, Twips::ScreenArea(), {kMinimumWidth, kHeaderHeight + 1000});
+        rect = ClearOfMain(rect, main, Twips::ScreenArea(), kLeast);
     // The frame is placed (the window manager frames the window only when it
     // shows), and the whole window is kept on the screen's available area.
     Twips::SetOuterRect(this, rect);
+    // Framed, the window may have a frame of its own (a resize handle at its
+    // foot): once, it is placed again with it.
+    Twips::WhenFramed(this, [this] { Twips::KeepClearOf(this, m_hub.MainWindow(), kLeast); });
 }
-
 
 // ---------------------------------------------------------------- placement
 
@@ -62,8 +66,6 @@ void frmResults::applyResizeRules()
     input.clientWidth = Twips::ClientWidth(this);
     input.clientHeight = Twips::ClientHeight(this);
     QWidget* mainWindow = m_hub.MainWindow();
-    if (mainWindow && !Twips::PlaceKnown(mainWindow))
-        mainWindow = nullptr; // its place is not known this moment: nothing to follow
     input.hasMain = mainWindow != nullptr;
     if (input.hasMain)
         input.main = Twips::OuterRect(mainWindow);
@@ -87,17 +89,4 @@ void frmResults::applyResizeRules()
     Twips::Place(imgBG, 0, 0, out.stripWidth, kHeaderHeight);
     Twips::Place(Line1, 0, 1185, out.stripWidth, 30);
     m_inResize = false;
-}
-
-void frmResults::fitFrameOnScreen()
-{
-    // Placed before it was framed, the window was given the frame of another
-    // window; its own (a resize handle at its foot) may reach past the screen's edge.
-    if (!isVisible() || isMinimized() || isMaximized() || !screen())
-        return;
-    const QRect area = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int over = frame.bottom() - area.bottom();
-    if (over > 0 && frame.top() >= area.top() && height() - over >= minimumHeight())
-        resize(width(), height() - over);
 }

@@ -1,6 +1,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -108,12 +109,6 @@ QMargins FrameMargins(const QWidget* window)
     return g_lastFrame[1 - kind];
 }
 
-bool PlaceKnown(const QWidget* window)
-{
-    const QMargins m = FrameMargins(window);
-    return m.isNull() || window->geometry().topLeft() != QPoint(0, 0);
-}
-
 Rect OuterRect(const QWidget* window)
 {
     const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
@@ -137,6 +132,49 @@ void MoveOuter(QWidget* window, double left, double top)
 void SetOuterRect(QWidget* window, const Rect& rect)
 {
     setOuterPixels(window, pixelsOf(FitWithin(rect, ScreenArea())));
+}
+
+namespace {
+/** Waits for a window's first paint, hands then on and goes. */
+class FramedWatch : public QObject {
+public:
+    FramedWatch(QWidget* window, std::function<void()> then)
+        : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(watched, m_then, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
+
+void WhenFramed(QWidget* window, std::function<void()> then)
+{
+    new FramedWatch(window, std::move(then));
+}
+
+void KeepClearOf(QWidget* window, const QWidget* main, LeastSize least)
+{
+    if (!window->isVisible() || window->isMinimized() || window->isMaximized())
+        return;
+    const Rect now = OuterRect(window);
+    const Rect placed = main && main->isVisible()
+                            ? ClearOfMain(now, OuterRect(main), ScreenArea(), least)
+                            : FitWithin(now, ScreenArea());
+    if (pixelsOf(placed) != pixelsOf(now))
+        SetOuterRect(window, placed);
 }
 
 double ClientWidth(const QWidget* window)

@@ -1,53 +1,23 @@
-// The main window's place and the keyboard's focus on a real X server with a
-// window manager: Xvfb and openbox, started by this program (as tst_x11 does).
-// The window is dragged by its title bar and closed by the window manager's
-// own close (Alt+F4, as the title bar's close button) with xdotool, as a user
-// would. Without Xvfb, openbox or xdotool it skips, saying so.
+// The main window's place, the windows that follow it, the window manager's
+// buttons and the keyboard's focus on a real X server with a window manager
+// (x11run.h): Xvfb and openbox at 96 DPI, at 150 % and 200 % and on a
+// 1024x600 screen. The main window is dragged by its title bar and closed by
+// its title bar's close button with xdotool, as a user would.
 
-#include "support/musictree.h"
-#include "support/uirun.h"
 #include "ui/picturebutton.h"
-#include "x11/x11server.h"
+#include "x11/x11run.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QMenuBar>
 #include <QTimer>
-#include <QtTest>
 
-#include <memory>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr const char* kChildVariable = "SONGHOUND_X11PLACE_CHILD";
-
-bool framed(const QWidget* window)
-{
-    return window && window->isVisible() && window->frameGeometry().top() < window->geometry().top();
-}
-
-QString describe(const QWidget* w)
-{
-    const QRect f = w->frameGeometry();
-    return u"%1 frame %2,%3 %4x%5"_s.arg(w->objectName())
-        .arg(f.x())
-        .arg(f.y())
-        .arg(f.width())
-        .arg(f.height());
-}
-
-QRect available()
-{
-    return QGuiApplication::primaryScreen()->availableGeometry();
-}
-
-/** Runs xdotool with arguments; true when it ran and ended well. */
+/** Runs xdotool with arguments; true when it ran and ended well (it syncs with the server as it ends). */
 bool xdotool(const QStringList& arguments)
 {
     QProcess p;
@@ -55,98 +25,84 @@ bool xdotool(const QStringList& arguments)
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-/** Drags window by its title bar so that its frame's top-left moves by by (device-independent pixels). */
-bool dragByTitleBar(QWidget* window, QPoint by)
+/** A point in Qt's coordinates as xdotool's arguments, in the screen's own pixels. */
+QStringList screenPixels(const QWidget* window, QPointF p)
 {
-    const QRect frame = window->frameGeometry();
-    const QPoint grip(frame.left() + frame.width() / 3,
-                      frame.top() + (window->geometry().top() - frame.top()) / 2);
-    // xdotool speaks the screen's own pixels.
     const qreal ratio = window->devicePixelRatioF();
-    const auto at = [ratio](QPointF p) {
-        return QStringList{QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))};
-    };
-    return xdotool(QStringList{u"mousemove"_s, u"--sync"_s} + at(grip))
-           && xdotool({u"mousedown"_s, u"1"_s})
-           // Two steps: the window manager starts a move once the mouse has gone a few pixels.
-           && xdotool(QStringList{u"mousemove"_s, u"--sync"_s} + at(grip + QPointF(by) / 2))
-           && xdotool(QStringList{u"mousemove"_s, u"--sync"_s} + at(grip + by))
-           && xdotool({u"mouseup"_s, u"1"_s});
+    return {QString::number(qRound(p.x() * ratio)), QString::number(qRound(p.y() * ratio))};
 }
 
 } // namespace
 
-/** The windows themselves, run as a client of the X server the launcher started. */
-class X11Place : public QObject {
+class X11Place : public QObject, OpenboxWindows {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<QTemporaryDir> m_music;
-
-    std::unique_ptr<Run> musicRun()
+    /** Drags window by its title bar (frame is its frame) by by, as a user's mouse would. */
+    static bool dragByTitleBar(QWidget* window, const QRect& frame, QPoint by)
     {
-        touch(m_data->filePath(u".welcomed"_s));
-        writeBytes(m_data->filePath(u"Settings.ini"_s),
-                   "[MusicSearch]\r\nSearchFolder=" + m_music->path().toUtf8()
-                       + "\r\nIncludeSubFldrs=Yes\r\n");
-        auto run = std::make_unique<Run>(m_data->path() + u'/');
-        run->start(true);
-        return run;
+        const QPointF grip(frame.left() + frame.width() / 3.0,
+                           frame.top() + (window->geometry().top() - frame.top()) / 2.0);
+        // Each step by an xdotool of its own, which syncs with the server as
+        // it ends; the first move is not synced (were the pointer already
+        // there, it would wait for ever). Two steps: the window manager starts
+        // a move once the mouse has gone a few pixels.
+        return xdotool(QStringList{u"mousemove"_s} + screenPixels(window, grip))
+               && xdotool({u"mousedown"_s, u"1"_s})
+               && xdotool(QStringList{u"mousemove"_s, u"--sync"_s}
+                          + screenPixels(window, grip + QPointF(by) / 2))
+               && xdotool(QStringList{u"mousemove"_s, u"--sync"_s}
+                          + screenPixels(window, grip + QPointF(by)))
+               && xdotool({u"mouseup"_s, u"1"_s});
+    }
+
+    /** Clicks the first button at where (the X server's pixels), as the user's mouse would. */
+    static bool clickAt(QPoint where)
+    {
+        // One client: the server takes the move before the click (a --sync
+        // move would wait for ever when the pointer already stands there).
+        return xdotool({u"mousemove"_s, QString::number(where.x()), QString::number(where.y()),
+                        u"click"_s, u"1"_s});
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
-        QWidget probe;
-        probe.resize(200, 100);
-        probe.show();
-        QTRY_VERIFY_WITH_TIMEOUT(framed(&probe), 20000);
-    }
-
-    void init()
-    {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_music = std::make_unique<QTemporaryDir>();
-        numberedSongs(m_music->path() + u"/Many"_s, 30);
-    }
+    void initTestCase() { QVERIFY(startSync()); }
+    void cleanupTestCase() { m_wm.reset(); }
+    void init() { newFolders(30); }
 
     void trayRestoresKeepTheDraggedPlace()
     {
         auto run = musicRun();
         frmMain* main = run->main.get();
-        QTRY_VERIFY_WITH_TIMEOUT(framed(main), 10000);
-        QVERIFY(run->main->isActiveWindow() || QTest::qWaitForWindowActive(main));
+        QVERIFY2(placed(main), describe(main).constData());
         frmResults* results = searchFor(*run, u"song"_s);
         QVERIFY(results);
-        QTRY_VERIFY_WITH_TIMEOUT(framed(results), 10000);
-        // The user drags the main window to a place of their own.
-        const QPoint before = main->frameGeometry().topLeft();
-        const QPoint by = QPoint(available().left() + 300, available().top() + 200) - before;
-        QVERIFY(dragByTitleBar(main, by));
-        QTRY_VERIFY2_WITH_TIMEOUT(main->frameGeometry().topLeft() != before,
-                                  qPrintable(describe(main) + u", "_s + describe(results)), 10000);
-        QTest::qWait(200); // the window manager's last configure after the button's release
-        const QPoint place = main->frameGeometry().topLeft();
+        QVERIFY2(placed(results), describe(results).constData());
+        // The user drags the main window by its title bar to a place of their own.
+        const QPoint before = frameOf(main).topLeft();
+        const QPoint by = AvailableArea().topLeft() + QPoint(300, 200) - before;
+        QVERIFY(dragByTitleBar(main, frameOf(main), by));
+        QVERIFY2(placed(main), describe(main).constData());
+        QVERIFY2(frameOf(main).topLeft() != before, describe(main).constData());
+        const QPoint place = frameOf(main).topLeft();
         const QRect client = main->geometry();
         for (int round = 1; round <= 8; ++round) {
             const bool byMenu = round % 2 == 1;
+            const QString how = byMenu ? u"File > Close"_s : u"the title bar's close"_s;
             if (byMenu) {
                 run->action(u"mnufileClose"_s)->trigger();
             } else {
-                main->activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(main));
-                QVERIFY(xdotool({u"key"_s, u"--clearmodifiers"_s, u"alt+F4"_s}));
+                const QList<QRect> buttons = m_wm->TitleButtons(main);
+                QVERIFY2(!buttons.isEmpty(), describe(main).constData());
+                QVERIFY(clickAt(buttons.last().center())); // openbox's close is its last
             }
-            QTRY_VERIFY2_WITH_TIMEOUT(!main->isVisible(), qPrintable(u"round %1"_s.arg(round)), 10000);
-            QTest::qWait(100);
+            QTRY_VERIFY2_WITH_TIMEOUT(!main->isVisible(), qPrintable(how), 10000);
+            // The window manager has let the hidden window go before it is shown again.
+            QVERIFY(m_wm->RoundTrip(20000));
             main->BringBack();
-            QTRY_VERIFY_WITH_TIMEOUT(framed(main), 10000);
-            QTest::qWait(300); // a late move by the window manager would show now
-            QVERIFY2(main->frameGeometry().topLeft() == place,
+            QVERIFY2(placed(main), describe(main).constData());
+            QVERIFY2(frameOf(main).topLeft() == place,
                      qPrintable(u"round %1 (%2): %3, was at %4,%5"_s.arg(round)
-                                    .arg(byMenu ? u"File > Close"_s : u"title bar's close"_s)
-                                    .arg(describe(main))
+                                    .arg(how, QString::fromUtf8(describe(main)))
                                     .arg(place.x())
                                     .arg(place.y())));
             QCOMPARE(main->geometry(), client);
@@ -156,48 +112,105 @@ private slots:
     void resultsAndFavoritesClearOfTheMainWindow_data()
     {
         QTest::addColumn<QPointF>("at"); // the main window's place, as parts of the free room
-        // Where the main window leaves a side free for the designed Results width.
-        QTest::addRow("top left") << QPointF(0, 0);
-        QTest::addRow("top right") << QPointF(1, 0);
-        QTest::addRow("bottom right") << QPointF(1, 1);
+        QTest::addColumn<bool>("wholly"); // a side has room on every screen: clear of all of it
+        QTest::addRow("top left") << QPointF(0, 0) << true;
+        QTest::addRow("top right") << QPointF(1, 0) << true;
+        QTest::addRow("bottom left") << QPointF(0, 1) << true;
+        QTest::addRow("bottom right") << QPointF(1, 1) << true;
+        // On a small screen no side has room for the least a window needs:
+        // it may lie over the main window's foot, never over its controls.
+        QTest::addRow("middle") << QPointF(0.5, 0.5) << false;
     }
 
     void resultsAndFavoritesClearOfTheMainWindow()
     {
         QFETCH(QPointF, at);
+        QFETCH(bool, wholly);
         auto run = musicRun();
         frmMain* main = run->main.get();
-        QTRY_VERIFY_WITH_TIMEOUT(framed(main), 10000);
-        const QSize room = available().size() - main->frameGeometry().size();
-        const QPoint place = available().topLeft()
+        QVERIFY2(placed(main), describe(main).constData());
+        const QSize room = AvailableArea().size() - frameOf(main).size();
+        const QPoint place = AvailableArea().topLeft()
                              + QPoint(qRound(room.width() * at.x()), qRound(room.height() * at.y()));
-        main->move(place);
-        QTRY_COMPARE_WITH_TIMEOUT(main->frameGeometry().topLeft(), place, 10000);
+        QVERIFY(mainAt(*run, place));
+        const QRect mainFrame = frameOf(main);
+        // What the user works with: the title bar, the menu bar and every
+        // control that takes a click or the keyboard.
+        QList<QRect> controls{QRect(mainFrame.topLeft(),
+                                    QPoint(mainFrame.right(), main->geometry().top() - 1))};
+        for (QWidget* w : main->findChildren<QWidget*>()) {
+            if (w->isVisible()
+                && (w->focusPolicy() != Qt::NoFocus || qobject_cast<PictureButton*>(w)
+                    || qobject_cast<QMenuBar*>(w)))
+                controls << QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        }
+        const auto clearOfMain = [&](const QWidget* window) {
+            const QRect frame = frameOf(window);
+            if (wholly)
+                return !frame.intersects(mainFrame);
+            return std::none_of(controls.begin(), controls.end(),
+                                [&](const QRect& c) { return frame.intersects(c); });
+        };
         frmResults* results = searchFor(*run, u"song"_s);
         QVERIFY(results);
-        QTRY_VERIFY_WITH_TIMEOUT(framed(results), 10000);
-        QTest::qWait(200);
-        QVERIFY2(!results->frameGeometry().intersects(main->frameGeometry()),
-                 qPrintable(describe(results) + u" over "_s + describe(main)));
-        QTRY_VERIFY2_WITH_TIMEOUT(available().contains(results->frameGeometry()),
-                                  qPrintable(describe(results)), 10000);
+        QVERIFY2(placed(results), describe(results).constData());
+        QVERIFY2(clearOfMain(results), (describe(results) + " over " + describe(main)).constData());
+        QVERIFY2(AvailableArea().contains(frameOf(results)), describe(results).constData());
         run->context.ShowFavorites();
         QWidget* favorites = run->context.FavoritesWindow();
         QVERIFY(favorites);
-        QTRY_VERIFY_WITH_TIMEOUT(framed(favorites), 10000);
-        QTest::qWait(200);
-        QVERIFY2(!favorites->frameGeometry().intersects(main->frameGeometry()),
-                 qPrintable(describe(favorites) + u" over "_s + describe(main)));
-        // On the screen; its frame's resize handle, which openbox adds only
-        // once it frames the window, may go a few pixels beyond it.
-        QVERIFY2(available().adjusted(0, 0, 0, 8).contains(favorites->frameGeometry()),
-                 qPrintable(describe(favorites)));
-        QCOMPARE(main->frameGeometry().topLeft(), place); // the main window never moves
+        QVERIFY2(placed(favorites), describe(favorites).constData());
+        QVERIFY2(clearOfMain(favorites),
+                 (describe(favorites) + " over " + describe(main)).constData());
+        QVERIFY2(AvailableArea().contains(frameOf(favorites)), describe(favorites).constData());
+        // The main window never moves.
+        QVERIFY2(placed(main), describe(main).constData());
+        QCOMPARE(frameOf(main), mainFrame);
+    }
+
+    void fixedWindowsCannotBeMaximised()
+    {
+        auto run = musicRun();
+        QVERIFY(searchFor(*run, u"song"_s));
+        run->context.OpenTagEditor(run->context.results->RowPath(0));
+        run->context.ShowList();
+        QTRY_VERIFY(run->context.tag && run->context.list);
+        int fixed = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->minimumSize() != window->maximumSize()
+                || (window->windowFlags() & Qt::FramelessWindowHint))
+                continue;
+            ++fixed;
+            QVERIFY2(placed(window), describe(window).constData());
+            // What the window manager reads: a size of its own, no maximise
+            // button asked for; and what it allows.
+            const QSize size = window->size();
+            QVERIFY2(!m_wm->Allows(window, "_NET_WM_ACTION_MAXIMIZE_HORZ")
+                         && !m_wm->Allows(window, "_NET_WM_ACTION_MAXIMIZE_VERT"),
+                     describe(window).constData());
+            QVERIFY2(m_wm->Allows(window, "_NET_WM_ACTION_CLOSE"), describe(window).constData());
+            // The title bar's maximise, as the window manager takes it, changes
+            // nothing; nor does a click where openbox draws it (between
+            // minimise and close, which it draws in any case, see the notes).
+            m_wm->AskMaximised(window);
+            QVERIFY2(placed(window), describe(window).constData());
+            QCOMPARE(window->size(), size);
+            const QList<QRect> buttons = m_wm->TitleButtons(window);
+            QVERIFY2(buttons.size() >= 3, describe(window).constData());
+            QVERIFY(clickAt(buttons[buttons.size() - 2].center()));
+            QVERIFY2(placed(window), describe(window).constData());
+            QCOMPARE(window->size(), size);
+            QVERIFY2(!window->isMaximized(), describe(window).constData());
+        }
+        QVERIFY(fixed >= 3); // the main window, the tag editor, Make List
     }
 
     void typingAfterStopGoesToTheSearchBox()
     {
-        numberedSongs(m_music->path() + u"/Other"_s, 50);
+        // Enough names that the search still walks when Stop is clicked.
+        QDir().mkpath(m_music->path() + u"/Other"_s);
+        for (int i = 0; i < 500; ++i)
+            touch(m_music->path() + u"/Other/song %1.mp3"_s.arg(i));
         auto run = musicRun();
         frmMain* main = run->main.get();
         QVERIFY(QTest::qWaitForWindowActive(main));
@@ -219,49 +232,14 @@ private slots:
     }
 };
 
-/** Starts the X server and the window manager, and runs the windows there. */
-class X11PlaceLauncher : public QObject {
-    Q_OBJECT
-
-private slots:
-    void initTestCase()
-    {
-        for (const QString& tool : {u"Xvfb"_s, u"openbox"_s, u"xprop"_s, u"xdotool"_s}) {
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                QSKIP(qPrintable(tool + u" is not installed (scripts/setup.sh installs it)"_s));
-        }
-    }
-
-    void windowsUnderOpenbox_data()
-    {
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("dpi");
-        QTest::addRow("96 DPI") << u"1280x1024x24"_s << QString();
-        QTest::addRow("144 DPI (150 %%)") << u"1280x800x24"_s << u"144"_s;
-        QTest::addRow("1024x600") << u"1024x600x24"_s << QString();
-        QTest::addRow("192 DPI (200 %%)") << u"1920x1200x24"_s << u"192"_s;
-    }
-
-    void windowsUnderOpenbox()
-    {
-        QFETCH(QString, screen);
-        QFETCH(QString, dpi);
-        X11Server server;
-        QVERIFY2(server.Start(screen), "Xvfb or openbox did not start");
-        QCOMPARE(server.RunChild(kChildVariable, dpi), 0);
-    }
-};
-
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        QApplication app(argc, argv);
-        X11Place windows;
-        return QTest::qExec(&windows, argc, argv);
-    }
-    QCoreApplication app(argc, argv);
-    X11PlaceLauncher launcher;
-    return QTest::qExec(&launcher, argc, argv);
+    return RunUnderOpenbox<X11Place>(argc, argv, "SONGHOUND_X11PLACE_CHILD",
+                                     {{"96 DPI", u"1280x1024x24"_s, QString()},
+                                      {"144 DPI (150 %)", u"1280x800x24"_s, u"144"_s},
+                                      {"1024x600", u"1024x600x24"_s, QString()},
+                                      {"192 DPI (200 %)", u"1920x1200x24"_s, u"192"_s}},
+                                     {u"xdotool"_s});
 }
 
 #include "tst_x11place.moc"
