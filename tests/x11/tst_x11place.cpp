@@ -69,6 +69,26 @@ private slots:
     void cleanupTestCase() { m_wm.reset(); }
     void init() { newFolders(30); }
 
+    void favoritesFirstInTheFrameItGets()
+    {
+        // The first test: before any Results window, no resizable window of
+        // the program has had a frame: Favorites is placed with the main window's, which has
+        // no resize handle. Above the main window, its own frame's foot must
+        // still end where the main window begins.
+        auto run = musicRun();
+        frmMain* main = run->main.get();
+        QVERIFY2(placed(main), describe(main).constData());
+        const QRect area = AvailableArea();
+        QVERIFY(mainAt(*run, QPoint(area.left(), area.bottom() + 1 - frameOf(main).height())));
+        run->context.ShowFavorites();
+        QWidget* favorites = run->context.FavoritesWindow();
+        QVERIFY(favorites);
+        QVERIFY2(placed(favorites), describe(favorites).constData());
+        QVERIFY2(!frameOf(favorites).intersects(frameOf(main)),
+                 (describe(favorites) + " over " + describe(main)).constData());
+        QVERIFY2(area.contains(frameOf(favorites)), describe(favorites).constData());
+    }
+
     void trayRestoresKeepTheDraggedPlace()
     {
         auto run = musicRun();

@@ -70,13 +70,18 @@ protected:
         probe.show();
         if (!placed(&probe))
             return false;
+        // The frame as the window manager tells it (the program's own
+        // reckoning would remember the probe's frame for the windows to come).
+        const QRect outer = m_wm->Frame(&probe);
+        const QRect client = probe.geometry();
+        const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                             outer.right() - client.right(), outer.bottom() - client.bottom());
         qInfo("screen %dx%d, available %d,%d %dx%d, %g DPI, pixel ratio %g, frame %d,%d,%d,%d",
               QGuiApplication::primaryScreen()->size().width(),
               QGuiApplication::primaryScreen()->size().height(), AvailableArea().x(),
               AvailableArea().y(), AvailableArea().width(), AvailableArea().height(),
               QGuiApplication::primaryScreen()->logicalDotsPerInchY(), probe.devicePixelRatioF(),
-              Twips::FrameMargins(&probe).left(), Twips::FrameMargins(&probe).top(),
-              Twips::FrameMargins(&probe).right(), Twips::FrameMargins(&probe).bottom());
+              frame.left(), frame.top(), frame.right(), frame.bottom());
         return true;
     }
     /** Before each test: a data folder and a folder of songs ("Song 01.mp3"...). */
