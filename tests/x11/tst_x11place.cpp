@@ -204,6 +204,8 @@ private slots:
             QVERIFY2(placed(window), describe(window).constData());
             // What the window manager reads: a size of its own, no maximise
             // button asked for; and what it allows.
+            QVERIFY2(m_wm->AsksFixedSize(window), describe(window).constData());
+            QVERIFY2(m_wm->AsksNoMaximise(window), describe(window).constData());
             const QSize size = window->size();
             QVERIFY2(!m_wm->Allows(window, "_NET_WM_ACTION_MAXIMIZE_HORZ")
                          && !m_wm->Allows(window, "_NET_WM_ACTION_MAXIMIZE_VERT"),

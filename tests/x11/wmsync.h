@@ -133,6 +133,34 @@ public:
     }
 
     /**
+     * What window asks of the window manager for its size and its title bar's
+     * buttons, as the window manager reads it: whether its least and largest
+     * sizes (WM_NORMAL_HINTS) are one, and whether its _MOTIF_WM_HINTS leave
+     * out the maximise function and the maximise button.
+     */
+    bool AsksFixedSize(const QWidget* window)
+    {
+        // flags, x, y, width, height, min width, min height, max width, max height, ...
+        const QList<quint32> hints = cardinals(window->winId(), XCB_ATOM_WM_NORMAL_HINTS, 18);
+        constexpr quint32 kMinSize = 1 << 4;
+        constexpr quint32 kMaxSize = 1 << 5;
+        return hints.size() >= 9 && (hints[0] & kMinSize) && (hints[0] & kMaxSize)
+               && hints[5] == hints[7] && hints[6] == hints[8];
+    }
+    bool AsksNoMaximise(const QWidget* window)
+    {
+        // flags, functions, decorations, input mode, status
+        const QList<quint32> motif = cardinals(window->winId(), atom("_MOTIF_WM_HINTS"), 5);
+        constexpr quint32 kFunctions = 1 << 0;
+        constexpr quint32 kDecorations = 1 << 1;
+        constexpr quint32 kAll = 1 << 0;
+        constexpr quint32 kMaximiseFunction = 1 << 4;
+        constexpr quint32 kMaximiseButton = 1 << 6;
+        return motif.size() >= 3 && (motif[0] & kFunctions) && (motif[0] & kDecorations)
+               && !(motif[1] & (kAll | kMaximiseFunction)) && !(motif[2] & (kAll | kMaximiseButton));
+    }
+
+    /**
      * Asks the window manager to maximise window, as its title bar's maximise
      * button does (a _NET_WM_STATE request); a round trip shows what it did.
      */
