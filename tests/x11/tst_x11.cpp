@@ -11,16 +11,10 @@
 using namespace Qt::StringLiterals;
 
 /** The windows themselves, run as a client of the X server the launcher started. */
-class X11Windows : public QObject, OpenboxWindows {
+class X11Windows : public OpenboxWindows {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(startSync()); }
-    void cleanupTestCase() { m_wm.reset(); }
-
-    // Enough matches for a Results window of the designed height and more.
-    void init() { newFolders(30); }
-
     void resultsWhollyOnScreenWithMainAtTop()
     {
         auto run = musicRun();

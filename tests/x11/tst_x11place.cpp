@@ -34,7 +34,7 @@ QStringList screenPixels(const QWidget* window, QPointF p)
 
 } // namespace
 
-class X11Place : public QObject, OpenboxWindows {
+class X11Place : public OpenboxWindows {
     Q_OBJECT
 
     /** Drags window by its title bar (frame is its frame) by by, as a user's mouse would. */
@@ -65,10 +65,6 @@ class X11Place : public QObject, OpenboxWindows {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(startSync()); }
-    void cleanupTestCase() { m_wm.reset(); }
-    void init() { newFolders(30); }
-
     void favoritesFirstInTheFrameItGets()
     {
         // The first test: before any Results window, no resizable window of

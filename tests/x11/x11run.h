@@ -52,13 +52,25 @@ inline QRect AvailableArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-/** What the windows' test classes share: a run of the program and waits for the window manager. */
-class OpenboxWindows {
+/**
+ * What the windows' test classes share: the window manager's sync, a run of
+ * the program in folders of its own, and waits for the window manager.
+ */
+class OpenboxWindows : public QObject {
+    Q_OBJECT
+
 protected:
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_music;
     std::unique_ptr<WindowManagerSync> m_wm;
 
+private slots:
+    void initTestCase() { QVERIFY(startSync()); }
+    void cleanupTestCase() { m_wm.reset(); }
+    // Enough matches for a Results window of the designed height and more.
+    void init() { newFolders(30); }
+
+protected:
     /** Before the first test: the window manager is up when it frames a window. */
     bool startSync()
     {
