@@ -54,22 +54,6 @@ private slots:
         }
     }
 
-    void favoritesClearOfTheMainWindow()
-    {
-        auto run = musicRun();
-        frmMain* main = run->main.get();
-        // The main window at the left, half-way down: no room under it, but
-        // room beside it (or above it) even at 150 %.
-        QVERIFY(mainAt(*run, QPoint(AvailableArea().left(), AvailableArea().center().y())));
-        run->context.ShowFavorites();
-        QWidget* favorites = run->context.FavoritesWindow();
-        QVERIFY(favorites);
-        QVERIFY2(placed(favorites), describe(favorites).constData());
-        QVERIFY2(!frameOf(favorites).intersects(frameOf(main)),
-                 (describe(favorites) + " over " + describe(main)).constData());
-        QVERIFY2(AvailableArea().contains(frameOf(favorites)), describe(favorites).constData());
-    }
-
     void welcomeQuestionCentred()
     {
         // The first run: the real message box, answered No once it stands framed.

@@ -65,17 +65,29 @@ class X11Place : public OpenboxWindows {
     }
 
 private slots:
+    void favoritesFirstInTheFrameItGets_data()
+    {
+        QTest::addColumn<QPointF>("at"); // the main window's frame, as parts of the free room
+        // Room above it only (beside it on a small screen).
+        QTest::addRow("bottom left") << QPointF(0, 1);
+        // No room under it, but room beside it (or above it) even at 150 %.
+        QTest::addRow("left, half-way down") << QPointF(0, 0.5);
+    }
+
     void favoritesFirstInTheFrameItGets()
     {
         // The first test: before any Results window, no resizable window of
-        // the program has had a frame: Favorites is placed with the main window's, which has
-        // no resize handle. Above the main window, its own frame's foot must
-        // still end where the main window begins.
+        // the program has had a frame, and Favorites is placed with the main
+        // window's, which has no resize handle. Its own frame's foot must
+        // still end where the main window begins, on the screen.
+        QFETCH(QPointF, at);
         auto run = musicRun();
         frmMain* main = run->main.get();
         QVERIFY2(placed(main), describe(main).constData());
         const QRect area = AvailableArea();
-        QVERIFY(mainAt(*run, QPoint(area.left(), area.bottom() + 1 - frameOf(main).height())));
+        const QSize room = area.size() - frameOf(main).size();
+        QVERIFY(mainAt(*run, area.topLeft() + QPoint(qRound(room.width() * at.x()),
+                                                     qRound(room.height() * at.y()))));
         run->context.ShowFavorites();
         QWidget* favorites = run->context.FavoritesWindow();
         QVERIFY(favorites);
