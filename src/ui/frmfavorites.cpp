@@ -217,8 +217,10 @@ void frmFavorites::placeUnderMain()
         FavoritesOpenPlacement(window, mainRect, Twips::ScreenWidth(), Twips::ScreenHeight());
     // Never over the main window: where no side has room for the whole
     // window, it takes the room there is, down to a few rows of the list.
+    // Where the compositor places the windows, it keeps them apart.
     const LeastSize least{kFavoritesMinWidth, kHeaderHeight + kListHeightAllowance + 900};
-    placed = ClearOfMain(placed, mainRect, Twips::ScreenArea(), least);
+    if (Twips::ProgramPlacesWindows())
+        placed = ClearOfMain(placed, mainRect, Twips::ScreenArea(), least);
     if (placed.width != window.width || placed.height != window.height)
         Twips::SetOuterRect(this, placed);
     else

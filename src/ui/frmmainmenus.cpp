@@ -225,7 +225,7 @@ void frmMain::HideToTray()
             // manager when the window is shown again (see ShowFromSecondStart).
             // On Wayland the compositor places the window.
             QWindow* handle = windowHandle();
-            if (handle && !QGuiApplication::platformName().startsWith(u"wayland"_s))
+            if (handle && Twips::ProgramPlacesWindows())
                 handle->setPosition(geometry().topLeft());
         }
         hide();

@@ -36,8 +36,9 @@ void frmResults::placeOnLoad()
                          kDesignedHeight};
     // Never over the main window (a remembered place wins while it is clear
     // of it): beside it, else below or above it, else as small as the header
-    // and a few rows allow.
-    if (mainWindow)
+    // and a few rows allow. Where the compositor places the windows, it
+    // keeps them apart.
+    if (mainWindow && Twips::ProgramPlacesWindows())
         rect = ClearOfMain(rect, main, Twips::ScreenArea(), kLeast);
     // The frame is placed (the window manager frames the window only when it
     // shows), and the whole window is kept on the screen's available area.

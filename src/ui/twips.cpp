@@ -160,6 +160,11 @@ private:
 };
 } // namespace
 
+bool ProgramPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"));
+}
+
 void WhenFramed(QWidget* window, std::function<void()> then)
 {
     new FramedWatch(window, std::move(then));
@@ -167,7 +172,8 @@ void WhenFramed(QWidget* window, std::function<void()> then)
 
 void KeepClearOf(QWidget* window, const QWidget* main, LeastSize least)
 {
-    if (!window->isVisible() || window->isMinimized() || window->isMaximized())
+    if (!ProgramPlacesWindows() || !window->isVisible() || window->isMinimized()
+        || window->isMaximized())
         return;
     const Rect now = OuterRect(window);
     const Rect placed = main && main->isVisible()

@@ -44,15 +44,21 @@ class X11Place : public OpenboxWindows {
                            frame.top() + (window->geometry().top() - frame.top()) / 2.0);
         // Each step by an xdotool of its own, which syncs with the server as
         // it ends; the first move is not synced (were the pointer already
-        // there, it would wait for ever). Two steps: the window manager starts
-        // a move once the mouse has gone a few pixels.
-        return xdotool(QStringList{u"mousemove"_s} + screenPixels(window, grip))
-               && xdotool({u"mousedown"_s, u"1"_s})
-               && xdotool(QStringList{u"mousemove"_s, u"--sync"_s}
-                          + screenPixels(window, grip + QPointF(by) / 2))
-               && xdotool(QStringList{u"mousemove"_s, u"--sync"_s}
-                          + screenPixels(window, grip + QPointF(by)))
-               && xdotool({u"mouseup"_s, u"1"_s});
+        // there, it would wait for ever). The mouse goes in steps, as a hand
+        // moves it: the window manager starts a move once it has gone a few
+        // pixels and follows every step.
+        if (!xdotool(QStringList{u"mousemove"_s} + screenPixels(window, grip))
+            || !xdotool({u"mousedown"_s, u"1"_s}))
+            return false;
+        constexpr int kSteps = 8;
+        QStringList last = screenPixels(window, grip);
+        for (int step = 1; step <= kSteps; ++step) {
+            const QStringList to = screenPixels(window, grip + QPointF(by) * step / kSteps);
+            if (to != last && !xdotool(QStringList{u"mousemove"_s, u"--sync"_s} + to))
+                return false;
+            last = to;
+        }
+        return xdotool({u"mouseup"_s, u"1"_s});
     }
 
     /** Clicks the first button at where (the X server's pixels), as the user's mouse would. */
