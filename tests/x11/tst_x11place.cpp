@@ -130,7 +130,13 @@ private slots:
                 QVERIFY(clickAt(buttons.last().center())); // openbox's close is its last
             }
             QTRY_VERIFY2_WITH_TIMEOUT(!main->isVisible(), qPrintable(how), 10000);
-            // The window manager has let the hidden window go before it is shown again.
+            // The window manager has let the hidden window go before it is shown
+            // again, as it has before any click of the user's can come. Shown
+            // again in the same round of events, the window is reported at the
+            // screen's corner for a moment: Qt reads a window's place when it
+            // takes in a configure notice, and the notice sent as the window was
+            // let go is then taken in while the window manager holds the window
+            // in a new frame it has not placed yet. Its next notice corrects it.
             QVERIFY(m_wm->RoundTrip(20000));
             main->BringBack();
             QVERIFY2(placed(main), describe(main).constData());
@@ -208,7 +214,10 @@ private slots:
         QVERIFY(searchFor(*run, u"song"_s));
         run->context.OpenTagEditor(run->context.results->RowPath(0));
         run->context.ShowList();
-        QTRY_VERIFY(run->context.tag && run->context.list);
+        run->context.ShowFolders();
+        run->context.ShowSchemes();
+        QTRY_VERIFY(run->context.tag && run->context.list && run->context.folders
+                    && run->context.schemes);
         int fixed = 0;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (!window->isVisible() || window->minimumSize() != window->maximumSize()
