@@ -217,11 +217,23 @@ void frmFavorites::placeUnderMain()
     QWidget* main = m_hub.MainWindow();
     if (!main)
         return;
-    const TwipsRect placed =
-        FavoritesOpenPlacement(Twips::OuterRect(this),
-                               Twips::OuterRect(main),
-                               Twips::ScreenWidth(), Twips::ScreenHeight());
-    Twips::MoveOuter(this, placed.left, placed.top);
+    const TwipsRect mainRect = Twips::OuterRect(main);
+    const TwipsRect window = Twips::OuterRect(this);
+    TwipsRect placed =
+        FavoritesOpenPlacement(window, mainRect, Twips::ScreenWidth(), Twips::ScreenHeight());
+    // Never over the main window: where no side has room for the whole
+    // window, it takes the room there is, down to a few rows of the list.
+    // Where the compositor places the windows, it keeps them apart.
+    const LeastSize least{kFavoritesMinWidth, kHeaderHeight + kListHeightAllowance + 900};
+    if (Twips::ProgramPlacesWindows())
+        placed = ClearOfMain(placed, mainRect, Twips::ScreenArea(), least);
+    if (placed.width != window.width || placed.height != window.height)
+        Twips::SetOuterRect(this, placed);
+    else
+        Twips::MoveOuter(this, placed.left, placed.top);
+    // Placed with the frame of another window, it gets its own when it
+    // shows (a resizable window's has a resize handle): placed again with it.
+    Twips::WhenFramed(this, [this, least] { Twips::KeepClearOf(this, m_hub.MainWindow(), least); });
 }
 
 void frmFavorites::resizeEvent(QResizeEvent* event)

@@ -288,25 +288,6 @@ void frmResults::ApplyResultsScheme()
                         {picPlayAll, picRandom, picExit, picClose});
 }
 
-void frmResults::placeOnLoad()
-{
-    const AppState& state = m_hub.state;
-    const RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
-                                         state.ResultsHeight};
-    TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
-    QWidget* mainWindow = m_hub.MainWindow();
-    if (mainWindow)
-        main = Twips::OuterRect(mainWindow);
-    TwipsRect rect =
-        InitialResultsRect(state.ResultsShownOnce, remembered, main, state.ResultCount);
-    if (!mainWindow && !state.ResultsShownOnce)
-        rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
-                         kDesignedHeight};
-    // The frame is placed (the window manager frames the window only when it
-    // shows), and the whole window is kept on the screen's available area.
-    Twips::SetOuterRect(this, rect);
-}
-
 void frmResults::RefreshResultsForm()
 {
     const KeepAlive refreshing(*this);
@@ -338,55 +319,7 @@ void frmResults::RefreshResultsForm()
     state.ResultsShownOnce = true;
 }
 
-// ---------------------------------------------------------------- placement
 
-void frmResults::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    applyResizeRules();
-}
-
-void frmResults::applyResizeRules()
-{
-    if (m_inResize || isMinimized() || isMaximized())
-        return;
-    m_inResize = true;
-    AppState& state = m_hub.state;
-    ResizeInput input;
-    input.window = Twips::OuterRect(this);
-    input.clientWidth = Twips::ClientWidth(this);
-    input.clientHeight = Twips::ClientHeight(this);
-    QWidget* mainWindow = m_hub.MainWindow();
-    input.hasMain = mainWindow != nullptr;
-    if (input.hasMain)
-        input.main = Twips::OuterRect(mainWindow);
-    input.screen = Twips::ScreenArea();
-    RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
-                                   state.ResultsHeight};
-    const ResizeOutcome out = ApplyResizeRules(input, remembered);
-    state.ResultsTop = remembered.top;
-    state.ResultsLeft = remembered.left;
-    state.ResultsWidth = remembered.width;
-    state.ResultsHeight = remembered.height;
-
-    const QRect before = frameGeometry();
-    const Twips::Rect wanted = out.window;
-    if (Twips::ToPixelsX(wanted.left) != before.x() || Twips::ToPixelsY(wanted.top) != before.y()
-        || Twips::ToPixelsX(wanted.width) != before.width()
-        || Twips::ToPixelsY(wanted.height) != before.height())
-        Twips::SetOuterRect(this, wanted);
-    // The header as fitted to its texts: as designed, or higher for a large font.
-    const LayoutStretch fitted = StretchOf(this);
-    const int header = fitted.Y(Twips::ToPixelsY(kHeaderHeight));
-    const int headerGrowth = header - Twips::ToPixelsY(kHeaderHeight);
-    ListView1->setGeometry(0, header, Twips::ToPixelsX(out.listWidth),
-                           std::max(0, Twips::ToPixelsY(std::max(0.0, out.listHeight)) - headerGrowth));
-    reflowHeader(out.listWidth);
-    imgBG->setGeometry(0, 0, Twips::ToPixelsX(out.stripWidth), header);
-    Line1->setGeometry(0, fitted.Y(Twips::ToPixelsY(1185)), Twips::ToPixelsX(out.stripWidth),
-                       Twips::ToPixelsY(30));
-    m_inResize = false;
-}
 
 void frmResults::closeEvent(QCloseEvent* event)
 {

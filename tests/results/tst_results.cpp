@@ -5,6 +5,7 @@
 #include "mp3/fileinfo.h"
 #include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
+#include "core/clearofmain.h"
 #include "results/resultplaylists.h"
 #include "results/resultrows.h"
 #include "results/resultsplacement.h"
@@ -370,6 +371,39 @@ private Q_SLOTS:
     }
 
     // --- Placement of the Results window (twips) --------------------------------
+
+    void clearOfMain_data()
+    {
+        // A 15360 x 9000 twips area (1024 x 600 pixels at 96 DPI); the main window 6030 x 4100.
+        QTest::addColumn<TwipsRect>("wanted");
+        QTest::addColumn<TwipsRect>("main");
+        QTest::addColumn<TwipsRect>("placed");
+        QTest::addRow("clear: as wanted")
+            << TwipsRect{6030, 0, 6735, 5760} << TwipsRect{0, 0, 6030, 4100} << TwipsRect{6030, 0, 6735, 5760};
+        QTest::addRow("clamped over the main window: to its left")
+            << TwipsRect{15000, 3000, 6735, 5760} << TwipsRect{8000, 3000, 6030, 4100}
+            << TwipsRect{1265, 3000, 6735, 5760};
+        QTest::addRow("no room beside: below, narrower sides kept")
+            << TwipsRect{4665, 1000, 6735, 5760} << TwipsRect{4665, 1000, 6030, 4100}
+            << TwipsRect{4665, 5100, 6735, 3900};
+        QTest::addRow("room only above")
+            << TwipsRect{4665, 4900, 6735, 5760} << TwipsRect{4665, 4900, 6030, 4100}
+            << TwipsRect{4665, 0, 6735, 4900};
+        QTest::addRow("no room anywhere: the side with the most, at the least width, never above")
+            << TwipsRect{4665, 2000, 6735, 5760} << TwipsRect{4665, 2000, 6030, 6000}
+            << TwipsRect{8625, 2000, 6735, 5760};
+    }
+
+    void clearOfMain()
+    {
+        QFETCH(TwipsRect, wanted);
+        QFETCH(TwipsRect, main);
+        QFETCH(TwipsRect, placed);
+        const TwipsRect screen{0, 0, 15360, 9000};
+        const TwipsRect got = ClearOfMain(wanted, main, screen, {6735, 2240});
+        QVERIFY2(got == placed, qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left).arg(got.top)
+                                               .arg(got.width).arg(got.height)));
+    }
 
     void initialPlacement_data()
     {
