@@ -4,7 +4,9 @@
 // where TagLib is installed, against TagLib reading the same files' audio
 // properties and the genre a player shows (ID3v2 first, then ID3v1).
 //
-//   bench_details FOLDER [ROUNDS [--profile]]  (--profile: only the details loop, for perf)
+//   bench_details FOLDER [ROUNDS [--profile|--profile-calls]]  (only the details loop, or only their
+//   system calls replayed, for perf)
+//   bench_details --plan FILE...  (the reads songhound-cli info makes on each file, for replay.c)
 
 #include "mp3/mpegfile.h"
 #include "mp3/mpegstream.h"
@@ -18,9 +20,12 @@
 #include <QTextStream>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
@@ -96,6 +101,67 @@ void plainPosixLoop(const std::vector<QByteArray>& names)
     }
 }
 
+/** The reads one file's details make: where and how much. */
+struct ReadPlan {
+    QByteArray name;
+    std::vector<std::pair<qint64, qint64>> reads; // position, length asked
+};
+
+/** A file read with pread, every read noted. */
+class RecordingSource final : public MpegSource {
+public:
+    RecordingSource(int fd, qint64 size, ReadPlan& plan) : m_fd(fd), m_size(size), m_plan(plan) {}
+    qint64 size() const override { return m_size; }
+    qint64 readAt(qint64 pos, char* out, qint64 len) override
+    {
+        m_plan.reads.emplace_back(pos, len);
+        return std::max<qint64>(0, ::pread(m_fd, out, size_t(len), off_t(pos)));
+    }
+
+private:
+    int m_fd;
+    qint64 m_size;
+    ReadPlan& m_plan;
+};
+
+/**
+ * The reads of ReadSong on each file (opened as ReadFromFile opens it): with GenreOnly what SongDetails
+ * reads, with All what songhound-cli info reads.
+ */
+std::vector<ReadPlan> PlansOf(const std::vector<QByteArray>& names, Id3v2Fields fields = Id3v2Fields::GenreOnly)
+{
+    std::vector<ReadPlan> plans;
+    for (const QByteArray& name : names) {
+        ReadPlan plan{name, {}};
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            RecordingSource source(fd, qint64(st.st_size), plan);
+            ReadSong(source, fields);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        plans.push_back(std::move(plan));
+    }
+    return plans;
+}
+
+/** The system calls of the details alone: open, fstat, the same preads, close; no work on the bytes. */
+void replayLoop(const std::vector<ReadPlan>& plans)
+{
+    static char buffer[1 << 20];
+    for (const ReadPlan& plan : plans) {
+        const int fd = ::open(plan.name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        g_sink += ::fstat(fd, &st);
+        for (const auto& [pos, len] : plan.reads)
+            g_sink += ::pread(fd, buffer, size_t(std::min<qint64>(len, sizeof buffer)), off_t(pos));
+        ::close(fd);
+    }
+}
+
 #ifdef SONGHOUND_BENCH_TAGLIB
 void taglibLoop(const std::vector<QByteArray>& names)
 {
@@ -123,6 +189,14 @@ int taglibSeconds(const QByteArray& name)
 #endif
 
 } // namespace
+
+/** Blocks this process has read from the disk so far (not from the page cache). */
+long BlocksReadFromDisk()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_inblock;
+}
 
 double medianMs(const std::function<void()>& run, int rounds)
 {
@@ -166,6 +240,20 @@ int main(int argc, char* argv[])
                                "Prints its results as a Markdown table and list.\n";
         return 2;
     }
+    if (args.at(1) == QLatin1String("--plan")) {
+        // For bench/details/replay.c: each file's reads by songhound-cli info, "PATH\tPOS:LEN ...".
+        std::vector<QByteArray> named;
+        for (const QString& f : args.mid(2))
+            named.push_back(QFile::encodeName(f));
+        for (const ReadPlan& plan : PlansOf(named, Id3v2Fields::All)) {
+            QByteArray line = plan.name + '\t';
+            for (const auto& [pos, len] : plan.reads)
+                line += QByteArray::number(pos) + ':' + QByteArray::number(len) + ' ';
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+            std::fputc('\n', stdout);
+        }
+        return 0;
+    }
     const QDir folder(args.at(1));
     const int rounds = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 9;
     const bool profile = args.size() > 3 && args.at(3) == QLatin1String("--profile"); // the details loop alone
@@ -182,6 +270,12 @@ int main(int argc, char* argv[])
             songDetailsLoop(files);
         return 0;
     }
+    if (args.size() > 3 && args.at(3) == QLatin1String("--profile-calls")) { // their system calls alone
+        const std::vector<ReadPlan> plans = PlansOf(names);
+        for (int r = 0; r < rounds; ++r)
+            replayLoop(plans);
+        return 0;
+    }
 
     // What the details find, by kind of length (and, with TagLib, where it disagrees).
     std::map<MpegLengthSource, int> sources;
@@ -193,6 +287,8 @@ int main(int argc, char* argv[])
     int withGenre = 0;
     QStringList uncounted; // files timed without a frame walk
     std::vector<QByteArray> uncountedNames;
+    QStringList walked; // and those whose frames are counted
+    std::vector<QByteArray> walkedNames;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString text = LengthText(files[i]);
         errors += text == QLatin1String("Error");
@@ -202,6 +298,9 @@ int main(int argc, char* argv[])
         if (info.lengthSource != MpegLengthSource::FrameWalk) {
             uncounted << files[i];
             uncountedNames.push_back(names[size_t(i)]);
+        } else {
+            walked << files[i];
+            walkedNames.push_back(names[size_t(i)]);
         }
 #ifdef SONGHOUND_BENCH_TAGLIB
         const QString genre = SongDetails(files[i]).genre;
@@ -219,33 +318,53 @@ int main(int argc, char* argv[])
         std::function<void()> run;
         double ms = 0;
     };
+    const std::vector<ReadPlan> plans = PlansOf(names);
+    size_t reads = 0;
+    for (const ReadPlan& plan : plans)
+        reads += plan.reads.size();
     std::vector<Loop> loops = {
         {"details: `SongDetails` (Size, Length and Genre texts, one opening of the file)", [&] { songDetailsLoop(files); }},
         {"plain loop: `QFile` open, read first 4096, read last 128, close", [&] { plainQFileLoop(files); }},
         {"plain loop: POSIX `open`, `read` 4096, `pread` last 128, `close`", [&] { plainPosixLoop(names); }},
         {"details through the three calls `SizeText`, `LengthText`, `GenreText`", [&] { detailsLoop(files); }},
+        {"the details' system calls alone: `open`, `fstat`, the same `pread`s into one buffer, `close`", [&] { replayLoop(plans); }},
 #ifdef SONGHOUND_BENCH_TAGLIB
         {"TagLib `MPEG::File` (Fast read style): length and genre (ID3v2, else ID3v1)", [&] { taglibLoop(names); }},
 #endif
     };
     // Round after round, one run of each loop in turn: every loop meets the same load, and each
     // ratio is taken within a round (a shared machine's speed changes from second to second).
-    for (Loop& loop : loops)
-        loop.run(); // warm-up
+    // Other work on the machine may drop the page cache at any time: every round starts with an
+    // untimed run of every loop, so that each timed one finds its pages in memory.
     std::vector<std::vector<double>> times(loops.size());
-    for (int r = 0; r < rounds; ++r) {
-        for (size_t i = 0; i < loops.size(); ++i) {
+    // A round during which the page cache was dropped reads from the disk (the process's block
+    // input count grows): it is timed again, so that every figure is a warm one.
+    int redone = 0;
+    for (int r = 0; r < rounds && redone < 4 * rounds; ++r) {
+        for (Loop& loop : loops)
+            loop.run();
+        const long before = BlocksReadFromDisk();
+        std::vector<double> round;
+        for (Loop& loop : loops) {
             QElapsedTimer timer;
             timer.start();
-            loops[i].run();
-            times[i].push_back(double(timer.nsecsElapsed()) / 1e6);
+            loop.run();
+            round.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
+        if (BlocksReadFromDisk() != before) {
+            ++redone;
+            --r;
+            continue;
+        }
+        for (size_t i = 0; i < loops.size(); ++i)
+            times[i].push_back(round[i]);
     }
+    const int timed = int(times[0].size()); // rounds, unless the page cache kept being dropped
     for (size_t i = 0; i < loops.size(); ++i)
         loops[i].ms = spreadOf(times[i]).median;
     const auto ratio = [&](size_t a, size_t b) {
         std::vector<double> v;
-        for (int r = 0; r < rounds; ++r)
+        for (int r = 0; r < timed; ++r)
             v.push_back(times[a][size_t(r)] / times[b][size_t(r)]);
         const Spread s = spreadOf(v);
         return QStringLiteral("**%1×** (rounds %2×-%3×)").arg(fixed(s.median, 2), fixed(s.min, 2), fixed(s.max, 2));
@@ -262,18 +381,26 @@ int main(int argc, char* argv[])
     out << "- details / plain `QFile` loop: " << ratio(0, 1) << " (goal: at most 1.5×)\n";
     out << "- details / plain POSIX loop: " << ratio(0, 2) << " (goal: at most 1.5×)\n";
 #ifdef SONGHOUND_BENCH_TAGLIB
-    out << "- TagLib / details: " << ratio(4, 0) << " (goal: at least 2×)\n";
+    out << "- TagLib / details: " << ratio(5, 0) << " (goal: at least 2×)\n";
 #endif
+    out << "- the details' system calls alone (" << QString::number(double(reads) / n, 'f', 2)
+        << " `pread`s per file, replayed without any work on the bytes) / plain POSIX loop: " << ratio(4, 2)
+        << "; details / their system calls alone: " << ratio(0, 4) << "\n";
+    out << "- rounds timed again because the page cache was dropped during them: " << redone << "\n";
     out << "- the three separate calls: " << fixed(loops[3].ms / plain, 2)
         << "× the plain loop (each opens or examines the file again)\n";
     const qsizetype counted = files.size() - uncounted.size();
     if (counted > 0 && !uncounted.isEmpty()) {
         const double subDetails = medianMs([&] { songDetailsLoop(uncounted); }, rounds);
         const double subPlain = medianMs([&] { plainPosixLoop(uncountedNames); }, rounds);
+        const std::vector<ReadPlan> walkedPlans = PlansOf(walkedNames);
+        const double walkDetails = medianMs([&] { songDetailsLoop(walked); }, rounds);
+        const double walkCalls = medianMs([&] { replayLoop(walkedPlans); }, rounds);
         out << "- without the " << counted << " files whose frames are counted one by one: details / plain POSIX loop "
             << fixed(subDetails / subPlain, 2) << "× (" << fixed(subDetails) << " against " << fixed(subPlain)
-            << " ms); those files take about " << fixed((loops[0].ms - subDetails) / double(counted), 2)
-            << " ms each\n";
+            << " ms); those " << counted << " files alone: details " << fixed(walkDetails) << " ms ("
+            << fixed(walkDetails / double(counted), 2) << " ms each, " << fixed(walkDetails / loops[2].ms, 2)
+            << "× the whole POSIX loop), their system calls alone " << fixed(walkCalls) << " ms\n";
     }
     const char* kinds[] = {"no frame", "Xing/Info header", "VBRI header", "frames counted", "audio bytes"};
     out << "- lengths from:";

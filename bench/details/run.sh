@@ -19,19 +19,30 @@ SONGS=bench/out/songs
 cmake --build build --parallel 2 --target bench_details
 
 RESULT=$(build/bench/details/bench_details "$SONGS" "$ROUNDS")
+# Each run is kept: the section shows the last one whole and the ratios of the one before it.
+mkdir -p bench/out/details-runs
+echo "$RESULT" > "bench/out/details-runs/$(date -u +%Y%m%dT%H%M%S).txt"
+PREVIOUS=$(ls bench/out/details-runs/*.txt | sort | tail -2 | head -1)
 TAGLIB=$(pkg-config --modversion taglib 2>/dev/null || echo "not installed")
 MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6), TagLib $TAGLIB"
 
-python3 - "$RESULT" "$MACHINE" "$ROUNDS" <<'PY'
+python3 - "$RESULT" "$MACHINE" "$ROUNDS" "$PREVIOUS" <<'PY'
 import sys, datetime
-result, machine, rounds = sys.argv[1], sys.argv[2], sys.argv[3]
+result, machine, rounds, previous = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+before = open(previous).read()
+rerun = []
+if before.strip() != result.strip():
+    rerun = ["- the run before this one (same command): " + "; ".join(
+        line[2:].split(" (goal")[0] for line in before.splitlines()
+        if line.startswith(("- details / plain POSIX", "- details / plain `QFile`", "- the details' system calls")))]
 lines = [
     "<!-- details:begin -->",
     "## Song details: Length, Size and Genre of 3001 files with cover art",
     "",
-    f"Command: `bench/details/run.sh {rounds}` (songs: `bench/details/make-songs.sh`; {rounds} rounds after one warm-up "
-    "of each loop, each round one run of every loop in turn, each ratio taken within a round: median, and the least and "
-    "most over the rounds; warm page cache, one thread, pinned to one core by bench/pin.sh). "
+    f"Command: `bench/details/run.sh {rounds}`, twice (songs: `bench/details/make-songs.sh`; {rounds} rounds, each "
+    "round an untimed run of every loop (which brings the files' pages back if other work dropped the page cache) "
+    "and then one timed run of every loop in turn, each ratio taken within a round: median, and the least and "
+    "most over the rounds; one thread, pinned to one core by bench/pin.sh). "
     f"{datetime.date.today().isoformat()}, {machine}, Release build; cores shared with other work.",
     "",
     "The songs: 3001 files of 3 to 3⅓ minutes made with LAME 3.100, per 100 files 35 CBR 128 kbit/s "
@@ -45,7 +56,13 @@ lines = [
     "pictures (as zeros from the page cache).",
     "",
     result.rstrip("\n"),
-    "- the floor here: the 30 files whose frames are counted read 2 MB each (about 0.23 ms each, 0.6× the whole POSIX loop by themselves), and a file with cover art needs three reads over 5 to 6 pages (the tag's start, the frames after the picture with the start of the audio, the end) where the POSIX loop reads two pages: 1.5× is out of reach without reading less than the Length and Genre need",
+    *rerun,
+    "- why 1.5× the POSIX loop is out of reach: the reads the details must make are at their least number (a song "
+    "with cover art: the tag's first page, the frames after the picture with the start of the audio, the audio's "
+    "start after a long padding, the end; eight spots of a CBR file without a header; all 2 MB of the 30 VBR files "
+    "without a header, whose frames are counted), and those system calls alone, replayed by a loop that does "
+    "nothing with the bytes, take more than 1.5× the POSIX loop already (the row and ratio above). The details "
+    "add their parsing and texts on top (the last ratio of that line).",
     "<!-- details:end -->",
 ]
 sys.path.insert(0, "bench")

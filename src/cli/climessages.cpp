@@ -1,5 +1,7 @@
 #include "cli/climessages.h"
 
+#include <algorithm>
+
 #include "core/pathbytes.h"
 #include "core/utilities.h"
 #include "search/folderwalker.h"
@@ -13,8 +15,16 @@ void PutPath(QTextStream& stream, const QString& path)
         stream << ShownPath(path);
         return;
     }
+    const QByteArray bytes = PathToBytes(path);
+    // A name whose bytes are its UTF-8 text goes through the stream's buffer like the rest of the line.
+    if (stream.encoding() == QStringConverter::Utf8
+        && std::none_of(path.cbegin(), path.cend(), [](QChar c) { return c.isSurrogate(); })
+        && bytes == path.toUtf8()) {
+        stream << path;
+        return;
+    }
     stream.flush();
-    device->write(PathToBytes(path));
+    device->write(bytes);
 }
 
 namespace {
@@ -37,6 +47,21 @@ void PathLineWriter::Put(const QString& path)
         m_waiting.start();
     m_block += PathToBytes(path);
     m_block += m_end;
+    if (m_block.size() >= kLineBlock)
+        Flush();
+    else
+        Pump();
+}
+
+void PathLineWriter::PutBytes(QByteArrayView bytes)
+{
+    if (!m_stream.device()) {
+        m_stream << QString::fromUtf8(bytes);
+        return;
+    }
+    if (m_block.isEmpty())
+        m_waiting.start();
+    m_block += bytes;
     if (m_block.size() >= kLineBlock)
         Flush();
     else

@@ -29,6 +29,8 @@ public:
     PathLineWriter& operator=(const PathLineWriter&) = delete;
 
     void Put(const QString& path);
+    /** Text already in bytes (a block of lines) through the same blocks. */
+    void PutBytes(QByteArrayView bytes);
     /** Writes the block when it has waited 50 ms (cheap to call often). */
     void Pump();
     void Flush();

@@ -5,18 +5,37 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
-QString TagFieldForDisplay(const QString& field)
+namespace {
+
+bool IsControl(QChar c)
 {
-    QString text = field.left(field.indexOf(QChar(u'\0')));
-    while (text.endsWith(u' '))
-        text.chop(1);
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+/** text with every control character as '?' (a text without one is not copied). */
+QString Printable(QString text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), IsControl))
+        return text;
     for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (IsControl(c))
             c = u'?';
     }
     return text;
+}
+
+} // namespace
+
+QString TagFieldForDisplay(const QString& field)
+{
+    QStringView text = QStringView(field).left(field.indexOf(QChar(u'\0')));
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return Printable(text.size() == field.size() ? field : text.toString());
 }
 
 void PrintTagFields(const TagInfo& tag, QTextStream& out)
@@ -34,19 +53,6 @@ void PrintTagFields(const TagInfo& tag, QTextStream& out)
     out << '\n';
 }
 
-namespace {
-
-QString Printable(QString text)
-{
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u'?';
-    }
-    return text;
-}
-
-} // namespace
-
 void PrintId3v2Fields(const Id3v2Tag& tag, QTextStream& out)
 {
     out << "ID3v2 version:  " << tag.VersionText() << '\n';
@@ -56,7 +62,8 @@ void PrintId3v2Fields(const Id3v2Tag& tag, QTextStream& out)
     out << "ID3v2 year:  " << Printable(tag.year) << '\n';
     out << "ID3v2 comment:  " << Printable(tag.comment) << '\n';
     out << "ID3v2 track:  " << Printable(tag.track) << '\n';
-    const QString stored = Printable(QString(tag.genre).replace(QChar(u'\0'), u"; "_s));
+    const QString stored = Printable(tag.genre.contains(QChar(u'\0')) ? QString(tag.genre).replace(QChar(u'\0'), u"; "_s)
+                                                                      : tag.genre);
     out << "ID3v2 genre:  " << stored;
     if (const QString shown = GenreFromTcon(tag.genre); shown != stored && !shown.isEmpty())
         out << " (" << Printable(shown) << ')';

@@ -41,12 +41,6 @@ TwipsRect FavoritesOpenPlacement(TwipsRect window, const TwipsRect& main, double
     return window;
 }
 
-bool Overlap(const TwipsRect& a, const TwipsRect& b)
-{
-    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height
-           && b.top < a.top + a.height;
-}
-
 TwipsRect FavoritesResizePlacement(TwipsRect window, const std::optional<TwipsRect>& main,
                                     double screenHeight)
 {

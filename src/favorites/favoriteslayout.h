@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/twipsrect.h"
+#include "core/clearofmain.h"
 
 #include <optional>
 
@@ -33,9 +33,6 @@ TwipsRect FavoritesOpenPlacement(TwipsRect window, const TwipsRect& main, double
  */
 TwipsRect FavoritesResizePlacement(TwipsRect window, const std::optional<TwipsRect>& main,
                                     double screenHeight);
-
-/** Whether the two rectangles share any area (touching edges do not). */
-bool Overlap(const TwipsRect& a, const TwipsRect& b);
 
 /** The song browser as it opens: right beside the Favorites window, tops level. */
 TwipsRect BrowserOpenPlacement(TwipsRect browser, const TwipsRect& favorites);

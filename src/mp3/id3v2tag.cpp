@@ -14,8 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 kBlock = 8192; // the frames before a picture, or after it and the start of the audio
+constexpr qint64 kBlock = 8192; // the frames after a picture and the start of the audio (a long tag's start)
 constexpr qint64 kAudioLook = 4096; // what the MPEG analysis reads first where the audio starts
+constexpr qint64 kEndLook = 2048;   // what the MPEG analysis reads at the end of the file
 constexpr qint64 kLargestTextFrame = 1 << 20; // a text frame larger than this is skipped, not read
 constexpr int kMostFrames = 4096;
 
@@ -41,6 +42,14 @@ public:
         std::memcpy(out, m_block + (pos - m_pos), size_t(n));
         return true;
     }
+    /** Reads the n bytes at pos into the block (n at most kBlock), so that reads within them need no other. */
+    void hold(qint64 pos, qint64 n)
+    {
+        if (pos < 0 || n <= 0 || n > kBlock || pos > m_size - n || (pos >= m_pos && pos + n <= m_pos + m_held))
+            return;
+        m_pos = pos;
+        m_held = std::max<qint64>(0, m_source.readAt(pos, m_block, n));
+    }
     /**
      * The tag ends at end: a block read after the first one (past a picture)
      * reaches kAudioLook bytes beyond it when that is within kBlock, so that
@@ -58,7 +67,11 @@ public:
 private:
     qint64 blockAt(qint64 pos, qint64 n) const
     {
-        if (pos == 0 || m_reach <= pos)
+        // The first read is the page the MPEG analysis reads first too: the header and, in the
+        // common tag, the frames before the picture (a longer start costs one more read).
+        if (pos == 0)
+            return std::max(n, kAudioLook);
+        if (m_reach <= pos)
             return kBlock;
         const qint64 toReach = m_reach - pos;
         return std::max(n, toReach <= kBlock ? toReach : kAudioLook);
@@ -133,10 +146,11 @@ bool IsTagHeader(const uchar* h)
 
 enum class Field { None, Title, Artist, Album, Year, Comment, Genre, Track };
 
-Field FieldOf(const QByteArray& id)
+/** The field of the frame whose id (idLength bytes: 3 in a v2.2 tag, else 4) is at id. */
+Field FieldOf(const uchar* id, int idLength)
 {
     struct Entry {
-        const char* id;
+        char id[5];
         Field field;
     };
     static constexpr Entry kIds[] = {
@@ -146,7 +160,7 @@ Field FieldOf(const QByteArray& id)
         {"TCO", Field::Genre},  {"TRCK", Field::Track},  {"TRK", Field::Track},
     };
     for (const Entry& e : kIds) {
-        if (id == e.id)
+        if (e.id[idLength] == '\0' && e.id[idLength - 1] != '\0' && std::memcmp(id, e.id, size_t(idLength)) == 0)
             return e.field;
     }
     return Field::None;
@@ -154,6 +168,8 @@ Field FieldOf(const QByteArray& id)
 
 QString Joined(const QStringList& values)
 {
+    if (values.size() == 1) // the common field: one value
+        return values.first();
     QStringList kept;
     for (const QString& v : values) {
         if (!v.isEmpty())
@@ -232,6 +248,7 @@ void TagWalk::Walk(qint64 pos, qint64 end, bool frameUnsync)
     const int major = m_tag.major;
     const int headerLength = major == 2 ? 6 : 10;
     const int idLength = major == 2 ? 3 : 4;
+    m_tag.frames.reserve(m_tag.frames.size() + 16); // a tag as taggers write it: one allocation
     for (int count = 0; count < kMostFrames && end - pos >= headerLength; ++count) {
         uchar h[10];
         if (!m_in.read(pos, headerLength, reinterpret_cast<char*>(h)))
@@ -253,10 +270,9 @@ void TagWalk::Walk(qint64 pos, qint64 end, bool frameUnsync)
         const qint64 frameEnd = pos + headerLength + size;
         if (frameEnd > end)
             break; // a size past the tag: nothing more is believed
-        const QByteArray id(reinterpret_cast<const char*>(h), idLength);
-        m_tag.frames.append({id, pos, frameEnd - pos});
+        m_tag.frames.append({QByteArray(reinterpret_cast<const char*>(h), idLength), pos, frameEnd - pos});
         m_tag.framesEnd = frameEnd;
-        const Field field = FieldOf(id);
+        const Field field = FieldOf(h, idLength);
         const bool wanted = m_fields == Id3v2Fields::All ? field != Field::None : field == Field::Genre;
         if (wanted && size <= kLargestTextFrame) {
             const QByteArray frame = m_in.bytes(pos, frameEnd - pos);
@@ -362,6 +378,9 @@ std::optional<Id3v2Tag> ReadTagAt(BlockReader& in, qint64 pos, Id3v2Fields field
 std::optional<Id3v2Tag> ReadAppendedTag(BlockReader& in, Id3v2Fields fields)
 {
     qint64 end = in.size();
+    // The file's last kEndLook bytes in one read: the ID3v1 tag and the footer lie there, and the
+    // MPEG analysis of the same file reads the same block (the frames before the tags).
+    in.hold(std::max<qint64>(0, end - kEndLook), std::min(end, kEndLook));
     char marker[3];
     if (end >= TagLayout::kSize && in.read(end - TagLayout::kSize, 3, marker) && std::memcmp(marker, "TAG", 3) == 0)
         end -= TagLayout::kSize;

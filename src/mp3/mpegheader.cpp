@@ -57,12 +57,6 @@ int MpegFrameLength(quint8 layer, quint8 version, int bitRate, int sampleRate, b
     return int(bytesPerBit * br / sampleRate + pad);
 }
 
-quint32 MpegHeader::bigEndian(const uchar* bytes)
-{
-    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8)
-           | quint32(bytes[3]);
-}
-
 namespace {
 
 /**

@@ -62,7 +62,10 @@ struct MpegHeader {
     /** The frame length of a usable header with a standard bit rate (as decode gives it); 0 for free format. */
     static int frameLengthOf(quint32 raw);
     /** The 4 bytes read big-endian. */
-    static quint32 bigEndian(const uchar* bytes);
+    static quint32 bigEndian(const uchar* bytes)
+    {
+        return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
+    }
 
     /** Bits that every frame of one stream shares: sync, version, layer, sampling rate. */
     static constexpr quint32 kStreamMask = 0xFFFE0C00u;

@@ -38,10 +38,11 @@ QString LengthTextOf(const MpegStreamInfo& info)
 }
 
 /**
- * Keeps the blocks read through it, so that the analysis finds at hand what
- * the tag reader has read already (the file's first block, and the one after
- * its cover art that holds the start of the audio). Serves a read only when a
- * kept block holds all of it.
+ * Keeps the blocks read through it until stopKeeping, so that the analysis
+ * finds at hand what the tag reader has read already (the file's first block,
+ * the one after its cover art that holds the start of the audio, the end of a
+ * file without a tag at its start). Serves a read only when a kept block
+ * holds all of it.
  */
 class KeptBlocksSource final : public MpegSource {
 public:
@@ -56,7 +57,7 @@ public:
             }
         }
         const qint64 n = m_source.readAt(pos, out, len);
-        if (n > 0 && n <= qint64(sizeof(Block::data))) {
+        if (m_keeping && n > 0 && n <= qint64(sizeof(Block::data))) {
             Block& b = m_blocks[m_next++ % m_blocks.size()];
             b.pos = pos;
             b.size = n;
@@ -64,6 +65,8 @@ public:
         }
         return n;
     }
+    /** Later reads are not kept (the analysis keeps its own). */
+    void stopKeeping() { m_keeping = false; }
 
 private:
     struct Block {
@@ -72,8 +75,9 @@ private:
         char data[8192];
     };
     MpegSource& m_source;
-    std::array<Block, 2> m_blocks;
+    std::array<Block, 3> m_blocks;
     size_t m_next = 0;
+    bool m_keeping = true;
 };
 
 } // namespace
@@ -107,6 +111,7 @@ SongReading ReadSong(MpegSource& file, Id3v2Fields fields)
     KeptBlocksSource source(file);
     SongReading song;
     song.v2 = ReadId3v2Tag(source, fields); // first: the analysis then reads less
+    source.stopKeeping();
     song.info = AnalyzeMpegStream(source);
     return song;
 }

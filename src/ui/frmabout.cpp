@@ -98,7 +98,9 @@ frmAbout::frmAbout(UiHub& hub, QWidget* parent)
         o->installEventFilter(this);
 
     adjustSize();
-    resize(std::max(width(), 420), height());
+    // As high as its wrapped lines need at its width, whatever the font.
+    const int width = std::max(this->width(), 420);
+    resize(width, std::max(height(), heightForWidth(width)));
 }
 
 void frmAbout::ShowModal(UiHub& hub, QWidget* parent)

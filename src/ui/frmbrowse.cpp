@@ -11,6 +11,7 @@
 #include "search/folderwalker.h"
 #include "ui/favoriterows.h"
 #include "ui/pictures.h"
+#include "ui/textfit.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -83,8 +84,11 @@ frmBrowse::frmBrowse(UiHub& hub, QWidget* parent)
     setModal(false);
     m_hub.browse = this;
     buildControls();
-    // Resizable: the lists take the room the window gets.
-    setMinimumSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
+    // Resizable: the lists take the room the window gets. The least size is
+    // the designed one, larger where the texts need it (a large desktop font).
+    const LayoutStretch fitted = FitToText(this);
+    setMinimumSize(Twips::ToPixelsX(kClientWidth) + fitted.GrowthX(),
+                   Twips::ToPixelsY(kClientHeight) + fitted.GrowthY());
     // The size the user gave it holds for the rest of the run.
     resize(m_hub.browseSize.isValid()
                ? m_hub.browseSize.expandedTo(minimumSize())
@@ -438,8 +442,12 @@ void frmBrowse::layoutControls()
 {
     // As designed at the least size; the folder tree and the song list share
     // the rest, the tree a little more, and the buttons stay at the bottom.
-    const double width = std::max(kClientWidth, Twips::FromPixelsX(this->width()));
-    const double height = std::max(kClientHeight, Twips::FromPixelsY(this->height()));
+    // Laid out as designed for the size less what the texts took, then grown for them.
+    const LayoutStretch fitted = StretchOf(this);
+    const double width =
+        std::max(kClientWidth, Twips::FromPixelsX(this->width() - fitted.GrowthX()));
+    const double height =
+        std::max(kClientHeight, Twips::FromPixelsY(this->height() - fitted.GrowthY()));
     const double inner = width - 240;
     const double listsHeight = 2940 + (height - kClientHeight);
     const double treeWidth = std::round((inner - 120) * 0.55);
@@ -451,6 +459,7 @@ void frmBrowse::layoutControls()
     const double middle = width / 2;
     Twips::Place(cmdAdd, middle - 1260, buttonsTop, 1140, 375);
     Twips::Place(cmdCancel, middle + 120, buttonsTop, 1140, 375);
+    FitToText(this);
 }
 
 void frmBrowse::hideEvent(QHideEvent* event)

@@ -15,6 +15,7 @@
 #include "ui/picturebutton.h"
 #include "ui/pictures.h"
 #include "ui/schemeapplier.h"
+#include "ui/textfit.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -66,8 +67,16 @@ frmFavorites::frmFavorites(UiHub& hub, QWidget* parent)
     connect(&m_hub, &UiHub::FavoritesRestored, this, &frmFavorites::ReloadFavoriteRows);
     buildControls();
     buildMenu();
+    // As designed where the texts fit; wider or higher where a large desktop
+    // font needs it, the least width with it.
+    TextFitOptions fit;
+    fit.samples.insert(lblCount, FavoritesCountText(999));
+    const LayoutStretch fitted = FitToText(this, fit);
+    if (fitted.GrowthX() > 0)
+        setMinimumWidth(fitted.X(Twips::ToPixelsX(kFavoritesSnapWidth)));
     const Twips::Rect at = Twips::OuterRect(this);
-    Twips::SetOuterRect(this, {at.left, at.top, kDesignWidth, kDesignHeight});
+    Twips::SetOuterRect(this, {at.left, at.top, kDesignWidth + Twips::FromPixelsX(fitted.GrowthX()),
+                               kDesignHeight + Twips::FromPixelsY(fitted.GrowthY())});
 
     // Opening.
     ApplyFavoritesScheme();
@@ -123,8 +132,7 @@ void frmFavorites::buildControls()
     imgBG->hide(); // shown when the scheme gives it a picture
 
     lblTitle = label(u"lblTitle"_s, u"Favorites"_s);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setPointSizeF(14.25);
+    QFont titleFont = DesignedFont(QFont(u"Tahoma"_s), 14.25);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     Twips::Place(lblTitle, 120, 60, 2760, 440);
@@ -133,8 +141,7 @@ void frmFavorites::buildControls()
     Twips::Place(Shape1, 120, 560, 2700, 380);
     lblCount = label(u"lblCount"_s, u"Favorites"_s);
     lblCount->setAlignment(Qt::AlignCenter);
-    QFont bold = lblCount->font();
-    bold.setPointSizeF(8);
+    QFont bold = DesignedFont(lblCount->font(), 8);
     bold.setBold(true);
     lblCount->setFont(bold);
     Twips::Place(lblCount, 150, 590, 2640, 320);
@@ -148,8 +155,7 @@ void frmFavorites::buildControls()
     LinkCaption(lblRandom, chkRandom);
     LinkCaption(lblClear, chkClearFav);
     LinkCaption(lblRefresh, chkRefresh);
-    QFont small = lblRandom->font();
-    small.setPointSizeF(7.5);
+    const QFont small = DesignedFont(lblRandom->font(), 7.5);
     const std::pair<QCheckBox*, QLabel*> boxes[] = {
         {chkRandom, lblRandom}, {chkClearFav, lblClear}, {chkRefresh, lblRefresh}};
     double top = 80;
@@ -211,11 +217,23 @@ void frmFavorites::placeUnderMain()
     QWidget* main = m_hub.MainWindow();
     if (!main)
         return;
-    const TwipsRect placed =
-        FavoritesOpenPlacement(Twips::OuterRect(this),
-                               Twips::OuterRect(main),
-                               Twips::ScreenWidth(), Twips::ScreenHeight());
-    Twips::MoveOuter(this, placed.left, placed.top);
+    const TwipsRect mainRect = Twips::OuterRect(main);
+    const TwipsRect window = Twips::OuterRect(this);
+    TwipsRect placed =
+        FavoritesOpenPlacement(window, mainRect, Twips::ScreenWidth(), Twips::ScreenHeight());
+    // Never over the main window: where no side has room for the whole
+    // window, it takes the room there is, down to a few rows of the list.
+    // Where the compositor places the windows, it keeps them apart.
+    const LeastSize least{kFavoritesMinWidth, kHeaderHeight + kListHeightAllowance + 900};
+    if (Twips::ProgramPlacesWindows())
+        placed = ClearOfMain(placed, mainRect, Twips::ScreenArea(), least);
+    if (placed.width != window.width || placed.height != window.height)
+        Twips::SetOuterRect(this, placed);
+    else
+        Twips::MoveOuter(this, placed.left, placed.top);
+    // Placed with the frame of another window, it gets its own when it
+    // shows (a resizable window's has a resize handle): placed again with it.
+    Twips::WhenFramed(this, [this, least] { Twips::KeepClearOf(this, m_hub.MainWindow(), least); });
 }
 
 void frmFavorites::resizeEvent(QResizeEvent* event)
@@ -244,9 +262,15 @@ void frmFavorites::layoutRows()
     const Twips::Rect outer = Twips::OuterRect(this);
     const double listHeight =
         outer.height - (Twips::NonClientHeight(this) + kListHeightAllowance);
-    Twips::Place(ListView2, 0, kHeaderHeight, Twips::ClientWidth(this), std::max(0.0, listHeight));
-    Twips::Place(imgBG, 0, 0, outer.width, kHeaderHeight);
-    Twips::Place(Line1, 0, kHeaderHeight - 30, outer.width, 30);
+    // The top strip as fitted to its texts: as designed, or higher for a large font.
+    const LayoutStretch fitted = StretchOf(this);
+    const int header = fitted.Y(Twips::ToPixelsY(kHeaderHeight));
+    const int growth = header - Twips::ToPixelsY(kHeaderHeight);
+    ListView2->setGeometry(0, header, width(),
+                           std::max(0, Twips::ToPixelsY(std::max(0.0, listHeight)) - growth));
+    imgBG->setGeometry(0, 0, Twips::ToPixelsX(outer.width), header);
+    Line1->setGeometry(0, fitted.Y(Twips::ToPixelsY(kHeaderHeight - 30)), Twips::ToPixelsX(outer.width),
+                       Twips::ToPixelsY(30));
 }
 
 // ---------------------------------------------------------------- rows

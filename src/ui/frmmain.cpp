@@ -22,6 +22,7 @@
 #include "ui/pictures.h"
 #include "ui/schemeapplier.h"
 #include "ui/traywatch.h"
+#include "ui/textfit.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -82,6 +83,7 @@ frmMain::frmMain(UiHub& hub, QWidget* parent)
     m_hub.main = this;
     buildControls();
     buildMenus();
+    fitToText();
     connect(&m_hub, &UiHub::FoldersLabelChanged, this, &frmMain::SetFoldersLabel);
     connect(&m_hub, &UiHub::UndoClearAvailableChanged, submnuUndoClearFav,
             &QAction::setEnabled);
@@ -162,8 +164,7 @@ void frmMain::buildControls()
     imgHound = image(u"imgHound"_s, u"emblem"_s, 660, 660);
     place(imgHound, 90, 60, 660, 660);
     lblTitle = label(u"lblTitle"_s, u"Songhound"_s);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setPointSizeF(20);
+    QFont titleFont = DesignedFont(QFont(u"Tahoma"_s), 20);
     titleFont.setBold(true);
     titleFont.setUnderline(true);
     lblTitle->setFont(titleFont);
@@ -187,8 +188,7 @@ void frmMain::buildControls()
     lblAuto = label(u"lblAuto"_s, u"Auto-Play"_s);
     lblAuto->setAlignment(Qt::AlignCenter);
     place(lblAuto, 5040, 590, 840, 200);
-    QFont small = lblFav->font();
-    small.setPointSizeF(7.5);
+    const QFont small = DesignedFont(lblFav->font(), 7.5);
     lblFav->setFont(small);
     lblAuto->setFont(small);
 
@@ -268,6 +268,17 @@ void frmMain::buildControls()
     connect(picEditFav, &PictureButton::clicked, this, &frmMain::picEditFav_Click);
     connect(picAutoPlayOff, &PictureButton::clicked, this, &frmMain::picAutoPlayOff_Click);
     connect(picAutoPlayOn, &PictureButton::clicked, this, &frmMain::picAutoPlayOn_Click);
+}
+
+void frmMain::fitToText()
+{
+    // The designed layout where the texts fit it; wider and higher where they
+    // need it (a large desktop font), the menu bar whole on its line.
+    TextFitOptions options;
+    options.minWidth = menuBar()->sizeHint().width();
+    options.lines.insert(lblFoldersSet, 3); // the folders set, on as many lines as designed
+    const LayoutStretch stretch = FitToText(m_client, options);
+    m_client->setFixedSize(stretch.X(m_client->width()), stretch.Y(m_client->height()));
 }
 
 // ---------------------------------------------------------------- start-up and shut-down

@@ -183,6 +183,8 @@ protected:
 
 private:
     void buildControls();
+    /** Grows the designed layout where its texts need more room (a large desktop font). */
+    void fitToText();
     void buildMenus();
     void showWait();
     void startWalk(const SearchRequest& request);

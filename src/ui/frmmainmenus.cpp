@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -220,6 +221,12 @@ void frmMain::HideToTray()
         if (isVisible() && !isMinimized()) {
             const Twips::Rect outer = Twips::OuterRect(this);
             m_trayPlace = std::make_pair(outer.left, outer.top);
+            // The place is the program's own from now on, named to the window
+            // manager when the window is shown again (see ShowFromSecondStart).
+            // On Wayland the compositor places the window.
+            QWindow* handle = windowHandle();
+            if (handle && Twips::ProgramPlacesWindows())
+                handle->setPosition(geometry().topLeft());
         }
         hide();
     } else
@@ -240,8 +247,13 @@ void frmMain::ShowFromSecondStart(const QString& activationToken)
     // Wayland refuses un-minimising and raising; a window mapped anew comes back.
     if (wayland && isVisible() && !isActiveWindow() && !QApplication::activeModalWidget())
         hide();
-    // Shown again, a window would go wherever the window manager puts new ones.
-    if (!isVisible() && m_trayPlace)
+    // Shown again, a window goes wherever the window manager puts new ones
+    // unless it names its place (X11's position hint). Qt names it only once
+    // the program has placed the window itself: a place the window manager
+    // chose or the user dragged it to counts as none, and a move to where the
+    // window already stands changes nothing, so HideToTray makes the place
+    // the program's own. On Wayland the compositor places it.
+    if (!wayland && !isVisible() && m_trayPlace)
         Twips::MoveOuter(this, m_trayPlace->first, m_trayPlace->second);
     // Qt's Wayland client hands the compositor this token as it activates the
     // window (newer versions already as they show it).

@@ -20,6 +20,7 @@
 #include "ui/pictures.h"
 #include "ui/resultslist.h"
 #include "ui/schemeapplier.h"
+#include "ui/textfit.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -170,8 +171,7 @@ void frmResults::buildControls()
     Twips::Place(imgBG, 0, 0, kDesignedWidth, kHeaderHeight);
 
     lblTitle = label(u"lblTitle"_s, u"Results"_s);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setPointSizeF(14.25);
+    QFont titleFont = DesignedFont(QFont(u"Tahoma"_s), 14.25);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->setAlignment(Qt::AlignCenter);
@@ -204,12 +204,11 @@ void frmResults::buildControls()
 
     chkClearFav = box(u"chkClearFav"_s, u"clearfav"_s, u"Clear Favorites"_s, 600);
     lblFav = label(u"lblFav"_s, u"Clear Favorites"_s);
-    Twips::Place(lblFav, 420, 630, 1100, 240);
+    Twips::Place(lblFav, 420, 630, 1130, 240);
     chkAllFav = box(u"chkAllFav"_s, u"details"_s, u"Show all song details"_s, 900);
     lblDetails = label(u"lblDetails"_s, u"Show Details"_s);
-    Twips::Place(lblDetails, 420, 930, 1100, 240);
-    QFont small = lblFav->font();
-    small.setPointSizeF(7.5);
+    Twips::Place(lblDetails, 420, 930, 1130, 240);
+    const QFont small = DesignedFont(lblFav->font(), 7.5);
     lblFav->setFont(small);
     lblDetails->setFont(small);
 
@@ -235,6 +234,7 @@ void frmResults::buildControls()
     ListView1->setDragDropMode(QAbstractItemView::DragOnly);
     ListView1->SetDragData([this] { return DragData(); });
     Twips::Place(ListView1, 0, kHeaderHeight, kDesignedWidth, kDesignedHeight - kHeaderHeight);
+    fitHeader();
 
     connect(picExit, &PictureButton::clicked, this, &frmResults::picExit_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmResults::picExit_Click);
@@ -271,50 +271,6 @@ void frmResults::buildControls()
     });
 }
 
-void frmResults::fitColumns()
-{
-    // Each column is at least as wide as its designed width, its header and
-    // its widest usual value in the list's font: "Yes", "00:00:00",
-    // "9,999 KB", the longest genre name.
-    m_fittingColumns = true;
-    const QList<int>& remembered = m_hub.resultColumnWidths;
-    if (remembered.size() == ResultColumns::Count) {
-        for (int c = 0; c < ResultColumns::Count; ++c)
-            ListView1->setColumnWidth(c, remembered[c]);
-        m_fittingColumns = false;
-        return;
-    }
-    QString longestGenre;
-    for (const QString& genre : Genres()) {
-        if (genre.size() > longestGenre.size())
-            longestGenre = genre;
-    }
-    QString usual[ResultColumns::Count];
-    usual[ResultColumns::Play] = u"Yes"_s;
-    usual[ResultColumns::Length] = u"00:00:00"_s;
-    usual[ResultColumns::Size] = QLocale().toString(qlonglong(9999)) + u" KB"_s;
-    usual[ResultColumns::Genre] = longestGenre;
-    const QFontMetrics metrics(ListView1->font());
-    // The cell's own margins: the focus frame's on both sides and a little air.
-    const int margins =
-        2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1)
-        + 6;
-    QHeaderView* header = ListView1->header();
-    // Each header with room for the sort arrow, which a click on any of them
-    // shows later: the arrow never lies over a header's text ("lay" for Play).
-    const bool arrowShown = header->isSortIndicatorShown();
-    header->setSortIndicatorShown(true);
-    for (int c = 0; c < ResultColumns::Count; ++c) {
-        int width = Twips::ToPixelsX(ResultColumns::kColumns[c].widthTwips);
-        width = std::max(width, header->sectionSizeHint(c));
-        if (!usual[c].isEmpty())
-            width = std::max(width, metrics.horizontalAdvance(usual[c]) + margins);
-        ListView1->setColumnWidth(c, width);
-    }
-    header->setSortIndicatorShown(arrowShown);
-    m_fittingColumns = false;
-}
-
 // ---------------------------------------------------------------- loading
 
 void frmResults::ApplyResultsScheme()
@@ -330,25 +286,6 @@ void frmResults::ApplyResultsScheme()
         b->SetBackColor(kClassicGreen);
     ApplyFollowerScheme(m_hub, imgBG, labelsAndFrames,
                         {picPlayAll, picRandom, picExit, picClose});
-}
-
-void frmResults::placeOnLoad()
-{
-    const AppState& state = m_hub.state;
-    const RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
-                                         state.ResultsHeight};
-    TwipsRect main{0, 0, kDesignedWidth, kDesignedHeight};
-    QWidget* mainWindow = m_hub.MainWindow();
-    if (mainWindow)
-        main = Twips::OuterRect(mainWindow);
-    TwipsRect rect =
-        InitialResultsRect(state.ResultsShownOnce, remembered, main, state.ResultCount);
-    if (!mainWindow && !state.ResultsShownOnce)
-        rect = TwipsRect{Twips::OuterRect(this).left, Twips::OuterRect(this).top, kDesignedWidth,
-                         kDesignedHeight};
-    // The frame is placed (the window manager frames the window only when it
-    // shows), and the whole window is kept on the screen's available area.
-    Twips::SetOuterRect(this, rect);
 }
 
 void frmResults::RefreshResultsForm()
@@ -382,71 +319,7 @@ void frmResults::RefreshResultsForm()
     state.ResultsShownOnce = true;
 }
 
-// ---------------------------------------------------------------- placement
 
-void frmResults::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    applyResizeRules();
-}
-
-void frmResults::applyResizeRules()
-{
-    if (m_inResize || isMinimized() || isMaximized())
-        return;
-    m_inResize = true;
-    AppState& state = m_hub.state;
-    ResizeInput input;
-    input.window = Twips::OuterRect(this);
-    input.clientWidth = Twips::ClientWidth(this);
-    input.clientHeight = Twips::ClientHeight(this);
-    QWidget* mainWindow = m_hub.MainWindow();
-    input.hasMain = mainWindow != nullptr;
-    if (input.hasMain)
-        input.main = Twips::OuterRect(mainWindow);
-    input.screen = Twips::ScreenArea();
-    RememberedPlacement remembered{state.ResultsTop, state.ResultsLeft, state.ResultsWidth,
-                                   state.ResultsHeight};
-    const ResizeOutcome out = ApplyResizeRules(input, remembered);
-    state.ResultsTop = remembered.top;
-    state.ResultsLeft = remembered.left;
-    state.ResultsWidth = remembered.width;
-    state.ResultsHeight = remembered.height;
-
-    const QRect before = frameGeometry();
-    const Twips::Rect wanted = out.window;
-    if (Twips::ToPixelsX(wanted.left) != before.x() || Twips::ToPixelsY(wanted.top) != before.y()
-        || Twips::ToPixelsX(wanted.width) != before.width()
-        || Twips::ToPixelsY(wanted.height) != before.height())
-        Twips::SetOuterRect(this, wanted);
-    Twips::Place(ListView1, 0, kHeaderHeight, out.listWidth, std::max(0.0, out.listHeight));
-    reflowHeader(out.listWidth);
-    Twips::Place(imgBG, 0, 0, out.stripWidth, kHeaderHeight);
-    Twips::Place(Line1, 0, 1185, out.stripWidth, 30);
-    m_inResize = false;
-}
-
-void frmResults::reflowHeader(double clientWidth)
-{
-    // The buttons at the right keep to the right edge, the title and the
-    // match labels keep to the middle; those at the left stay.
-    const double widthNow = std::max(clientWidth, kDesignedWidth);
-    const double toRight = widthNow - kDesignedWidth;
-    const double toMiddle = toRight / 2;
-    const auto shift = [](QWidget* w, int designedLeft, double by) {
-        w->move(Twips::ToPixelsX(designedLeft + by), w->y());
-    };
-    shift(picClose, 5820, toRight);
-    shift(picRandom, 5820, toRight);
-    shift(picPlayAll, 5100, toRight);
-    cmdClose->setGeometry(picClose->geometry());
-    cmdRandom->setGeometry(picRandom->geometry());
-    cmdPlayAll->setGeometry(picPlayAll->geometry());
-    shift(lblTitle, 1560, toMiddle);
-    shift(Shape1, 1560, toMiddle);
-    shift(lblMatches, 1620, toMiddle);
-    shift(lblsearch, 1620, toMiddle);
-}
 
 void frmResults::closeEvent(QCloseEvent* event)
 {

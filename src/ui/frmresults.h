@@ -125,6 +125,8 @@ private:
     void applyResizeRules();
     /** Column widths: the user's of this run, else wide enough for header and usual values. */
     void fitColumns();
+    /** The header's boxes as designed, grown where their texts need it (a large desktop font). */
+    void fitHeader();
     /** Keeps the header's right buttons at the right edge and its title in the middle. */
     void reflowHeader(double clientWidthTwips);
     /**

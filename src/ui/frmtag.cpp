@@ -9,6 +9,7 @@
 #include "mp3/tagedit.h"
 #include "mp3/tagsave.h"
 #include "ui/pictures.h"
+#include "ui/textfit.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -47,7 +48,11 @@ frmTag::frmTag(UiHub& hub, QWidget* parent)
     setModal(false);
     m_hub.tag = this;
     buildControls();
-    setFixedSize(Twips::ToPixelsX(kClientWidth), Twips::ToPixelsY(kClientHeight));
+    // As designed where the texts fit; larger where they need it (a large desktop font).
+    TextFitOptions fit;
+    fit.lines.insert(txtFileName, 2); // a long path on two lines
+    const LayoutStretch stretch = FitToText(this, fit);
+    setFixedSize(stretch.X(Twips::ToPixelsX(kClientWidth)), stretch.Y(Twips::ToPixelsY(kClientHeight)));
     Twips::CentreOnScreen(this);
 
     // Loading: every step stands on its own.
@@ -173,9 +178,7 @@ void frmTag::buildControls()
         u"Caution:  Do not attempt to save changes to a song if it is currently playing."_s, 120,
         4740, 8160, 255);
     for (QLabel* l : {lblNote, lblCaution}) {
-        QFont f = l->font();
-        f.setPointSizeF(7.5);
-        l->setFont(f);
+        l->setFont(DesignedFont(l->font(), 7.5));
         l->setAlignment(Qt::AlignCenter);
     }
 

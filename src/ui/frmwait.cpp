@@ -59,13 +59,16 @@ frmWait::frmWait(QWidget* parent)
     outer->addWidget(cmdStop);
     outer->addWidget(icon);
     lblCount->raise();
-    setFixedSize(360, 64);
+    // As designed, larger where a large desktop font needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(360, 64)));
 }
 
 void frmWait::SetText(QLabel* label, const QString& text)
 {
     label->setText(text);
     if (label == Label1 || label == lblCount) {
+        // Against where Label1 stands once laid out, also before the window first shows.
+        layout()->activate();
         // The count stands in the gap between the two words of Label1, centred;
         // when it is too wide for the gap, after the caption.
         const QString caption = Label1->text();

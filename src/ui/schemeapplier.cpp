@@ -7,6 +7,7 @@
 #include "core/seams.h"
 #include "ui/pictures.h"
 #include "ui/savefailure.h"
+#include "ui/textfit.h"
 #include "ui/twips.h"
 #include "ui/uihub.h"
 
@@ -49,18 +50,24 @@ double snapY(double twips)
     return Twips::FromPixelsY(Twips::ToPixelsY(twips));
 }
 
-/** Puts imgBG at the top left of its area, the area's width, the designed height. */
+/** Puts imgBG at the top left of its area, the area's width, the designed height (grown with the texts). */
 void placeBackground(QLabel* bg)
 {
     const QWidget* area = bg->parentWidget();
     bg->setGeometry(0, 0, area ? area->width() : bg->width(),
-                    Twips::ToPixelsY(ModuleSchemes::kImgBGHeight));
+                    StretchOf(area).Y(Twips::ToPixelsY(ModuleSchemes::kImgBGHeight)));
+}
+
+/** Where a control's designed top (twips) lies in its window's layout, as grown for its texts. */
+int shownTop(const QWidget* widget, int twips)
+{
+    return StretchOf(widget->parentWidget()).Y(Twips::ToPixelsY(twips));
 }
 
 void moveTop(QWidget* widget, int twips)
 {
     if (widget)
-        widget->move(widget->x(), Twips::ToPixelsY(twips));
+        widget->move(widget->x(), shownTop(widget, twips));
 }
 
 } // namespace
@@ -233,7 +240,7 @@ void ToggleSearchBoxHeight(UiHub& hub)
     if (!search)
         return;
     const int low = ModuleSchemes::kSearchTextTopLow;
-    const int now = search->y() == Twips::ToPixelsY(low)
+    const int now = search->y() == shownTop(search, low)
                         ? low
                         : int(ModulePic::RoundHalfEven(Twips::FromPixelsY(search->y())));
     const int top = ModulePic::NextSearchTextTop(now);

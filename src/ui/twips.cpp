@@ -1,6 +1,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -35,8 +36,17 @@ double FromPixelsX(int pixels) { return pixels * PerPixelX(); }
 double FromPixelsY(int pixels) { return pixels * PerPixelY(); }
 
 namespace {
-/** The frame last seen on a framed window of this program. */
-QMargins g_lastFrame;
+/**
+ * The frames last seen on framed windows of this program: of a window of a
+ * fixed size, and of one the user can resize (a window manager may give that
+ * a resize handle more).
+ */
+QMargins g_lastFrame[2];
+
+bool resizable(const QWidget* window)
+{
+    return window->minimumSize() != window->maximumSize();
+}
 
 QMargins marginsOf(const QWidget* window)
 {
@@ -79,17 +89,24 @@ QMargins FrameMargins(const QWidget* window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return QMargins(); // the window manager leaves it as it is
+    const int kind = resizable(window) ? 1 : 0;
     if (framed(window)) {
-        g_lastFrame = marginsOf(window);
-        return g_lastFrame;
+        g_lastFrame[kind] = marginsOf(window);
+        return g_lastFrame[kind];
     }
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && !(other->windowFlags() & Qt::FramelessWindowHint) && framed(other)) {
-            g_lastFrame = marginsOf(other);
-            break;
+    // Another framed window of the same kind tells best; else one of the other kind.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != window && !(other->windowFlags() & Qt::FramelessWindowHint)
+                && framed(other) && (pass == 1 || resizable(other) == bool(kind))) {
+                g_lastFrame[resizable(other) ? 1 : 0] = marginsOf(other);
+                return marginsOf(other);
+            }
         }
+        if (pass == 0 && !g_lastFrame[kind].isNull())
+            return g_lastFrame[kind];
     }
-    return g_lastFrame;
+    return g_lastFrame[1 - kind];
 }
 
 Rect OuterRect(const QWidget* window)
@@ -115,6 +132,55 @@ void MoveOuter(QWidget* window, double left, double top)
 void SetOuterRect(QWidget* window, const Rect& rect)
 {
     setOuterPixels(window, pixelsOf(FitWithin(rect, ScreenArea())));
+}
+
+namespace {
+/** Waits for a window's first paint, hands then on and goes. */
+class FramedWatch : public QObject {
+public:
+    FramedWatch(QWidget* window, std::function<void()> then)
+        : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(watched, m_then, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
+
+bool ProgramPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"));
+}
+
+void WhenFramed(QWidget* window, std::function<void()> then)
+{
+    new FramedWatch(window, std::move(then));
+}
+
+void KeepClearOf(QWidget* window, const QWidget* main, LeastSize least)
+{
+    if (!ProgramPlacesWindows() || !window->isVisible() || window->isMinimized()
+        || window->isMaximized())
+        return;
+    const Rect now = OuterRect(window);
+    const Rect placed = main && main->isVisible()
+                            ? ClearOfMain(now, OuterRect(main), ScreenArea(), least)
+                            : FitWithin(now, ScreenArea());
+    if (pixelsOf(placed) != pixelsOf(now))
+        SetOuterRect(window, placed);
 }
 
 double ClientWidth(const QWidget* window)

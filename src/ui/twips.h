@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/clearofmain.h"
 #include "core/twipsrect.h"
+
+#include <functional>
 
 #include <QMargins>
 #include <QRect>
@@ -37,12 +40,31 @@ Rect OuterRect(const QWidget* window);
  * so that the whole window lies on the screen's available area.
  */
 void MoveOuter(QWidget* window, double left, double top);
+
 /**
  * Gives a top-level window the outer rectangle rect (twips): its frame's
  * top-left corner at (left, top) and its outer size width x height, made
  * smaller and moved where needed to lie wholly on the screen's available area.
  */
 void SetOuterRect(QWidget* window, const Rect& rect);
+/**
+ * Whether the program places its windows itself: not on Wayland, where the
+ * compositor places them (and Qt reports them all at the screen's corner).
+ */
+bool ProgramPlacesWindows();
+/**
+ * Runs then once, queued, after the window manager has framed window (its
+ * first paint): from then on its frame is the one it really has. A window is
+ * placed before it is shown, with the frame of another window of its kind.
+ */
+void WhenFramed(QWidget* window, std::function<void()> then);
+/**
+ * Keeps a shown window wholly on the screen's available area and clear of
+ * main (ClearOfMain, no smaller than least), with the frames both really
+ * have; leaves it where it is when it already is, and always where the
+ * program does not place its windows.
+ */
+void KeepClearOf(QWidget* window, const QWidget* main, LeastSize least);
 /** Inner (client) size of a window, in twips. */
 double ClientWidth(const QWidget* window);
 double ClientHeight(const QWidget* window);

@@ -5,6 +5,7 @@
 #include "mp3/fileinfo.h"
 #include "mp3/id3v2tag.h"
 #include "mp3/moduletag.h"
+#include "core/clearofmain.h"
 #include "results/resultplaylists.h"
 #include "results/resultrows.h"
 #include "results/resultsplacement.h"
@@ -371,6 +372,39 @@ private Q_SLOTS:
 
     // --- Placement of the Results window (twips) --------------------------------
 
+    void clearOfMain_data()
+    {
+        // A 15360 x 9000 twips area (1024 x 600 pixels at 96 DPI); the main window 6030 x 4100.
+        QTest::addColumn<TwipsRect>("wanted");
+        QTest::addColumn<TwipsRect>("main");
+        QTest::addColumn<TwipsRect>("placed");
+        QTest::addRow("clear: as wanted")
+            << TwipsRect{6030, 0, 6735, 5760} << TwipsRect{0, 0, 6030, 4100} << TwipsRect{6030, 0, 6735, 5760};
+        QTest::addRow("clamped over the main window: to its left")
+            << TwipsRect{15000, 3000, 6735, 5760} << TwipsRect{8000, 3000, 6030, 4100}
+            << TwipsRect{1265, 3000, 6735, 5760};
+        QTest::addRow("no room beside: below, narrower sides kept")
+            << TwipsRect{4665, 1000, 6735, 5760} << TwipsRect{4665, 1000, 6030, 4100}
+            << TwipsRect{4665, 5100, 6735, 3900};
+        QTest::addRow("room only above")
+            << TwipsRect{4665, 4900, 6735, 5760} << TwipsRect{4665, 4900, 6030, 4100}
+            << TwipsRect{4665, 0, 6735, 4900};
+        QTest::addRow("no room anywhere: the side with the most, at the least width, never above")
+            << TwipsRect{4665, 2000, 6735, 5760} << TwipsRect{4665, 2000, 6030, 6000}
+            << TwipsRect{8625, 2000, 6735, 5760};
+    }
+
+    void clearOfMain()
+    {
+        QFETCH(TwipsRect, wanted);
+        QFETCH(TwipsRect, main);
+        QFETCH(TwipsRect, placed);
+        const TwipsRect screen{0, 0, 15360, 9000};
+        const TwipsRect got = ClearOfMain(wanted, main, screen, {6735, 2240});
+        QVERIFY2(got == placed, qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left).arg(got.top)
+                                               .arg(got.width).arg(got.height)));
+    }
+
     void initialPlacement_data()
     {
         QTest::addColumn<bool>("shownOnce");
@@ -588,6 +622,71 @@ private Q_SLOTS:
         const CliRun none = runCli({u"info"_s});
         QCOMPARE(none.code, 2);
         QVERIFY(!none.err.isEmpty());
+
+        // Output and messages on one channel (2>&1): the message stands between the songs around it.
+        QProcess merged;
+        merged.setProcessChannelMode(QProcess::MergedChannels);
+        merged.start(QStringLiteral(SH_CLI_PATH), {u"info"_s, fixture(u"m1-l3-cbr-joint.mp3"_s),
+                                                   path(u"missing.mp3"_s), fixture(u"id3v1-notrack.mp3"_s)});
+        QVERIFY(merged.waitForFinished(60000));
+        const QString both = QString::fromUtf8(merged.readAll());
+        const qsizetype message = both.indexOf(u"songhound-cli: cannot read"_s);
+        QVERIFY2(message > both.indexOf(u"m1-l3-cbr-joint.mp3"_s), qPrintable(both));
+        QVERIFY2(message < both.indexOf(u"id3v1-notrack.mp3"_s), qPrintable(both));
+        QCOMPARE(both.count(u"File:  "_s), 2);
+    }
+
+    void cliInfoShowsTagFieldsReadably_data()
+    {
+        QTest::addColumn<QByteArray>("title"); // the ID3v1 title field as stored (30 bytes, NUL-padded)
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("plain") << QByteArray("A Title") << u"A Title"_s;
+        QTest::addRow("trailing blanks") << QByteArray("A Title     ") << u"A Title"_s;
+        QTest::addRow("text after a NUL") << QByteArray("Ab\0cd", 5) << u"Ab"_s;
+        QTest::addRow("control characters") << QByteArray("A\tB\x01" "C\x7F") << u"A?B?C?"_s;
+        QTest::addRow("whole field") << QByteArray(30, 'x') << QString(30, u'x');
+    }
+
+    void cliInfoShowsTagFieldsReadably()
+    {
+        QFETCH(QByteArray, title);
+        QFETCH(QString, shown);
+        QByteArray song = ReadWholeFile(fixture(u"id3v1-notrack.mp3"_s));
+        QVERIFY(song.size() > 128 && song.sliced(song.size() - 128).startsWith("TAG"));
+        song.replace(song.size() - 125, 30, title.leftJustified(30, '\0'));
+        const QString file = path(u"shown.mp3"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(song), song.size());
+        out.close();
+        const CliRun r = runCli({u"info"_s, file});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(u"\nID3v1 title:  "_s + shown + u'\n'), qPrintable(r.out));
+    }
+
+    void cliInfoOfManySongsIsEachSongsInfoInTurn()
+    {
+        // More than one block of output (64 KiB): nothing is lost or torn where the blocks meet.
+        const QStringList names = {u"m1-l3-cbr-joint.mp3"_s, u"m1-l3-vbr-noxing.mp3"_s, u"id3v2-big-v11.mp3"_s,
+                                   u"m25-l3-vbr-xing.mp3"_s, u"id3v1-notrack.mp3"_s};
+        QStringList blocks;
+        for (const QString& n : names) {
+            const CliRun one = runCli({u"info"_s, fixture(n)});
+            QCOMPARE(one.code, 0);
+            blocks << one.out;
+        }
+        QStringList args = {u"info"_s};
+        QStringList expected;
+        for (int round = 0; round < 40; ++round) {
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                args << fixture(names[i]);
+                expected << blocks[i];
+            }
+        }
+        const CliRun all = runCli(args);
+        QCOMPARE(all.code, 0);
+        QVERIFY(all.out.size() > 64 * 1024);
+        QCOMPARE(all.out, expected.join(u'\n'));
     }
 
     // --- songhound-cli tag ----------------------------------------------------

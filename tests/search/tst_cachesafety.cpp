@@ -12,14 +12,19 @@
 #include "cachetestkit.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace {
 
@@ -79,11 +84,92 @@ bool run(const QString& program, const QStringList& args, QString* why)
     return true;
 }
 
+/** Whether path is a mount point in the mount table (the text of /proc/self/mountinfo). */
+bool mountedAt(const QByteArray& table, const QString& path)
+{
+    // The fifth field is the mount point, with space, tab, line feed and backslash as octal escapes.
+    QByteArray escaped;
+    for (const char c : bytes(path)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
+            escaped += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+        else
+            escaped += c;
+    }
+    for (const QByteArray& line : table.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4 && fields[4] == escaped)
+            return true;
+    }
+    return false;
+}
+
+/**
+ * Waits until path is mounted, the daemon that would mount it ends, or
+ * timeoutMs pass; true when it is mounted. The kernel tells of every change
+ * of the mount table (poll's POLLPRI on /proc/self/mountinfo).
+ */
+bool waitForMount(const QString& path, QProcess& daemon, int timeoutMs)
+{
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto closeTable = qScopeGuard([fd] { ::close(fd); });
+    const auto table = [fd] {
+        QByteArray text;
+        char block[4096];
+        ssize_t got = 0;
+        ::lseek(fd, 0, SEEK_SET);
+        while ((got = ::read(fd, block, sizeof block)) > 0)
+            text.append(block, got);
+        return text;
+    };
+    QEventLoop loop;
+    QSocketNotifier changed(fd, QSocketNotifier::Exception);
+    QObject::connect(&changed, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QObject::connect(&daemon, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, &loop, &QEventLoop::quit);
+    late.start(timeoutMs);
+    while (!mountedAt(table(), path)) {
+        if (daemon.state() == QProcess::NotRunning || !late.isActive())
+            return false;
+        loop.exec();
+    }
+    return true;
+}
+
+/** The descriptors (and the working folder) of this process that lie on the file system at mountPoint. */
+QStringList heldBelow(const QString& mountPoint)
+{
+    QStringList held;
+    const auto below = [&](const QString& target) {
+        return target == mountPoint || target.startsWith(mountPoint + u'/');
+    };
+    const QDir fds(u"/proc/self/fd"_s);
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (below(target))
+            held.append(u"descriptor "_s + fd + u" on "_s + target);
+    }
+    if (below(QFile::symLinkTarget(u"/proc/self/cwd"_s)))
+        held.append(u"the working folder"_s);
+    return held;
+}
+
 /** A FAT image (a music stick) of 4 MB whose files are copied in by mtools. */
 class FatStick {
 public:
     FatStick(const QString& image, const QString& mountPoint) : m_image(image), m_mount(mountPoint) {}
-    ~FatStick() { unmount(); }
+    ~FatStick()
+    {
+        QString why;
+        if (!unmount(&why) && m_daemon) { // a test that failed: no stick is left behind
+            m_daemon->kill();
+            m_daemon->waitForFinished();
+            run(u"fusermount"_s, {u"-u"_s, u"-z"_s, m_mount}, &why);
+        }
+    }
     bool make(QString* why)
     {
         QFile file(m_image);
@@ -100,24 +186,58 @@ public:
         writeBytes(song, "not really a song");
         return run(u"mcopy"_s, {u"-i"_s, m_image, song, u"::/"_s + path}, why);
     }
+    /** Mounts the image through fusefat, whose daemon stays in the foreground as a child of the test. */
     bool mount(QString* why)
     {
-        m_mounted = run(u"fusefat"_s, {u"-o"_s, u"rw+"_s, m_image, m_mount}, why);
-        return m_mounted;
-    }
-    bool unmount()
-    {
-        if (!m_mounted)
+        m_daemon = std::make_unique<QProcess>();
+        m_daemon->setProcessChannelMode(QProcess::MergedChannels);
+        m_daemon->start(u"fusefat"_s, {u"-f"_s, u"-o"_s, u"rw+"_s, m_image, m_mount});
+        if (waitForMount(m_mount, *m_daemon, 30000))
             return true;
-        QString why;
-        m_mounted = !run(u"fusermount"_s, {u"-u"_s, m_mount}, &why);
-        return !m_mounted;
+        *why = u"fusefat did not mount "_s + m_image + u": "_s + QString::fromLocal8Bit(m_daemon->readAll())
+               + m_daemon->errorString();
+        m_daemon->kill();
+        m_daemon->waitForFinished();
+        m_daemon.reset();
+        return false;
+    }
+    /**
+     * Unmounts the stick and waits for its daemon's end, after which nothing
+     * but mtools writes to the image. The kernel refuses the unmount
+     * ("busy") while any process uses the stick, even for a moment: another
+     * program's list of drives asks every mounted file system for its size
+     * (statfs), and holds the stick until this daemon answers, which under
+     * load can take a while. Such a use ends by itself, so the unmount is
+     * asked again after a pause that doubles, for up to 20 s; a use of this
+     * process's own would never end and fails at once.
+     */
+    bool unmount(QString* why)
+    {
+        if (!m_daemon)
+            return true;
+        const QStringList held = heldBelow(m_mount);
+        if (!held.isEmpty()) {
+            *why = u"the test itself still holds the stick: "_s + held.join(u", "_s);
+            return false;
+        }
+        const QDeadlineTimer deadline(20000);
+        for (int pauseMs = 5; !run(u"fusermount"_s, {u"-u"_s, m_mount}, why); pauseMs = qMin(2 * pauseMs, 200)) {
+            if (!why->contains(u"busy"_s) || deadline.hasExpired())
+                return false;
+            QTest::qSleep(pauseMs);
+        }
+        const bool ended = m_daemon->waitForFinished(30000) && m_daemon->exitStatus() == QProcess::NormalExit
+                           && m_daemon->exitCode() == 0;
+        if (!ended)
+            *why = u"fusefat did not end well after the unmount: "_s + QString::fromLocal8Bit(m_daemon->readAll());
+        m_daemon.reset();
+        return ended;
     }
 
 private:
     QString m_image;
     QString m_mount;
-    bool m_mounted = false;
+    std::unique_ptr<QProcess> m_daemon; // fusefat, while the image is mounted
 };
 
 /** Why FAT sticks cannot be tried here; empty when they can. */
@@ -341,7 +461,7 @@ private Q_SLOTS:
             QCOMPARE(walkSongs(mountPoint, {}, &cache), walkSongs(mountPoint, {}, nullptr));
         }
         QVERIFY(cache.Save());
-        QVERIFY(first.unmount());
+        QVERIFY2(first.unmount(&why), qPrintable(why));
         FatStick* now = &first;
         if (change == u"swap")
             now = &second;

@@ -31,6 +31,13 @@ struct RunFolders {
     {
         return ::welcomedRun(*m_data, settings);
     }
+    /** A started run of a welcomed user whose folder list is m_music. */
+    std::unique_ptr<Run> musicRun() const
+    {
+        auto run = welcomedRun(foldersSetting(m_music->path()));
+        run->start();
+        return run;
+    }
     /** Music under m_music: songs matching "qu+bo" in two folders, and others. */
     void makeMusic() const { makeQueenSongs(m_music->path()); }
     static QByteArray foldersSetting(const QString& list)

@@ -45,13 +45,6 @@ void unnamed(QAccessibleInterface* iface, QStringList& out, int depth = 0)
 class tst_accessible : public QObject, RunFolders {
     Q_OBJECT
 
-    std::unique_ptr<Run> musicRun()
-    {
-        auto run = welcomedRun(foldersSetting(m_music->path()));
-        run->start();
-        return run;
-    }
-
 private Q_SLOTS:
     void init() { renewFolders(); }
 

@@ -22,13 +22,6 @@ using namespace Qt::StringLiterals;
 class tst_keyboard : public QObject, RunFolders {
     Q_OBJECT
 
-    std::unique_ptr<Run> musicRun()
-    {
-        auto run = welcomedRun(foldersSetting(m_music->path()));
-        run->start();
-        return run;
-    }
-
 private Q_SLOTS:
     void init() { renewFolders(); }
 

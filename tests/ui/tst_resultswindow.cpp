@@ -401,15 +401,24 @@ private Q_SLOTS:
         auto run = musicRun();
         QPointer<frmResults> first = searchFor(*run, u"song"_s);
         QVERIFY(first);
-        first->move(300, 200);
-        first->resize(470, 340);
+        // A place of the user's, clear of the main window (docked below it): it wins.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint place(screen.right() - 500, run->main->frameGeometry().bottom() + 1);
+        first->move(place);
+        first->resize(470, 200);
         const QRect left = first->frameGeometry();
-        QCOMPARE(left.topLeft(), QPoint(300, 200)); // no rule moved it
-        QCOMPARE(first->size(), QSize(470, 340));
+        QCOMPARE(left.topLeft(), place); // no rule moved it
+        QCOMPARE(first->size(), QSize(470, 200));
         QPointer<frmResults> second = searchFor(*run, u"song"_s);
         QVERIFY(!first);
         QVERIFY(second);
         QCOMPARE(second->frameGeometry(), left);
+
+        // A remembered place over the main window gives way: beside it.
+        second->move(run->main->frameGeometry().topLeft() + QPoint(40, 40));
+        QPointer<frmResults> third = searchFor(*run, u"song"_s);
+        QVERIFY(third);
+        QVERIFY(!third->frameGeometry().intersects(run->main->frameGeometry()));
     }
 
     void resizingFollowsTheRules()

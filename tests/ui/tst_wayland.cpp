@@ -8,6 +8,7 @@
 // saying so. tests/wayland.sh runs it by hand and keeps the screenshots.
 
 #include "app/singleinstance.h"
+#include "support/childtests.h"
 #include "support/uirun.h"
 
 #include <QApplication>
@@ -153,31 +154,16 @@ private Q_SLOTS:
         // weston's desktop shell is up once its panel is on the screen; the socket comes first.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)), 10000);
 
-        env.insert(QString::fromLatin1(kChildVariable), u"1"_s);
         env.insert(u"WAYLAND_DISPLAY"_s, socket);
         env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), QStringList{});
-        QVERIFY(child.waitForStarted(10000));
-        QVERIFY(child.waitForFinished(120000));
-        qInfo("%s", child.readAll().constData());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 "the window failed under weston (its output is above)");
+        const QString failed = RunChildTests(env, kChildVariable, 120000);
+        QVERIFY2(failed.isEmpty(), qPrintable(u"the window failed under weston: "_s + failed));
     }
 };
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable)) {
-        QApplication app(argc, argv);
-        tst_waylandChild test;
-        return QTest::qExec(&test, argc, argv);
-    }
-    QCoreApplication app(argc, argv);
-    tst_wayland test;
-    return QTest::qExec(&test, argc, argv);
+    return ChildOrLauncherMain<tst_waylandChild, tst_wayland>(argc, argv, kChildVariable);
 }
 
 #include "tst_wayland.moc"

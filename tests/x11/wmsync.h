@@ -20,6 +20,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 class WindowManagerSync : public QAbstractNativeEventFilter {
@@ -122,6 +123,115 @@ public:
                                                         logical(extents[1]), logical(extents[3])));
     }
 
+    /** Whether the window manager allows action (e.g. "_NET_WM_ACTION_CLOSE") on window. */
+    bool Allows(const QWidget* window, const char* action)
+    {
+        if (!m_connection)
+            return false;
+        return cardinals(window->winId(), atom("_NET_WM_ALLOWED_ACTIONS"), 64)
+            .contains(atom(action));
+    }
+
+    /**
+     * What window asks of the window manager for its size and its title bar's
+     * buttons, as the window manager reads it: whether its least and largest
+     * sizes (WM_NORMAL_HINTS) are one, and whether its _MOTIF_WM_HINTS leave
+     * out the maximise function and the maximise button.
+     */
+    bool AsksFixedSize(const QWidget* window)
+    {
+        // flags, x, y, width, height, min width, min height, max width, max height, ...
+        const QList<quint32> hints = cardinals(window->winId(), XCB_ATOM_WM_NORMAL_HINTS, 18);
+        constexpr quint32 kMinSize = 1 << 4;
+        constexpr quint32 kMaxSize = 1 << 5;
+        return hints.size() >= 9 && (hints[0] & kMinSize) && (hints[0] & kMaxSize)
+               && hints[5] == hints[7] && hints[6] == hints[8];
+    }
+    bool AsksNoMaximise(const QWidget* window)
+    {
+        // flags, functions, decorations, input mode, status
+        const QList<quint32> motif = cardinals(window->winId(), atom("_MOTIF_WM_HINTS"), 5);
+        constexpr quint32 kFunctions = 1 << 0;
+        constexpr quint32 kDecorations = 1 << 1;
+        constexpr quint32 kAll = 1 << 0;
+        constexpr quint32 kMaximiseFunction = 1 << 4;
+        constexpr quint32 kMaximiseButton = 1 << 6;
+        return motif.size() >= 3 && (motif[0] & kFunctions) && (motif[0] & kDecorations)
+               && !(motif[1] & (kAll | kMaximiseFunction)) && !(motif[2] & (kAll | kMaximiseButton));
+    }
+
+    /**
+     * Asks the window manager to maximise window, as its title bar's maximise
+     * button does (a _NET_WM_STATE request); a round trip shows what it did.
+     */
+    void AskMaximised(const QWidget* window)
+    {
+        if (!m_connection)
+            return;
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = xcb_window_t(window->winId());
+        ask.type = atom("_NET_WM_STATE");
+        ask.data.data32[0] = 1; // add
+        ask.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+        ask.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        ask.data.data32[3] = 1; // from an application
+        xcb_send_event(m_connection, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ask));
+        xcb_flush(m_connection);
+    }
+
+    /**
+     * The buttons the window manager drew on window's title bar (its square
+     * windows above the client area that are shown), left to right, in the
+     * X server's pixels on the screen: openbox's layout ends in minimise,
+     * maximise, close.
+     */
+    QList<QRect> TitleButtons(const QWidget* window)
+    {
+        QList<QRect> buttons;
+        if (!m_connection)
+            return buttons;
+        // The frame: the client's ancestor that is a child of the root window.
+        xcb_window_t frame = xcb_window_t(window->winId());
+        for (;;) {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, frame), nullptr);
+            if (!tree)
+                return buttons;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == m_root || parent == XCB_WINDOW_NONE)
+                break;
+            frame = parent;
+        }
+        const QRect client = screenRect(xcb_window_t(window->winId()));
+        QList<xcb_window_t> pending{frame};
+        while (!pending.isEmpty()) {
+            const xcb_window_t w = pending.takeFirst();
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, w), nullptr);
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                pending << children[i];
+            std::free(tree);
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, w), nullptr);
+            const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            const QRect r = screenRect(w);
+            if (shown && r.width() == r.height() && r.width() >= 6 && r.bottom() < client.top())
+                buttons << r;
+        }
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        return buttons;
+    }
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t")
@@ -164,6 +274,21 @@ private:
         }
         std::free(reply);
         return values;
+    }
+
+    /** Where window stands on the screen, in the X server's pixels. */
+    QRect screenRect(xcb_window_t window)
+    {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr);
+        QRect r;
+        if (geometry && at)
+            r = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        std::free(geometry);
+        std::free(at);
+        return r;
     }
 
     /** True while the window manager manages window as a normal (not iconic) window. */
