@@ -6,16 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
-
-void CachedFrame::close()
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 CachedWalk::CachedWalk(CachedWalkShared& shared, const WalkOptions& options, WalkVisitor* visitor,
                        const RememberedTest* test, std::vector<std::uint32_t> testIds, FoundVisitor* found)
@@ -27,8 +21,7 @@ CachedWalk::CachedWalk(CachedWalkShared& shared, const WalkOptions& options, Wal
 
 CachedWalk::~CachedWalk()
 {
-    for (CachedFrame& frame : m_frames)
-        frame.close();
+    m_ahead.reset(); // its readers end first
 }
 
 bool CachedWalk::cancelled()
@@ -51,7 +44,9 @@ bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& p
     m_checkDevice = m_options.sameFileSystem;
     m_device = st.st_dev;
     m_path.assign(path.constData(), std::size_t(path.size()));
-    if (!enter(root, folder, -1, nullptr, &st, nullptr))
+    m_ahead.reset();
+    m_aheadTried = false;
+    if (!enter(root, folder, -1, nullptr, &st, nullptr, 0, 0))
         return true;
     while (m_depth > 0) {
         CachedFrame& top = m_frames[m_depth - 1];
@@ -141,6 +136,7 @@ void CachedWalk::finish(CachedFrame& top)
         top.passed.clear();
         m_shared.dirty = true; // the file keeps it
     }
+    dropAhead(top);
     top.close();
     --m_depth;
 }
@@ -155,22 +151,28 @@ bool CachedWalk::descend(CachedFrame& top, std::uint32_t index, std::uint32_t of
         m_path += '/';
     m_path.append(name, length);
     // The one look at the folder: by name in its open parent (as it is opened).
+    const ReadTicket ticket = ticketFor(top, index);
     struct stat st {};
     bool statted = false;
     if (m_path.size() < PATH_MAX)
-        statted = (top.fd >= 0 ? ::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW) : ::stat(m_path.c_str(), &st)) == 0;
+        statted = (top.fd() >= 0 ? ::fstatat(top.fd(), name, &st, AT_SYMLINK_NOFOLLOW) : ::stat(m_path.c_str(), &st)) == 0;
     const bool isFolder = statted && S_ISDIR(st.st_mode);
-    if (isFolder && m_options.skipped && m_options.skipped->Contains(st.st_dev, st.st_ino))
-        return false; // walked already
-    if (m_checkDevice) {
+    bool enters = !(isFolder && m_options.skipped && m_options.skipped->Contains(st.st_dev, st.st_ino)); // walked already
+    if (enters && m_checkDevice) {
         unsigned long device = st.st_dev;
-        if (!isFolder && !WalkDeviceOf(top.fd, name, currentPath(), &device))
-            return false; // as the live walk, which asks the same way
-        if (device != m_device)
-            return false;
+        if (!isFolder && !WalkDeviceOf(top.fd(), name, currentPath(), &device))
+            enters = false; // as the live walk, which asks the same way
+        else if (device != m_device)
+            enters = false;
+    }
+    if (!enters) {
+        if (m_ahead)
+            m_ahead->Drop(ticket);
+        return false;
     }
     CacheNode& child = childAt(top, index, offset, isFolder ? &st : nullptr);
-    return enter(child, JoinFolderBytes(top.folder, name, length), top.fd, name, isFolder ? &st : nullptr, &top);
+    return enter(child, JoinFolderBytes(top.folder, name, length), top.fd(), name, isFolder ? &st : nullptr, &top,
+                 index, ticket);
 }
 
 /**
@@ -200,23 +202,32 @@ CacheNode& CachedWalk::childAt(CachedFrame& top, std::uint32_t index, std::uint3
     return *children[top.child].node;
 }
 
-/** Starts the walk of a folder: FolderStarted, then its entries; false when it has none to walk. */
+/**
+ * Starts the walk of a folder (entry index of parent, read ahead under
+ * ticket when not 0): FolderStarted, then its entries; false when it has none
+ * to walk.
+ */
 bool CachedWalk::enter(CacheNode& node, QString text, int parentFd, const char* name, const struct stat* st,
-                       const CachedFrame* parent)
+                       const CachedFrame* parent, std::uint32_t index, ReadTicket ticket)
 {
     if (m_depth == m_frames.size())
         m_frames.emplace_back(); // moves the frames: `parent` is not used after this
     CachedFrame& frame = m_frames[m_depth];
+    frame.place.clear();
     if (parent) {
         parent = &m_frames[m_depth - 1];
         frame.fsKnown = parent->fsKnown && st && st->st_dev == parent->device;
         frame.fs = parent->fs;
         frame.state = m_folderStates ? m_test->FolderState(parent->state, name, std::strlen(name)) : 0;
+        frame.place = parent->place;
+        frame.place.push_back(index);
     } else {
         frame.fsKnown = false;
         frame.state = 0;
     }
     frame.close();
+    frame.ahead.clear();
+    frame.aheadAt = 0;
     frame.node = &node;
     frame.folder = std::move(text);
     frame.pathLength = m_path.size();
@@ -228,44 +239,64 @@ bool CachedWalk::enter(CacheNode& node, QString text, int parentFd, const char* 
     else
         m_found->FolderStarted(frame.folder);
     const bool keepOpen = m_options.subFolders && m_depth < kOpenLevels;
-    int fd = -1;
+    // What a reader read of it ahead: its look, then its entries, and it open.
+    FolderRead pre;
+    const bool readAhead = st && m_ahead && m_ahead->Take(ticket, name, std::strlen(name), pre);
+    OpenFolderPtr open = readAhead ? pre.folder : nullptr;
+    const auto dropPre = [&] {
+        if (readAhead)
+            m_ahead->DropFrom(pre.children, 0);
+    };
     if (st && !frame.fsKnown) { // another file system may begin here: ask it
-        fd = OpenWalkFolder(currentPath(), parentFd, name);
-        if (fd < 0) { // it cannot be read now: neither can the live walk
+        if (!open) {
+            const int fd = OpenWalkFolder(currentPath(), parentFd, name);
+            if (fd >= 0)
+                open = std::make_shared<const OpenFolder>(fd);
+        }
+        if (!open) { // it cannot be read now: neither can the live walk
             if (node.known)
                 m_shared.dirty = true;
             node.forget();
             return false;
         }
-        frame.fsKnown = FileSystemOf(fd, &frame.fs);
+        frame.fsKnown = FileSystemOf(open->fd(), &frame.fs);
     }
     if (st && frame.fsKnown && node.known && MayReuseNames(node.look, node.racy, LookOf(*st, frame.fs))) {
         ++m_shared.reused;
-        const bool open = keepOpen && node.subFolders > 0;
-        if (node.count == 0 || !open) {
-            if (fd >= 0)
-                ::close(fd);
-            fd = -1;
-        } else if (fd < 0) {
-            fd = OpenWalkFolder(currentPath(), parentFd, name);
+        dropPre(); // its sub-folders are most likely the same as remembered too
+        const bool keep = keepOpen && node.subFolders > 0;
+        if (node.count == 0 || !keep) {
+            open.reset();
+        } else if (!open) {
+            const int fd = OpenWalkFolder(currentPath(), parentFd, name);
             if (fd < 0) {
                 node.forget();
                 m_shared.dirty = true;
                 return false;
             }
+            open = std::make_shared<const OpenFolder>(fd);
         }
-        frame.fd = fd;
+        frame.dir = std::move(open);
         if (node.count == 0)
             return false;
         chooseMode(frame, node);
+        askAhead(frame, node);
         ++m_depth;
         return true;
     }
-    if (!read(node, frame, fd, parentFd, name, keepOpen, st) || node.count == 0) {
+    if (!read(node, frame, std::move(open), readAhead ? &pre : nullptr, parentFd, name, keepOpen, st)
+        || node.count == 0) {
+        dropPre();
         frame.close();
         return false;
     }
     chooseMode(frame, node);
+    if (readAhead && pre.childrenAsked)
+        frame.ahead = std::move(pre.children); // its entries are those read ahead
+    else {
+        dropPre();
+        askAhead(frame, node);
+    }
     ++m_depth;
     return true;
 }
@@ -316,31 +347,40 @@ void CachedWalk::replaceEntries(CacheNode& node)
 }
 
 /**
- * Reads a folder into its node (fd: open already, else -1); false (and the
- * node forgotten) when it cannot be opened. The look is the one taken before
- * it was opened (looked): a change after it, or another folder put in its
- * place meanwhile, gives another look next time, so the folder is read again.
+ * Reads a folder into its node (open: open already, else null; pre: what a
+ * reader read of it ahead, else null); false (and the node forgotten) when it
+ * cannot be opened. The look is the one taken before its entries were read
+ * (looked, taken before it was opened, or the reader's): a change after it,
+ * or another folder put in its place meanwhile, gives another look next time,
+ * so the folder is read again.
  */
-bool CachedWalk::read(CacheNode& node, CachedFrame& frame, int fd, int parentFd, const char* name, bool keepOpen,
-                      const struct stat* looked)
+bool CachedWalk::read(CacheNode& node, CachedFrame& frame, OpenFolderPtr open, FolderRead* pre, int parentFd,
+                      const char* name, bool keepOpen, const struct stat* looked)
 {
     ++m_shared.read;
-    const timespec now = m_shared.clock();
+    const timespec now = pre ? pre->readAt : m_shared.clock();
     struct stat st {};
     bool statted = false;
-    if (looked && S_ISDIR(looked->st_mode)) {
+    if (pre) {
+        st = pre->st;
+        statted = pre->statted;
+    } else if (looked && S_ISDIR(looked->st_mode)) {
         st = *looked;
         statted = true;
     }
-    if (fd < 0)
-        fd = OpenWalkFolder(currentPath(), parentFd, name);
-    if (fd < 0) {
+    if (!open) {
+        const int fd = OpenWalkFolder(currentPath(), parentFd, name);
+        if (fd >= 0)
+            open = std::make_shared<const OpenFolder>(fd);
+    }
+    if (!open) {
         if (node.known)
             m_shared.dirty = true;
         node.forget();
         return false;
     }
-    if (!statted)
+    const int fd = open->fd();
+    if (!statted && !pre)
         statted = ::fstat(fd, &st) == 0; // before the entries: a later change shows
     if (statted && (!frame.fsKnown || st.st_dev != frame.device)) {
         frame.fsKnown = FileSystemOf(fd, &frame.fs);
@@ -348,7 +388,17 @@ bool CachedWalk::read(CacheNode& node, CachedFrame& frame, int fd, int parentFd,
     }
     m_names.clear();
     m_entries.clear();
-    ReadOpenFolder(fd, m_names, m_entries);
+    if (pre) {
+        m_names.swap(pre->names);
+        m_entries.swap(pre->entries);
+        if (!pre->complete)
+            ReadOpenFolder(fd, m_names, m_entries); // the rest: the cache keeps the folder whole
+    } else {
+        const auto begun = std::chrono::steady_clock::now();
+        ReadOpenFolder(fd, m_names, m_entries);
+        if (m_ahead)
+            m_ahead->ReadHere(std::chrono::steady_clock::now() - begun);
+    }
     // The same entries as before (a folder read again only for the racy
     // rule, or changed and changed back) keep all that was made of them.
     const bool same = node.count == m_entries.size() && node.namesSize == m_names.size()
@@ -371,8 +421,75 @@ bool CachedWalk::read(CacheNode& node, CachedFrame& frame, int fd, int parentFd,
     if (node.known != wasKnown || !(node.look == wasLook) || node.racy != wasRacy)
         m_shared.dirty = true;
     if (keepOpen)
-        frame.fd = fd;
-    else
-        ::close(fd);
+        frame.dir = std::move(open);
     return true;
+}
+
+/**
+ * Asks for the sub-folders of frame (its node ready) that the walk will most
+ * likely read to be read ahead: all of them on a file system that is read on
+ * every walk, else those not remembered or to be read again; with theirs
+ * below where nothing is remembered.
+ */
+void CachedWalk::askAhead(CachedFrame& frame, const CacheNode& node)
+{
+    if (!m_options.subFolders || node.subFolders == 0)
+        return;
+    if (!m_aheadTried) {
+        m_aheadTried = true;
+        m_ahead = MakeReadAhead(m_options, m_device, m_checkDevice, m_device, true, m_shared.clock);
+    }
+    if (!m_ahead || !m_ahead->Reads())
+        return;
+    const bool everyWalkReads = !frame.fsKnown || !StampsFollowContents(frame.fs.type);
+    const OpenFolderPtr parent = m_depth < kOpenLevels ? frame.dir : nullptr;
+    const QByteArray path(m_path.data(), qsizetype(frame.pathLength));
+    const CacheChildren& children = node.children;
+    std::size_t child = 0;
+    bool asked = false;
+    std::uint32_t offset = 0;
+    for (std::uint32_t i = 0; i < node.count; ++i) {
+        const char* name = node.names + offset;
+        const std::size_t length = std::strlen(name);
+        offset += std::uint32_t(length + 1);
+        if (!node.isFolder(i) || name[0] == '.')
+            continue;
+        while (child < children.size() && children[child].index < i)
+            ++child;
+        const CacheNode* known = child < children.size() && children[child].index == i && children[child].node->known
+                                     ? children[child].node.get()
+                                     : nullptr;
+        if (!everyWalkReads && known && !known->racy)
+            continue;
+        WalkPlace place = frame.place;
+        place.push_back(i);
+        const ReadTicket ticket = m_ahead->Ask(parent, name, length, ChildSystemPath(path, name, length),
+                                               std::move(place), everyWalkReads || !known);
+        if (ticket != 0) {
+            frame.ahead.emplace_back(i, ticket);
+            asked = true;
+        }
+    }
+    if (asked)
+        m_ahead->Wake();
+}
+
+/** The ticket of top's sub-folder at index (0: not read ahead); those before it are dropped. */
+ReadTicket CachedWalk::ticketFor(CachedFrame& top, std::uint32_t index)
+{
+    if (!m_ahead)
+        return 0;
+    while (top.aheadAt < top.ahead.size() && top.ahead[top.aheadAt].first < index)
+        m_ahead->Drop(top.ahead[top.aheadAt++].second);
+    if (top.aheadAt < top.ahead.size() && top.ahead[top.aheadAt].first == index)
+        return top.ahead[top.aheadAt++].second;
+    return 0;
+}
+
+void CachedWalk::dropAhead(CachedFrame& frame)
+{
+    if (m_ahead)
+        m_ahead->DropFrom(frame.ahead, frame.aheadAt);
+    frame.ahead.clear();
+    frame.aheadAt = 0;
 }

@@ -6,6 +6,7 @@
 
 #include "search/cachenode.h"
 #include "search/foldercache.h"
+#include "search/folderreadahead.h"
 #include "search/folderwalker.h"
 
 #include <QString>
@@ -47,9 +48,13 @@ struct CachedFrame {
     std::uint64_t device = 0;   // the folder's device and file system, for its sub-folders
     FileSystemId fs;
     bool fsKnown = false;
-    int fd = -1;                // open while its sub-folders are walked (first levels only)
+    OpenFolderPtr dir;          // open while its sub-folders are walked (first levels only)
+    WalkPlace place;            // its place in the walk, for the folders read ahead
+    std::vector<std::pair<std::uint32_t, ReadTicket>> ahead; // its sub-folders asked for ahead
+    std::size_t aheadAt = 0;    // the next of ahead
 
-    void close();
+    int fd() const { return FdOf(dir); }
+    void close() { dir.reset(); }
 };
 
 class CachedWalk {
@@ -77,9 +82,12 @@ private:
     bool descend(CachedFrame& top, std::uint32_t index, std::uint32_t offset, const char* name, std::size_t length);
     CacheNode& childAt(CachedFrame& top, std::uint32_t index, std::uint32_t offset, const struct stat* st);
     bool enter(CacheNode& node, QString text, int parentFd, const char* name, const struct stat* st,
-               const CachedFrame* parent);
-    bool read(CacheNode& node, CachedFrame& frame, int fd, int parentFd, const char* name, bool keepOpen,
-              const struct stat* looked);
+               const CachedFrame* parent, std::uint32_t index, ReadTicket ticket);
+    bool read(CacheNode& node, CachedFrame& frame, OpenFolderPtr open, FolderRead* pre, int parentFd,
+              const char* name, bool keepOpen, const struct stat* looked);
+    void askAhead(CachedFrame& frame, const CacheNode& node);
+    ReadTicket ticketFor(CachedFrame& top, std::uint32_t index);
+    void dropAhead(CachedFrame& frame);
     void chooseMode(CachedFrame& frame, CacheNode& node);
     std::uint32_t testId(const CachedFrame& frame) const { return m_testIds[m_folderStates ? frame.state : 0]; }
     void replaceEntries(CacheNode& node);
@@ -102,4 +110,6 @@ private:
     std::vector<RawEntry> m_entries;
     bool m_checkDevice = false;
     std::uint64_t m_device = 0;
+    bool m_aheadTried = false;
+    std::unique_ptr<FolderReadAhead> m_ahead; // made at the first folder to read ahead; ends before the frames
 };

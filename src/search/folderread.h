@@ -46,6 +46,21 @@ int OpenWalkFolder(const QByteArray& path, int parentFd, const char* name);
 void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries);
 
 /**
+ * Appends the entries of the open folder fd ("." and ".." left out) until at
+ * least minBytes of names are read, or to the end: true at the end (a folder
+ * that goes away meanwhile ends there, keeping what was read). The folder
+ * keeps its place for the next chunk.
+ */
+bool ReadFolderChunk(int fd, std::string& names, std::vector<RawEntry>& entries, std::size_t minBytes);
+
+/**
+ * The names a walk reads of one folder at a time: a folder larger than this
+ * is visited while it is read, chunk by chunk (within the open levels; deeper
+ * folders are read whole, as they are closed before their sub-folders).
+ */
+inline constexpr std::size_t kFolderChunkBytes = 64 * 1024;
+
+/**
  * JoinFolder(folder, PathFromBytes(name)), made with one allocation (a name
  * of ASCII bytes is taken as it is).
  */

@@ -2,6 +2,7 @@
 
 #include "core/pathbytes.h"
 #include "search/folderread.h"
+#include "search/folderreadahead.h"
 
 #include <QDir>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,33 +21,6 @@
 #include <vector>
 
 namespace {
-
-/** One folder being walked: its entries, their names in one buffer. */
-struct Frame {
-    QString folder;
-    QByteArray path; // the folder as the system knows it (raw bytes, any encoding)
-    std::string names;
-    std::vector<RawEntry> entries;
-    std::size_t next = 0;
-    int fd = -1; // kept open while the sub-folders are walked (first levels only)
-
-    void close()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-};
-
-/** Closes every folder a walk kept open, however it ends. */
-struct OpenFrames {
-    std::vector<Frame> frames;
-    ~OpenFrames()
-    {
-        for (Frame& frame : frames)
-            frame.close();
-    }
-};
 
 /** Whether an entry of the open folder fd is a real folder (never a symbolic link). */
 bool isFolderEntry(int fd, const char* name, unsigned char type)
@@ -67,23 +42,6 @@ struct LinuxDirent64 {
     char d_name[];
 };
 
-/**
- * Reads all entries of a folder into frame; false when it cannot be opened.
- * keepOpen leaves the folder open in frame.fd for its sub-folders.
- */
-bool readFolder(Frame& frame, const Frame* parent, const char* name, bool keepOpen)
-{
-    const int fd = OpenWalkFolder(frame.path, parent ? parent->fd : -1, name);
-    if (fd < 0)
-        return false;
-    ReadOpenFolder(fd, frame.names, frame.entries);
-    if (keepOpen)
-        frame.fd = fd;
-    else
-        ::close(fd);
-    return true;
-}
-
 } // namespace
 
 QByteArray WalkSystemPath(const QString& folder)
@@ -103,13 +61,14 @@ int OpenWalkFolder(const QByteArray& path, int parentFd, const char* name)
     return ::openat(parentFd, name, kFlags | O_NOFOLLOW);
 }
 
-void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries)
+bool ReadFolderChunk(int fd, std::string& names, std::vector<RawEntry>& entries, std::size_t minBytes)
 {
     alignas(LinuxDirent64) static thread_local char block[32768];
-    for (;;) {
+    const std::size_t start = names.size();
+    while (names.size() - start < minBytes) {
         const ssize_t got = ::getdents64(fd, block, sizeof block);
         if (got <= 0)
-            break; // the end, or the folder went away: keep what was read
+            return true; // the end, or the folder went away: keep what was read
         for (ssize_t at = 0; at < got;) {
             const auto* e = reinterpret_cast<const LinuxDirent64*>(block + at);
             at += e->d_reclen;
@@ -123,6 +82,12 @@ void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries)
                                        isFolderEntry(fd, n, e->d_type)});
         }
     }
+    return false;
+}
+
+void ReadOpenFolder(int fd, std::string& names, std::vector<RawEntry>& entries)
+{
+    ReadFolderChunk(fd, names, entries, SIZE_MAX);
 }
 
 QByteArray ChildSystemPath(const QByteArray& parentPath, const char* name, std::size_t length)
@@ -223,75 +188,228 @@ QString JoinFolderBytes(const QString& folder, const char* name, std::size_t len
     return out;
 }
 
-bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
+namespace {
+
+/** One folder being walked: the entries of its current chunk, their names in one buffer. */
+struct Frame {
+    QString folder;
+    QByteArray path; // the folder as the system knows it (raw bytes, any encoding)
+    FolderRead read;
+    std::size_t next = 0;    // in read.entries
+    std::uint32_t base = 0;  // entries of the chunks before this one
+    WalkPlace place;
+    std::size_t ahead = 0;   // the next of read.children
+};
+
+/** WalkFolder's steps. */
+class LiveWalk {
+public:
+    LiveWalk(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
+        : m_options(options), m_visitor(visitor), m_startPath(WalkSystemPath(folder))
+    {
+        m_checkDevice = options.sameFileSystem && WalkDeviceOf(-1, nullptr, m_startPath, &m_device);
+    }
+
+    bool run(const QString& folder);
+
+private:
+    static constexpr std::uint32_t kNoName = UINT32_MAX;
+    bool openFrame(QString text, QByteArray path, std::uint32_t nameOffset, std::size_t length, ReadTicket ticket);
+    bool nextChunk(Frame& frame, std::size_t depth);
+    void askAhead(Frame& frame, std::size_t depth);
+    ReadTicket ticketFor(Frame& frame, std::uint32_t index);
+    void dropAhead(Frame& frame);
+    bool keepOpen(std::size_t depth) const { return m_options.subFolders && depth < kOpenLevels; }
+
+    const WalkOptions& m_options;
+    WalkVisitor& m_visitor;
+    const QByteArray m_startPath;
+    bool m_checkDevice = false;
+    unsigned long m_device = 0;
+    // m_frames[0, m_depth) are the folders being walked; those beyond keep their buffers.
+    std::vector<Frame> m_frames;
+    std::size_t m_depth = 0;
+    std::unique_ptr<FolderReadAhead> m_ahead; // made at the first sub-folder (after the frames: ends first)
+    bool m_aheadTried = false;
+};
+
+/** Reads the next chunk of frame (at depth); false at its end. */
+bool LiveWalk::nextChunk(Frame& frame, std::size_t depth)
 {
-    unsigned long device = 0;
-    const bool checkDevice = options.sameFileSystem && WalkDeviceOf(-1, nullptr, WalkSystemPath(folder), &device);
+    FolderRead& read = frame.read;
+    if (read.complete || !read.folder)
+        return false;
+    dropAhead(frame);
+    frame.base += std::uint32_t(read.entries.size());
+    read.names.clear();
+    read.entries.clear();
+    frame.next = 0;
+    read.complete = ReadFolderChunk(read.folder->fd(), read.names, read.entries, kFolderChunkBytes);
+    if (read.complete && !keepOpen(depth))
+        read.folder.reset();
+    askAhead(frame, depth);
+    return !read.entries.empty();
+}
 
-    // frames[0, depth) are the folders being walked; frames beyond keep their
-    // buffers for the next sub-folders, so a walk allocates little.
-    OpenFrames open;
-    std::vector<Frame>& frames = open.frames;
-    std::size_t depth = 0;
-    // nameOffset: where the folder's name lies in its parent's names (kNoName for the start).
-    constexpr std::uint32_t kNoName = UINT32_MAX;
-    auto openFrame = [&](QString text, QByteArray path, std::uint32_t nameOffset) -> bool {
-        if (depth == frames.size())
-            frames.emplace_back(); // moves the frames: pointers into them are taken after this
-        Frame& frame = frames[depth];
-        const Frame* parent = depth > 0 && nameOffset != kNoName ? &frames[depth - 1] : nullptr;
-        const char* name = parent ? parent->names.data() + nameOffset : nullptr;
-        frame.folder = std::move(text);
-        frame.path = std::move(path);
-        frame.names.clear();
-        frame.entries.clear();
-        frame.next = 0;
-        frame.close();
-        visitor.FolderStarted(frame.folder);
-        const bool keepOpen = options.subFolders && depth < kOpenLevels;
-        if (!readFolder(frame, parent, name, keepOpen) || frame.entries.empty()) {
-            frame.close();
+/** Asks for the sub-folders of frame's current chunk to be read ahead. */
+void LiveWalk::askAhead(Frame& frame, std::size_t depth)
+{
+    if (!m_options.subFolders)
+        return;
+    if (!m_aheadTried) {
+        m_aheadTried = true;
+        struct stat st {};
+        const bool known = m_options.readers < 0 && m_startPath.size() < PATH_MAX
+                           && ::stat(m_startPath.constData(), &st) == 0;
+        m_ahead = MakeReadAhead(m_options, known ? st.st_dev : 0, m_checkDevice, m_device);
+    }
+    FolderRead& read = frame.read;
+    read.children.clear();
+    frame.ahead = 0;
+    if (!m_ahead || !m_ahead->Reads())
+        return;
+    const OpenFolderPtr parent = depth < kOpenLevels ? read.folder : nullptr;
+    for (std::uint32_t i = 0; i < read.entries.size(); ++i) {
+        const RawEntry& e = read.entries[i];
+        const char* name = read.names.data() + e.offset;
+        if (!e.isFolder || name[0] == '.')
+            continue;
+        WalkPlace place = frame.place;
+        place.push_back(frame.base + i);
+        const ReadTicket ticket = m_ahead->Ask(parent, name, e.length, ChildSystemPath(frame.path, name, e.length),
+                                               std::move(place), true);
+        if (ticket != 0)
+            read.children.emplace_back(frame.base + i, ticket);
+    }
+    read.childrenAsked = true;
+    m_ahead->Wake();
+}
+
+/** The ticket of frame's sub-folder at index (0: not read ahead); those before it are dropped. */
+ReadTicket LiveWalk::ticketFor(Frame& frame, std::uint32_t index)
+{
+    auto& children = frame.read.children;
+    while (frame.ahead < children.size() && children[frame.ahead].first < index)
+        m_ahead->Drop(children[frame.ahead++].second);
+    if (frame.ahead < children.size() && children[frame.ahead].first == index)
+        return children[frame.ahead++].second;
+    return 0;
+}
+
+void LiveWalk::dropAhead(Frame& frame)
+{
+    if (m_ahead)
+        m_ahead->DropFrom(frame.read.children, frame.ahead);
+    frame.read.children.clear();
+    frame.ahead = 0;
+}
+
+/**
+ * Starts the walk of a folder (the sub-folder name of the frame on top, or
+ * the starting folder): false when it cannot be read or has no entries.
+ */
+bool LiveWalk::openFrame(QString text, QByteArray path, std::uint32_t nameOffset, std::size_t length,
+                         ReadTicket ticket)
+{
+    const std::size_t depth = m_depth;
+    if (depth == m_frames.size())
+        m_frames.emplace_back(); // moves the frames: pointers into them are taken after this
+    Frame& frame = m_frames[depth];
+    const Frame* parent = nameOffset != kNoName ? &m_frames[depth - 1] : nullptr;
+    const char* name = parent ? parent->read.names.data() + nameOffset : nullptr;
+    frame.folder = std::move(text);
+    frame.path = std::move(path);
+    frame.next = 0;
+    frame.base = 0;
+    frame.ahead = 0;
+    frame.place.clear();
+    if (parent) {
+        frame.place = parent->place;
+        frame.place.push_back(parent->base + std::uint32_t(parent->next - 1));
+    }
+    m_visitor.FolderStarted(frame.folder);
+    FolderRead& read = frame.read;
+    if (!(m_ahead && m_ahead->Take(ticket, name, length, read))) {
+        read.opened = read.complete = read.childrenAsked = false;
+        read.folder.reset();
+        read.names.clear();
+        read.entries.clear();
+        read.children.clear();
+        const auto begun = std::chrono::steady_clock::now();
+        const int fd = OpenWalkFolder(frame.path, FdOf(parent ? parent->read.folder : nullptr), name);
+        if (fd < 0)
             return false;
-        }
-        ++depth;
-        return true;
-    };
+        read.opened = true;
+        read.complete = ReadFolderChunk(fd, read.names, read.entries, depth < kOpenLevels ? kFolderChunkBytes : SIZE_MAX);
+        if (m_ahead)
+            m_ahead->ReadHere(std::chrono::steady_clock::now() - begun);
+        if (!read.complete || keepOpen(depth))
+            read.folder = std::make_shared<const OpenFolder>(fd);
+        else
+            ::close(fd);
+    }
+    if (read.entries.empty()) {
+        dropAhead(frame);
+        read.folder.reset();
+        return false;
+    }
+    if (!read.childrenAsked)
+        askAhead(frame, depth);
+    ++m_depth;
+    return true;
+}
 
-    if (!openFrame(folder, WalkSystemPath(folder), kNoName))
+bool LiveWalk::run(const QString& folder)
+{
+    if (!openFrame(folder, m_startPath, kNoName, 0, 0))
         return true;
-    while (depth > 0) {
-        Frame& top = frames[depth - 1];
-        if (top.next >= top.entries.size()) {
-            top.close();
-            --depth;
+    while (m_depth > 0) {
+        Frame& top = m_frames[m_depth - 1];
+        if (top.next >= top.read.entries.size() && !nextChunk(top, m_depth - 1)) {
+            dropAhead(top);
+            top.read.folder.reset();
+            --m_depth;
             continue;
         }
-        const RawEntry& raw = top.entries[top.next++];
-        const char* name = top.names.data() + raw.offset;
+        const RawEntry& raw = top.read.entries[top.next++];
+        const char* name = top.read.names.data() + raw.offset;
         const DirEntry entry{name, raw.length, raw.isFolder};
-        visitor.Entry(top.folder, entry);
-        visitor.Pump();
-        if (visitor.Cancelled())
+        m_visitor.Entry(top.folder, entry);
+        m_visitor.Pump();
+        if (m_visitor.Cancelled())
             return false;
-        if (!raw.isFolder || name[0] == '.' || !options.subFolders)
+        if (!raw.isFolder || name[0] == '.' || !m_options.subFolders)
             continue;
+        const ReadTicket ticket = m_ahead ? ticketFor(top, top.base + std::uint32_t(top.next - 1)) : 0;
+        const int fd = FdOf(top.read.folder);
         // The system path is joined from the raw bytes, so folders whose names
         // are not valid UTF-8 are entered too.
         QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
-        if (checkDevice) {
+        bool enter = true;
+        if (m_checkDevice) {
             unsigned long childDevice = 0;
-            if (!WalkDeviceOf(top.fd, name, childPath, &childDevice) || childDevice != device)
-                continue;
+            enter = WalkDeviceOf(fd, name, childPath, &childDevice) && childDevice == m_device;
         }
-        if (options.skipped && !options.skipped->folders.empty()) {
+        if (enter && m_options.skipped && !m_options.skipped->folders.empty()) {
             struct stat st {};
-            const int looked = top.fd >= 0 ? ::fstatat(top.fd, name, &st, AT_SYMLINK_NOFOLLOW)
-                                           : ::lstat(childPath.constData(), &st);
-            if (looked == 0 && options.skipped->Contains(st.st_dev, st.st_ino))
-                continue;
+            const int looked = fd >= 0 ? ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) : ::lstat(childPath.constData(), &st);
+            enter = !(looked == 0 && m_options.skipped->Contains(st.st_dev, st.st_ino));
+        }
+        if (!enter) {
+            if (ticket != 0)
+                m_ahead->Drop(ticket);
+            continue;
         }
         QString child = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
-        openFrame(std::move(child), std::move(childPath), raw.offset); // `top` is not used after this
+        openFrame(std::move(child), std::move(childPath), raw.offset, raw.length, ticket); // `top` is not used after this
     }
     return true;
+}
+
+} // namespace
+
+bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor)
+{
+    LiveWalk walk(folder, options, visitor);
+    return walk.run(folder);
 }

@@ -46,6 +46,14 @@ struct WalkOptions {
     bool sameFileSystem = false;
     /** Sub-folders not to walk (null or empty: none); the starting folder is always walked. */
     const WalkSkips* skipped = nullptr;
+    /**
+     * Threads that read folders ahead of the walk (the entries and their
+     * order stay the same): kReadersByDisk chooses by the starting folder's
+     * disk (one for a rotational disk), 0 reads each folder when the walk
+     * reaches it.
+     */
+    int readers = kReadersByDisk;
+    static constexpr int kReadersByDisk = -1;
 };
 
 /**
@@ -56,8 +64,11 @@ struct WalkOptions {
  * folder already ends with "/"; the empty folder text stands for the root.
  * Symbolic links to folders are never followed; folders that cannot be read
  * are passed over silently. Uses no recursion and holds at most 64 folders
- * open while their sub-folders are walked, so any depth works. Returns false
- * when cancelled.
+ * open while their sub-folders are walked, so any depth works. A large
+ * folder is visited while it is read, a chunk at a time, so a walk holds
+ * little of it. Folders ahead of the visit are read by a few threads of the
+ * walk's own (options.readers), which end with it. Returns false when
+ * cancelled.
  */
 bool WalkFolder(const QString& folder, const WalkOptions& options, WalkVisitor& visitor);
 

@@ -306,7 +306,9 @@ private Q_SLOTS:
             if (folder == root + u"/a"_s)
                 QDir(folder).removeRecursively();
         };
-        QVERIFY(WalkFolder(root, {}, r));
+        WalkOptions options; // read as the walk goes (read ahead: tst_parallelwalk)
+        options.readers = 0;
+        QVERIFY(WalkFolder(root, options, r));
         // What had been read is still given; the removed sub-folder is passed over.
         QCOMPARE(r.entries.filter(QRegularExpression(u"/a\\|a\\d+\\.mp3$"_s)).size(), 50);
         QVERIFY(r.entries.contains(root + u"/a|sub/"_s));
@@ -326,7 +328,11 @@ private Q_SLOTS:
             if (r.entries.size() == 3)
                 QDir(root).removeRecursively();
         };
-        QVERIFY(WalkFolder(root, {}, r));
+        // Read as the walk goes (folders read ahead and then removed are given
+        // as they were read: tst_parallelwalk).
+        WalkOptions options;
+        options.readers = 0;
+        QVERIFY(WalkFolder(root, options, r));
         QVERIFY(!QFileInfo::exists(root));
         // The root's 20 entries had been read; at most the folder being walked then was entered.
         QCOMPARE(r.entries.filter(QRegularExpression(u"music\\|f\\d+/$"_s)).size(), 20);
