@@ -85,7 +85,7 @@ def main():
             argv = command.split()
             if before:
                 subprocess.run(before + argv, check=True)
-            w, c = run(argv)
+            w, c, _ = run(argv)  # wall, CPU, blocks read
             wall[name].append(w)
             cpu[name].append(c)
         print(f"round {r + 1}/{runs}: " + ", ".join(f"{n} {wall[n][-1]:.0f} ms" for n, _ in commands),
