@@ -107,7 +107,7 @@ public:
         unsigned waitingReaders = kReadAheadThreads;
         /** false: all readers work whatever the reads take. */
         bool paced = true;
-        std::size_t maxFolders = 64;
+        std::size_t maxFolders = 256;
         std::size_t maxBytes = 4u << 20;
         /** Leave out what the walk would not enter: another device's folders, the skipped ones. */
         bool checkDevice = false;

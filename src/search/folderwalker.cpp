@@ -329,7 +329,9 @@ bool LiveWalk::openFrame(QString text, QByteArray path, std::uint32_t nameOffset
     }
     m_visitor.FolderStarted(frame.folder);
     FolderRead& read = frame.read;
-    if (!(m_ahead && m_ahead->Take(ticket, name, length, read))) {
+    // A folder a reader could not open (out of descriptors while many are
+    // held ahead, say) is opened here again, as the walk alone would.
+    if (!(m_ahead && m_ahead->Take(ticket, name, length, read) && read.opened)) {
         read.opened = read.complete = read.childrenAsked = false;
         read.folder.reset();
         read.names.clear();
