@@ -60,8 +60,8 @@ lines = ["<!-- hugefolder:begin -->", "## One huge folder: `songhound-cli find` 
 lines += [f"| {labels[k]} | {cell(k, 0)} | {cell(k, 1)} | {cell(k, 2)} |" for k in order]
 lines += ["", f"- resident peak of the streamed search: **{rss:.0f} MB** (goal ≤ 32 MB)",
           f"- the matches no longer add to it: the streamed search's heap peak is the no-match walk's "
-          f"({s:.0f} against {n:.0f} MB); of that, {t:.0f} MB is the process alone and {n - t:.0f} MB the walker holding the "
-          "folder's 1,000,000 names and entries while it visits them (the folder is read whole before it is visited; left to the walker's own work)"]
+          f"({s:.0f} against {n:.0f} MB); of that, {t:.0f} MB is the process alone and {n - t:.0f} MB the walker, which "
+          "reads the folder in chunks as it visits them rather than its 1,000,000 names and entries whole"]
 lines.append("<!-- hugefolder:end -->")
 sys.path.insert(0, "bench")
 from results_section import write_section

@@ -147,7 +147,7 @@ lines = ["<!-- network:begin -->", f"## Search: a network share ({int(delay) / 1
          f"every command on cores {cores} (taskset), shared with other work.", "",
          "| command | median wall | min-max | CPU |", "|---|---:|---:|---:|"]
 lines += rows(data, names)
-lines += ["", f"- new walk / today's walk: {ratio(data, 'new', 'today')} (goal ≤ 0.3×)" if not same else
+lines += ["", f"- at 1 ms per request, new walk / today's walk: {ratio(data, 'new', 'today')} (goal ≤ 0.3×)" if not same else
           f"- the same walker twice, round by round: {ratio(data, 'new', 'today', False)} (the benchmark's own noise)",
           f"- new walk / fd's best (fd -j {fdbest[2:]}): {ratio(data, 'new', fdbest, False)}",
           f"- new walk / the floor's best (parallel_walk {floorbest[5:]}): {ratio(data, 'new', floorbest, False)}"]
