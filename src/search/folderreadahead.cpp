@@ -284,7 +284,10 @@ void FolderReadAhead::paceLocked(std::chrono::nanoseconds took, bool preempted, 
 
 void FolderReadAhead::startLocked()
 {
-    // Threads are made as they may work, not before.
+    // Threads are made as they may work, not before; none once the walk ends
+    // (a reader pacing itself then must not add a thread the end would miss).
+    if (m_stop)
+        return;
     while (m_threads.size() < std::min(m_allowed, m_settings.readers))
         m_threads.emplace_back([this] { run(); });
 }
