@@ -74,3 +74,13 @@ QByteArray ChildSystemPath(const QByteArray& parentPath, const char* name, std::
  * dirFd when there is one, else by its whole path.
  */
 bool WalkDeviceOf(int dirFd, const char* name, const QByteArray& path, unsigned long* device);
+
+struct WalkSkips;
+
+/**
+ * Whether a walk goes into the sub-folder name of the open folder dirFd (else
+ * the one at path): it lies on device when checkDevice, and is not one of
+ * skipped (null: none).
+ */
+bool WalkEnters(int dirFd, const char* name, const QByteArray& path, bool checkDevice, std::uint64_t device,
+                const WalkSkips* skipped);

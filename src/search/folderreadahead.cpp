@@ -307,18 +307,8 @@ void FolderReadAhead::readInto(Request& request, FolderRead& read)
 {
     const int parentFd = FdOf(request.parent);
     const char* name = request.name.c_str();
-    if (m_settings.checkDevice) {
-        unsigned long device = 0;
-        if (!WalkDeviceOf(parentFd, name, request.path, &device) || device != m_settings.device)
-            return; // the walk does not enter it: left to the walk
-    }
-    if (m_settings.skipped && !m_settings.skipped->folders.empty()) {
-        struct stat st {};
-        const int looked = parentFd >= 0 ? ::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW)
-                                         : ::lstat(request.path.constData(), &st);
-        if (looked == 0 && m_settings.skipped->Contains(st.st_dev, st.st_ino))
-            return;
-    }
+    if (!WalkEnters(parentFd, name, request.path, m_settings.checkDevice, m_settings.device, m_settings.skipped))
+        return; // the walk does not enter it: left to the walk
     const int fd = OpenWalkFolder(request.path, parentFd, name);
     if (fd < 0)
         return;

@@ -111,6 +111,23 @@ bool WalkDeviceOf(int dirFd, const char* name, const QByteArray& path, unsigned 
     return true;
 }
 
+bool WalkEnters(int dirFd, const char* name, const QByteArray& path, bool checkDevice, std::uint64_t device,
+                const WalkSkips* skipped)
+{
+    if (checkDevice) {
+        unsigned long childDevice = 0;
+        if (!WalkDeviceOf(dirFd, name, path, &childDevice) || childDevice != device)
+            return false;
+    }
+    if (skipped && !skipped->folders.empty()) {
+        struct stat st {};
+        const int looked = dirFd >= 0 ? ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) : ::lstat(path.constData(), &st);
+        if (looked == 0 && skipped->Contains(st.st_dev, st.st_ino))
+            return false;
+    }
+    return true;
+}
+
 QString FolderReadError(const QString& folder)
 {
     const QByteArray path = WalkSystemPath(folder);
@@ -258,10 +275,13 @@ void LiveWalk::askAhead(Frame& frame, std::size_t depth)
         return;
     if (!m_aheadTried) {
         m_aheadTried = true;
+        // The starting folder's device tells its disk (looked up already when the walk stays on it).
+        std::uint64_t startDevice = m_device;
         struct stat st {};
-        const bool known = m_options.readers < 0 && m_startPath.size() < PATH_MAX
-                           && ::stat(m_startPath.constData(), &st) == 0;
-        m_ahead = MakeReadAhead(m_options, known ? st.st_dev : 0, m_checkDevice, m_device);
+        if (!m_checkDevice && m_options.readers < 0 && m_startPath.size() < PATH_MAX
+            && ::stat(m_startPath.constData(), &st) == 0)
+            startDevice = st.st_dev;
+        m_ahead = MakeReadAhead(m_options, startDevice, m_checkDevice, m_device);
     }
     FolderRead& read = frame.read;
     read.children.clear();
@@ -387,17 +407,7 @@ bool LiveWalk::run(const QString& folder)
         // The system path is joined from the raw bytes, so folders whose names
         // are not valid UTF-8 are entered too.
         QByteArray childPath = ChildSystemPath(top.path, name, raw.length);
-        bool enter = true;
-        if (m_checkDevice) {
-            unsigned long childDevice = 0;
-            enter = WalkDeviceOf(fd, name, childPath, &childDevice) && childDevice == m_device;
-        }
-        if (enter && m_options.skipped && !m_options.skipped->folders.empty()) {
-            struct stat st {};
-            const int looked = fd >= 0 ? ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) : ::lstat(childPath.constData(), &st);
-            enter = !(looked == 0 && m_options.skipped->Contains(st.st_dev, st.st_ino));
-        }
-        if (!enter) {
+        if (!WalkEnters(fd, name, childPath, m_checkDevice, m_device, m_options.skipped)) {
             if (ticket != 0)
                 m_ahead->Drop(ticket);
             continue;
