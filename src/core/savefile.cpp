@@ -40,7 +40,7 @@ class FaultyDevice final : public QIODevice {
 public:
     FaultyDevice(QIODevice& target, qint64 budget, int error) : m_target(target), m_budget(budget)
     {
-        m_reason = QString::fromLocal8Bit(std::strerror(error));
+        m_reason = SystemReason(error);
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     /** The end of the data: a fault not met yet is met now (as the last flush fails). */
@@ -89,7 +89,7 @@ bool flushAndSync(QSaveFile& file, QString* reason)
             const int flushErrno = errno;
             *reason = file.errorString();
             if ((reason->isEmpty() || *reason == u"Unknown error") && flushErrno != 0)
-                *reason = QString::fromLocal8Bit(std::strerror(flushErrno));
+                *reason = SystemReason(flushErrno);
             return false;
         }
     }
@@ -104,12 +104,12 @@ bool flushAndSync(QSaveFile& file, QString* reason)
     } while (result != 0 && errno == EINTR);
     // A file system that cannot sync (EINVAL) has nothing more to write.
     if (result != 0 && errno != EINVAL && errno != EROFS) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        *reason = SystemReason(errno);
         return false;
     }
 #elif defined(Q_OS_WIN)
     if (::_commit(file.handle()) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        *reason = SystemReason(errno);
         return false;
     }
 #endif
@@ -178,7 +178,7 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
         }
         // QSaveFile keeps a failed write's reason to itself: the system's word for it then.
         if (!written && (reason.isEmpty() || reason == u"Unknown error") && writeErrno != 0)
-            reason = QString::fromLocal8Bit(std::strerror(writeErrno));
+            reason = SystemReason(writeErrno);
         if (!written && file.error() != QFileDevice::NoError) {
             if (error)
                 *error = reason;
@@ -212,14 +212,14 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
     return true;
 }
 
-namespace {
-
-#ifdef Q_OS_UNIX
 QString SystemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+namespace {
+
+#ifdef Q_OS_UNIX
 #ifdef Q_OS_LINUX
 /** Copies the extended attributes of from to to; those the system refuses to set are left out. */
 void CopyExtendedAttributes(int from, int to)

@@ -8,6 +8,9 @@
 
 class QIODevice;
 
+/** The system's own text for an error number, such as "No space left on device". */
+QString SystemReason(int error);
+
 /**
  * Replaces the file at path with data in one step (write to a temporary file
  * beside it, then rename). A crash or a full disk never leaves the old file

@@ -3,6 +3,7 @@
 #include "core/pathbytes.h"
 #include "mp3/moduletag.h"
 #include "mp3/mpegfile.h"
+#include "mp3/mpegreader.h"
 #include "mp3/mpegstream.h"
 
 #include <QStringDecoder>
@@ -15,8 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 kBlock = 8192; // the frames after a picture and the start of the audio (a long tag's start)
-constexpr qint64 kAudioLook = 4096; // what the MPEG analysis reads first where the audio starts
-constexpr qint64 kEndLook = 2048;   // what the MPEG analysis reads at the end of the file
+constexpr qint64 kAudioLook = mpegscan::kSmallRead; // what the MPEG analysis reads first where the audio starts
+constexpr qint64 kEndLook = mpegscan::kEndRead;      // what the MPEG analysis reads at the end of the file
 constexpr qint64 kLargestTextFrame = 1 << 20; // a text frame larger than this is skipped, not read
 constexpr int kMostFrames = 4096;
 

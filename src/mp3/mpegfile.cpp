@@ -104,17 +104,7 @@ bool ReadFromFile(const QString& path, const std::function<void(MpegSource&)>& r
 
 std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path)
 {
-    return AnalyzeMpegFile(path, {});
-}
-
-std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path,
-                                              const std::function<void(MpegSource&)>& alsoRead)
-{
     std::optional<MpegStreamInfo> info;
-    ReadFromFile(path, [&](MpegSource& source) {
-        info = AnalyzeMpegStream(source);
-        if (alsoRead)
-            alsoRead(source);
-    });
+    ReadFromFile(path, [&](MpegSource& source) { info = AnalyzeMpegStream(source); });
     return info;
 }

@@ -15,12 +15,5 @@
  */
 std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path);
 
-/**
- * The same, then alsoRead on the same open file before it is closed (the
- * tags, say): one opening of the file for everything a row shows.
- */
-std::optional<MpegStreamInfo> AnalyzeMpegFile(const QString& path,
-                                              const std::function<void(MpegSource&)>& alsoRead);
-
 /** Opens the plain file at path for reading and hands it to read; false when it cannot be opened. */
 bool ReadFromFile(const QString& path, const std::function<void(MpegSource&)>& read);

@@ -26,11 +26,6 @@ TagSaveResult Failed(TagSaveFailure failure, const QString& reason)
     return {failure, reason};
 }
 
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 /** The number of names the file has (1 where the system cannot tell). */
 qint64 HardLinks(const QString& path)
 {

@@ -86,7 +86,7 @@ frmBrowse::frmBrowse(UiHub& hub, QWidget* parent)
     buildControls();
     // Resizable: the lists take the room the window gets. The least size is
     // the designed one, larger where the texts need it (a large desktop font).
-    const LayoutStretch fitted = FitToText(this);
+    const LayoutStretch fitted = FitToText(this, fitOptions());
     setMinimumSize(Twips::ToPixelsX(kClientWidth) + fitted.GrowthX(),
                    Twips::ToPixelsY(kClientHeight) + fitted.GrowthY());
     // The size the user gave it holds for the rest of the run.
@@ -459,7 +459,16 @@ void frmBrowse::layoutControls()
     const double middle = width / 2;
     Twips::Place(cmdAdd, middle - 1260, buttonsTop, 1140, 375);
     Twips::Place(cmdCancel, middle + 120, buttonsTop, 1140, 375);
-    FitToText(this);
+    FitToText(this, fitOptions());
+}
+
+TextFitOptions frmBrowse::fitOptions() const
+{
+    // The chosen song's name is fitted by its line's height alone: a long
+    // name must not take width from the lists at the next resize.
+    TextFitOptions options;
+    options.samples.insert(Label1, u"M"_s);
+    return options;
 }
 
 void frmBrowse::hideEvent(QHideEvent* event)

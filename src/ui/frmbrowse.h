@@ -67,6 +67,7 @@ private:
     void openRemembered();
     void keepOnScreen();
     void layoutControls();
+    struct TextFitOptions fitOptions() const;
     /** The file-list follow-up: the list is read again (changed only when the folder's files changed). */
     void refreshFiles();
     QTreeWidgetItem* folderItem(const QString& path, const QString& name);

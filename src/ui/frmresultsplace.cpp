@@ -89,7 +89,7 @@ void frmResults::applyResizeRules()
     // The header as fitted to its texts: as designed, or higher for a large font.
     const LayoutStretch fitted = StretchOf(this);
     const int header = fitted.Y(Twips::ToPixelsY(kHeaderHeight));
-    const int headerGrowth = header - Twips::ToPixelsY(kHeaderHeight);
+    const int headerGrowth = fitted.ExtraY(Twips::ToPixelsY(kHeaderHeight));
     ListView1->setGeometry(0, header, Twips::ToPixelsX(out.listWidth),
                            std::max(0, Twips::ToPixelsY(std::max(0.0, out.listHeight)) - headerGrowth));
     reflowHeader(out.listWidth);
