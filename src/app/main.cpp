@@ -8,6 +8,7 @@
 #include "core/largeblocks.h"
 #include "core/settingsflags.h"
 #include "search/foldercache.h"
+#include "ui/backgroundtask.h"
 #include "ui/frmmain.h"
 #include "ui/uihub.h"
 #include "ui/uiseams.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -66,5 +69,11 @@ int main(int argc, char* argv[])
         return 0; // ended during start-up (the welcome question): no event loop to leave
     const int code = app.exec();
     SaveSharedFolderCache();
+    if (!BackgroundTask::AllReturned(BackgroundTask::kLeaveBehindMs)) {
+        // A search stuck on a share that stopped answering still holds what
+        // it uses; everything is written: the program ends without unwinding.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }

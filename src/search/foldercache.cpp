@@ -13,13 +13,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 
 namespace {
 
+/** How long Save waits for a walk to let go of its folder before leaving that folder out. */
+constexpr auto kSaveWaitsForWalk = std::chrono::milliseconds(200);
+
 struct Root {
-    std::mutex mutex; // held by the walk of this folder
+    std::timed_mutex mutex; // held by the walk of this folder
     std::unique_ptr<CacheNode> node = std::make_unique<CacheNode>();
     std::uint64_t lastUse = 0; // when it was last walked (Impl::uses)
     QByteArray path;           // the path it was last walked by
@@ -72,9 +76,17 @@ struct FolderCache::Impl {
     void pruneRoots()
     {
         for (auto it = roots.begin(); it != roots.end();) {
+            // A folder whose walk is still going is there; its walk may be stuck on a
+            // share that stopped answering, where a stat would wait as long.
+            std::unique_lock walking(it->second->mutex, std::try_to_lock);
+            if (!walking.owns_lock()) {
+                ++it;
+                continue;
+            }
             struct stat st {};
             const bool there = ::stat(it->second->path.constData(), &st) == 0 && S_ISDIR(st.st_mode)
                                && rootKey(st) == it->first;
+            walking.unlock();
             it = there ? std::next(it) : roots.erase(it);
         }
         while (roots.size() > kMaxRoots) {
@@ -258,10 +270,19 @@ bool FolderCache::Save(QString* error)
         byUse.emplace_back(root->lastUse, &key);
     std::sort(byUse.begin(), byUse.end());
     std::vector<CacheFileRoot> roots;
-    std::vector<std::unique_lock<std::mutex>> locks;
+    std::vector<std::unique_lock<std::timed_mutex>> locks;
+    bool leftOut = false;
     for (const auto& [use, key] : byUse) {
         Root& root = *d->roots[*key];
-        locks.emplace_back(root.mutex);
+        // A walk stuck in a system call (a share that stopped answering) may
+        // hold its folder for ever: the file is written without that folder,
+        // which a later Save writes again.
+        std::unique_lock lock(root.mutex, kSaveWaitsForWalk);
+        if (!lock.owns_lock()) {
+            leftOut = true;
+            continue;
+        }
+        locks.push_back(std::move(lock));
         roots.push_back(CacheFileRoot{*key, root.path, root.node.get()});
     }
     QByteArray name;
@@ -271,8 +292,10 @@ bool FolderCache::Save(QString* error)
     if (dirFd >= 0)
         ::close(dirFd);
     locks.clear();
-    if (written)
+    if (written) {
+        d->shared.dirty = d->shared.dirty || leftOut;
         return true;
+    }
     if (error)
         *error = why;
     d->shared.dirty = true;

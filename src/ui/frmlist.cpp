@@ -78,9 +78,9 @@ private:
  */
 class ListThreadProgress final : public ListProgress {
 public:
-    ListThreadProgress(WorkProgress<QString>& caption, BackgroundTask& task, IMessages& messages,
+    ListThreadProgress(WorkProgress<QString>& caption, const TaskRun& run, IMessages& messages,
                        QObject* messageParent)
-        : m_caption(caption), m_task(task), m_messages(messages), m_parent(messageParent)
+        : m_caption(caption), m_run(run), m_messages(messages), m_parent(messageParent)
     {
     }
     void Begin(const QString& caption) override { SetCaption(caption); }
@@ -90,12 +90,12 @@ public:
     }
     void FolderMissing(const QString& folder) override
     {
-        m_task.AskFolderMissing(m_messages, folder, m_parent);
+        m_run.AskFolderMissing(m_messages, folder, m_parent);
     }
 
 private:
     WorkProgress<QString>& m_caption;
-    BackgroundTask& m_task;
+    const TaskRun& m_run;
     IMessages& m_messages;
     QObject* m_parent;
 };
@@ -214,12 +214,11 @@ void frmList::MakeListRun(ListKind kind)
     auto outcome = std::make_shared<ListSessionOutcome>();
     m_outcome = outcome;
     auto caption = std::make_shared<WorkProgress<QString>>();
-    BackgroundTask* task = m_walk;
     IDrives* drives = &hub.seams.drives;
     IMessages* messages = &hub.seams.messages;
-    const auto work = [=](const CancelFlag& cancel) {
-        ListThreadProgress progress(*caption, *task, *messages, request.messageParent);
-        *outcome = RunListSession(request, folder, *drives, progress, cancel);
+    const auto work = [=](const TaskRun& run) {
+        ListThreadProgress progress(*caption, run, *messages, request.messageParent);
+        *outcome = RunListSession(request, folder, *drives, progress, run.Flag());
     };
     // The progress window shows each new caption.
     const auto show = [windows = m_windows.get(), caption, shown = std::make_shared<QString>()] {
@@ -230,15 +229,20 @@ void frmList::MakeListRun(ListKind kind)
             windows->SetCaption(now);
         }
     };
-    task->Start(work, show);
+    m_walk->Start(work, show);
 }
 
 void frmList::listWalkEnded()
 {
     AppState& state = m_hub.state;
-    const std::shared_ptr<ListSessionOutcome> outcome = std::move(m_outcome);
+    std::shared_ptr<ListSessionOutcome> outcome = std::move(m_outcome);
     if (!outcome || m_hub.busy() == UiHub::Busy::ShuttingDown)
         return;
+    if (m_walk->LeftBehind()) {
+        // Stopped, and stuck in a system call: its outcome is still its own.
+        outcome = std::make_shared<ListSessionOutcome>();
+        outcome->outcome = ListOutcome::Stopped;
+    }
     if (outcome->outcome != ListOutcome::NoFolders) {
         state.ResultCount = outcome->count;
         state.ListEntries = outcome->entries;

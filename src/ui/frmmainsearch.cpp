@@ -31,9 +31,9 @@ struct SearchReach {
 /** The walk as its thread reports it: into the shared reach, each missing folder asked. */
 class WalkObserver final : public SearchObserver {
 public:
-    WalkObserver(WorkProgress<SearchReach>& reach, BackgroundTask& task, IMessages& messages,
+    WalkObserver(WorkProgress<SearchReach>& reach, const TaskRun& run, IMessages& messages,
                  QWidget* window)
-        : m_reach(reach), m_task(task), m_messages(messages), m_window(window)
+        : m_reach(reach), m_run(run), m_messages(messages), m_window(window)
     {
     }
     void ReadingFolder(const QString& folder) override
@@ -46,12 +46,12 @@ public:
     }
     void FolderMissing(const QString& folder) override
     {
-        m_task.AskFolderMissing(m_messages, folder, m_window);
+        m_run.AskFolderMissing(m_messages, folder, m_window);
     }
 
 private:
     WorkProgress<SearchReach>& m_reach;
-    BackgroundTask& m_task;
+    const TaskRun& m_run;
     IMessages& m_messages;
     QWidget* m_window;
 };
@@ -87,16 +87,17 @@ void frmMain::startWalk(const SearchRequest& request)
 {
     // The walk runs on its own thread; this window shows its progress and
     // each missing folder (the walk waits for the message), and takes its
-    // outcome when it ends (walkEnded).
+    // outcome when it ends (walkEnded). The walk holds what it uses: a walk
+    // left behind after Stop (stuck on a share that stopped answering) may
+    // return long after.
     auto reach = std::make_shared<WorkProgress<SearchReach>>();
     auto outcome = std::make_shared<SearchOutcome>();
     m_walkOutcome = outcome;
-    BackgroundTask* task = m_walk;
     IDrives* drives = &m_hub.seams.drives;
     IMessages* messages = &m_hub.seams.messages;
-    const auto walk = [=, this](const CancelFlag& cancel) {
-        WalkObserver observer(*reach, *task, *messages, this);
-        *outcome = RunSearchSession(request, *drives, observer, cancel);
+    const auto walk = [=, this](const TaskRun& run) {
+        WalkObserver observer(*reach, run, *messages, this); // the window only as a message's parent
+        *outcome = RunSearchSession(request, *drives, observer, run.Flag());
     };
     // The progress window shows what changed since it last looked.
     const auto show = [this, reach, shown = std::make_shared<SearchReach>()] {
@@ -111,7 +112,7 @@ void frmMain::startWalk(const SearchRequest& request)
             wait->SetCount(QString::number(now.count));
         *shown = std::move(now);
     };
-    task->Start(walk, show, m_progressInterval);
+    m_walk->Start(walk, show, m_progressInterval);
 }
 
 void frmMain::walkEnded()
@@ -119,6 +120,11 @@ void frmMain::walkEnded()
     const std::shared_ptr<SearchOutcome> outcome = std::move(m_walkOutcome);
     if (shuttingDown() || !outcome)
         return; // the program ended during the walk
+    if (m_walk->LeftBehind()) {
+        // Stopped, and stuck in a system call: its outcome is still its own.
+        endSearch(TakeSearchOutcome(m_hub.state, SearchOutcome{}, true));
+        return;
+    }
     endSearch(TakeSearchOutcome(m_hub.state, std::move(*outcome), m_walk->Cancelled()));
 }
 

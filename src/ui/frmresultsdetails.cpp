@@ -74,7 +74,7 @@ void frmResults::readAllDetails(std::function<void()> then)
     m_detailsPaths = paths;
     m_detailsShown = 0;
     m_afterDetails = std::move(then);
-    const auto work = [paths, read](const CancelFlag& cancel) {
+    const auto work = [paths, read](const TaskRun& run) {
         class Observer final : public DetailsObserver {
         public:
             explicit Observer(WorkProgress<QList<SongDetailTexts>>& read) : m_read(read) {}
@@ -87,7 +87,7 @@ void frmResults::readAllDetails(std::function<void()> then)
             WorkProgress<QList<SongDetailTexts>>& m_read;
         };
         Observer observer(*read);
-        RunDetailsSession(paths, observer, cancel);
+        RunDetailsSession(paths, observer, run.Flag());
     };
     m_details->Start(
         work, [this] { if (!m_closed) showReadDetails(); }, kCountRepaintMs);
