@@ -16,6 +16,7 @@
 #include "cachetestkit.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -325,6 +327,51 @@ private Q_SLOTS:
         walk(root, {}, &cache);
         QVERIFY(cache.Save());
         QVERIFY(inode() != second);
+    }
+
+    void saveLeavesOutAFolderWhoseWalkIsStuck()
+    {
+        // A walk stuck in a system call (a share that stopped answering) holds
+        // its folder: Save writes the others instead of waiting, and that
+        // folder at a later Save.
+        QTemporaryDir tmp;
+        const QString stuckRoot = tmp.filePath(u"stuck"_s);
+        const QString freeRoot = tmp.filePath(u"free"_s);
+        makeTree(stuckRoot);
+        makeTree(freeRoot);
+        const QString file = tmp.filePath(u"cache/folders.cache"_s);
+        FolderCache cache(file);
+        stampsDecide(cache);
+        walkSongs(freeRoot, {}, &cache);
+        struct Stuck final : FoundVisitor {
+            QSemaphore inside, release;
+            bool held = false; // the walk's own thread only
+            void FolderStarted(const QString&) override
+            {
+                if (!std::exchange(held, true)) {
+                    inside.release();
+                    release.acquire();
+                }
+            }
+            void Found(const QString&, const QString&) override {}
+        } stuck;
+        SongTest test;
+        std::thread walker([&] { cache.Find(stuckRoot, {}, test, stuck); });
+        stuck.inside.acquire(); // the walk holds its folder from here
+        QVERIFY(cache.Save());
+        const auto readsOf = [&file](const QString& root) {
+            FolderCache restarted(file);
+            stampsDecide(restarted);
+            walkSongs(root, {}, &restarted);
+            return restarted.CurrentStats().foldersRead;
+        };
+        QCOMPARE(readsOf(freeRoot), qint64(0));
+        QVERIFY(readsOf(stuckRoot) > 0); // left out
+        stuck.release.release();
+        walker.join();
+        QVERIFY(cache.Save());
+        QCOMPARE(readsOf(stuckRoot), qint64(0));
+        QCOMPARE(readsOf(freeRoot), qint64(0));
     }
 
     void unmountedFolderShowsWhatLiesBeneath()
