@@ -107,25 +107,24 @@ struct ReadPlan {
     std::vector<std::pair<qint64, qint64>> reads; // position, length asked
 };
 
-/** A file read with pread, every read noted. */
+/** A file's source with every read noted. */
 class RecordingSource final : public MpegSource {
 public:
-    RecordingSource(int fd, qint64 size, ReadPlan& plan) : m_fd(fd), m_size(size), m_plan(plan) {}
-    qint64 size() const override { return m_size; }
+    RecordingSource(MpegSource& source, ReadPlan& plan) : m_source(source), m_plan(plan) {}
+    qint64 size() const override { return m_source.size(); }
     qint64 readAt(qint64 pos, char* out, qint64 len) override
     {
         m_plan.reads.emplace_back(pos, len);
-        return std::max<qint64>(0, ::pread(m_fd, out, size_t(len), off_t(pos)));
+        return m_source.readAt(pos, out, len);
     }
 
 private:
-    int m_fd;
-    qint64 m_size;
+    MpegSource& m_source;
     ReadPlan& m_plan;
 };
 
 /**
- * The reads of ReadSong on each file (opened as ReadFromFile opens it): with GenreOnly what SongDetails
+ * The reads of ReadSong on each file, opened by ReadFromFile: with GenreOnly what SongDetails
  * reads, with All what songhound-cli info reads.
  */
 std::vector<ReadPlan> PlansOf(const std::vector<QByteArray>& names, Id3v2Fields fields = Id3v2Fields::GenreOnly)
@@ -133,14 +132,10 @@ std::vector<ReadPlan> PlansOf(const std::vector<QByteArray>& names, Id3v2Fields 
     std::vector<ReadPlan> plans;
     for (const QByteArray& name : names) {
         ReadPlan plan{name, {}};
-        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0) {
-            RecordingSource source(fd, qint64(st.st_size), plan);
+        ReadFromFile(QFile::decodeName(name), [&](MpegSource& file) {
+            RecordingSource source(file, plan);
             ReadSong(source, fields);
-        }
-        if (fd >= 0)
-            ::close(fd);
+        });
         plans.push_back(std::move(plan));
     }
     return plans;
@@ -288,7 +283,7 @@ int main(int argc, char* argv[])
     QStringList uncounted; // files timed without a frame walk
     std::vector<QByteArray> uncountedNames;
     QStringList walked; // and those whose frames are counted
-    std::vector<QByteArray> walkedNames;
+    std::vector<std::size_t> walkedAt; // their places in names
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString text = LengthText(files[i]);
         errors += text == QLatin1String("Error");
@@ -300,7 +295,7 @@ int main(int argc, char* argv[])
             uncountedNames.push_back(names[size_t(i)]);
         } else {
             walked << files[i];
-            walkedNames.push_back(names[size_t(i)]);
+            walkedAt.push_back(std::size_t(i));
         }
 #ifdef SONGHOUND_BENCH_TAGLIB
         const QString genre = SongDetails(files[i]).genre;
@@ -393,7 +388,9 @@ int main(int argc, char* argv[])
     if (counted > 0 && !uncounted.isEmpty()) {
         const double subDetails = medianMs([&] { songDetailsLoop(uncounted); }, rounds);
         const double subPlain = medianMs([&] { plainPosixLoop(uncountedNames); }, rounds);
-        const std::vector<ReadPlan> walkedPlans = PlansOf(walkedNames);
+        std::vector<ReadPlan> walkedPlans;
+        for (const std::size_t i : walkedAt)
+            walkedPlans.push_back(plans[i]);
         const double walkDetails = medianMs([&] { songDetailsLoop(walked); }, rounds);
         const double walkCalls = medianMs([&] { replayLoop(walkedPlans); }, rounds);
         out << "- without the " << counted << " files whose frames are counted one by one: details / plain POSIX loop "

@@ -73,7 +73,8 @@ if [ -n "$BASE" ]; then
   check_same "$BASE" "$OUT/cold-base.txt"
 fi
 for k in $FD_THREADS; do
-  "$FD" -I -j "$k" -t f -i -e mp3 'qu.*bo|bo.*qu' "$TREE" | relative > "$OUT/cold-fd.txt"
+  read -ra fd_words <<< "$(fd_command "$k")" # the very command that is timed
+  "${fd_words[@]}" | relative > "$OUT/cold-fd.txt"
   check_same "fd -j $k" "$OUT/cold-fd.txt"
 done
 ENTRIES=$("$OUT/readdir_walk" "$TREE")

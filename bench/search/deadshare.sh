@@ -23,8 +23,16 @@ MOUNT=bench/out/deadshare-mount
 [ "$(id -u)" -eq 0 ] && [ -c /dev/fuse ] || { echo "deadshare.sh: needs root and /dev/fuse" >&2; exit 1; }
 [ -x "$GUI" ] || { echo "deadshare.sh: no $GUI (build it first)" >&2; exit 1; }
 [ -d "$TREE" ] || { echo "deadshare.sh: no $TREE (bench/search/network.sh makes it)" >&2; exit 1; }
-[ -x bench/out/slowfs ] || cc -O2 -o bench/out/slowfs bench/search/slowfs.c $(pkg-config --cflags --libs fuse3)
+cc -O2 -o bench/out/slowfs bench/search/slowfs.c $(pkg-config --cflags --libs fuse3)
 mkdir -p "$MOUNT"
+server=
+cleanup() { # a frozen server let go, the mount gone, also when a run fails
+  [ -n "$server" ] && kill -CONT "$server" 2>/dev/null || true
+  bench/search/slowmount.sh unmount "$PWD/$MOUNT" || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 OUT=bench/out/deadshare.txt
 : > "$OUT"
 for round in $(seq "$ROUNDS"); do
@@ -37,12 +45,12 @@ for round in $(seq "$ROUNDS"); do
     (sleep 2.5; kill -CONT "$server") &
     thaw=$!
     end=$("$GUI" --stop "$MOUNT" 1 2>/dev/null | sed -n 's/^stop_to_end_ms_max //p')
+    [ -n "$end" ] || { echo "deadshare.sh: $GUI --stop gave no figure" >&2; exit 1; }
     wait "$freezer" "$thaw" 2>/dev/null || true
     kill -CONT "$server" 2>/dev/null || true
     echo "$freeze $end" >> "$OUT"
   done
 done
-bench/search/slowmount.sh unmount "$PWD/$MOUNT"
 MACHINE="$(nproc --all) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), Linux $(uname -r)"
 python3 - "$OUT" "$ROUNDS" "$MACHINE" <<'PY'
 import sys, statistics, datetime

@@ -93,7 +93,8 @@ done
 ENTRIES=$("$OUT/readdir_walk" "$NET_TREE")
 for k in $THREADS; do
   slow "$NET_TREE"
-  "$FD" -I -j "$k" -t f -i -e mp3 'qu.*bo|bo.*qu' "$MOUNT" | relative "$MOUNT" > "$OUT/net-check.txt"
+  read -ra fd_words <<< "$(fd_command "$k")" # the very command that is timed
+  "${fd_words[@]}" | relative "$MOUNT" > "$OUT/net-check.txt"
   check_same "fd -j $k" "$OUT/net-check.txt"
   got=$("$OUT/parallel_walk" "$k" "$MOUNT")
   [ "$got" = "$ENTRIES" ] || { echo "network.sh: parallel_walk $k counts $got entries on the mount, readdir_walk $ENTRIES" >&2; exit 1; }

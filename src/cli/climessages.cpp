@@ -15,16 +15,15 @@ void PutPath(QTextStream& stream, const QString& path)
         stream << ShownPath(path);
         return;
     }
-    const QByteArray bytes = PathToBytes(path);
-    // A name whose bytes are its UTF-8 text goes through the stream's buffer like the rest of the line.
+    // A name without escaped bytes (a lone surrogate stands for each) has its
+    // UTF-8 text for bytes: it goes through the stream's buffer like the rest of the line.
     if (stream.encoding() == QStringConverter::Utf8
-        && std::none_of(path.cbegin(), path.cend(), [](QChar c) { return c.isSurrogate(); })
-        && bytes == path.toUtf8()) {
+        && std::none_of(path.cbegin(), path.cend(), [](QChar c) { return c.isSurrogate(); })) {
         stream << path;
         return;
     }
     stream.flush();
-    device->write(bytes);
+    device->write(PathToBytes(path));
 }
 
 namespace {
@@ -47,10 +46,7 @@ void PathLineWriter::Put(const QString& path)
         m_waiting.start();
     m_block += PathToBytes(path);
     m_block += m_end;
-    if (m_block.size() >= kLineBlock)
-        Flush();
-    else
-        Pump();
+    sendWhenDue();
 }
 
 void PathLineWriter::PutBytes(QByteArrayView bytes)
@@ -62,6 +58,11 @@ void PathLineWriter::PutBytes(QByteArrayView bytes)
     if (m_block.isEmpty())
         m_waiting.start();
     m_block += bytes;
+    sendWhenDue();
+}
+
+void PathLineWriter::sendWhenDue()
+{
     if (m_block.size() >= kLineBlock)
         Flush();
     else

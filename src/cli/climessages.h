@@ -36,6 +36,8 @@ public:
     void Flush();
 
 private:
+    void sendWhenDue(); // a full block now, else one that has waited long enough
+
     QTextStream& m_stream;
     char m_end;
     QByteArray m_block;

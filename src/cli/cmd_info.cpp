@@ -9,14 +9,10 @@
 #include "results/songdetails.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qsizetype kInfoBlock = 64 * 1024;
-constexpr qint64 kLongestWaitMs = 50;
 
 /** The block of lines of one song. */
 void PutSong(QTextStream& out, const QString& path, const SongReading& song)
@@ -52,30 +48,20 @@ int CmdInfo(const QStringList& args, CliIo& io)
         io.err << "songhound-cli: info needs at least one FILE (see --help)\n";
         return CliExit::kBadInput;
     }
-    // The songs' lines are made in memory and go out in blocks of about 64 KiB (one write for many
-    // songs), never later than 50 ms after the block was begun.
+    // Each song's lines are made in memory and go out through the line writer's blocks (one
+    // write for many songs, never later than 50 ms after the block was begun).
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QTextStream song(&buffer);
     PathLineWriter lines(io.out, '\n');
-    QElapsedTimer waiting;
-    waiting.start();
-    const auto send = [&] {
-        song.flush();
-        lines.PutBytes(bytes);
-        lines.Flush();
-        bytes.clear();
-        buffer.seek(0);
-        waiting.restart();
-    };
     int code = CliExit::kOk;
     bool firstBlock = true;
     for (const QString& path : files) {
         // One opening of the file for everything shown: the analysis and both tags.
         const std::optional<SongReading> reading = ReadSong(path, Id3v2Fields::All);
         if (!reading) {
-            send(); // the message comes after the songs before it
+            lines.Flush(); // the message comes after the songs before it
             io.err << "songhound-cli: cannot read ";
             PutPath(io.err, path);
             io.err << '\n';
@@ -87,9 +73,11 @@ int CmdInfo(const QStringList& args, CliIo& io)
             song << '\n';
         firstBlock = false;
         PutSong(song, path, *reading);
-        if (bytes.size() >= kInfoBlock || waiting.elapsed() >= kLongestWaitMs)
-            send();
+        song.flush();
+        lines.PutBytes(bytes);
+        bytes.resize(0); // keeps its room for the next song
+        buffer.seek(0);
     }
-    send();
+    lines.Flush();
     return code;
 }

@@ -1,6 +1,7 @@
 #include "search/cachefile.h"
 
 #include "core/pathbytes.h"
+#include "core/savefile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 int OpenCacheFolder(const QString& file, bool create, QByteArray* name, QString* why, bool* missing)
 {
@@ -33,7 +33,7 @@ int OpenCacheFolder(const QString& file, bool create, QByteArray* name, QString*
     if (fd < 0) {
         if (missing)
             *missing = errno == ENOENT;
-        *why = QString::fromLocal8Bit(std::strerror(errno));
+        *why = SystemReason(errno);
         return -1;
     }
     struct stat st {};
@@ -125,7 +125,7 @@ bool WriteCacheFile(int dirFd, const QByteArray& name, const std::vector<CacheFi
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = SystemReason(errno);
         return false;
     }
     int fault = 0;
@@ -154,7 +154,7 @@ bool WriteCacheFile(int dirFd, const QByteArray& name, const std::vector<CacheFi
     if (fault != 0) {
         ::unlinkat(dirFd, temporary.constData(), 0);
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(fault));
+            *error = SystemReason(fault);
         return false;
     }
     removeLeftovers(dirFd, name);

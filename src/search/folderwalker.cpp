@@ -1,6 +1,7 @@
 #include "search/folderwalker.h"
 
 #include "core/pathbytes.h"
+#include "core/savefile.h"
 #include "search/folderread.h"
 #include "search/folderreadahead.h"
 
@@ -133,7 +134,7 @@ QString FolderReadError(const QString& folder)
     const QByteArray path = WalkSystemPath(folder);
     const int fd = OpenWalkFolder(path, -1, nullptr);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(path.size() >= PATH_MAX ? ENAMETOOLONG : errno));
+        return SystemReason(path.size() >= PATH_MAX ? ENAMETOOLONG : errno);
     ::close(fd);
     return QString();
 }
