@@ -23,12 +23,13 @@ TwipsRect ClearOfMain(const TwipsRect& wanted, const TwipsRect& main, const Twip
     struct Side {
         TwipsRect room;
         bool beside; // right or left: the width is what is short
+        bool after;  // right or below: past the main window's right or bottom edge
     };
     const std::array<Side, 4> sides = {{
-        {{mainRight, screen.top, std::max(0.0, screenRight - mainRight), screen.height}, true},
-        {{screen.left, screen.top, std::max(0.0, main.left - screen.left), screen.height}, true},
-        {{screen.left, mainBottom, screen.width, std::max(0.0, screenBottom - mainBottom)}, false},
-        {{screen.left, screen.top, screen.width, std::max(0.0, main.top - screen.top)}, false},
+        {{mainRight, screen.top, std::max(0.0, screenRight - mainRight), screen.height}, true, true},
+        {{screen.left, screen.top, std::max(0.0, main.left - screen.left), screen.height}, true, false},
+        {{screen.left, mainBottom, screen.width, std::max(0.0, screenBottom - mainBottom)}, false, true},
+        {{screen.left, screen.top, screen.width, std::max(0.0, main.top - screen.top)}, false, false},
     }};
     const auto placeIn = [&](const Side& side) {
         TwipsRect w = fitted;
@@ -37,21 +38,16 @@ TwipsRect ClearOfMain(const TwipsRect& wanted, const TwipsRect& main, const Twip
         w.width = std::max(w.width, std::min(least.width, screen.width));
         w.height = std::max(w.height, std::min(least.height, screen.height));
         if (side.beside) {
-            w.left = side.room.left == mainRight ? mainRight : main.left - w.width;
+            w.left = side.after ? mainRight : main.left - w.width;
             w.top = main.top;
         } else {
             w.left = main.left;
-            w.top = side.room.top == mainBottom ? mainBottom : main.top - w.height;
+            w.top = side.after ? mainBottom : main.top - w.height;
         }
         // Along the main window's edge it may slide to stay on the screen;
         // away from the main window it never crosses onto it.
-        if (side.beside) {
-            w.top = std::clamp(w.top, screen.top, std::max(screen.top, screenBottom - w.height));
-            w.left = std::clamp(w.left, screen.left, std::max(screen.left, screenRight - w.width));
-        } else {
-            w.left = std::clamp(w.left, screen.left, std::max(screen.left, screenRight - w.width));
-            w.top = std::clamp(w.top, screen.top, std::max(screen.top, screenBottom - w.height));
-        }
+        w.left = std::clamp(w.left, screen.left, std::max(screen.left, screenRight - w.width));
+        w.top = std::clamp(w.top, screen.top, std::max(screen.top, screenBottom - w.height));
         return w;
     };
     for (const Side& side : sides) {
@@ -60,15 +56,16 @@ TwipsRect ClearOfMain(const TwipsRect& wanted, const TwipsRect& main, const Twip
     }
     // No side has room enough: the one with the most, at the least size;
     // never above, where it would cover the main window's title bar and search box.
+    // The room measured along the side's short way, as a share of the least size.
+    const auto roomOf = [&](const Side& side) {
+        return side.beside ? side.room.width / std::max(1.0, least.width)
+                           : side.room.height / std::max(1.0, least.height);
+    };
     const Side* best = &sides[0];
     for (const Side& side : sides) {
         if (&side == &sides[3])
             break;
-        const double room = side.beside ? side.room.width / std::max(1.0, least.width)
-                                        : side.room.height / std::max(1.0, least.height);
-        const double bestRoom = best->beside ? best->room.width / std::max(1.0, least.width)
-                                             : best->room.height / std::max(1.0, least.height);
-        if (room > bestRoom)
+        if (roomOf(side) > roomOf(*best))
             best = &side;
     }
     return placeIn(*best);

@@ -18,9 +18,9 @@ struct TaskRun::State {
 
 namespace {
 
-int g_running = 0;          // touched on the GUI thread only
-int g_leftBehind = 0;       // likewise
-QSet<QThread*> g_threads;   // likewise: every thread of a run not yet deleted
+int g_running = 0;            // touched on the GUI thread only
+QSet<QThread*> g_threads;     // likewise: every thread of a run not yet deleted
+QSet<QThread*> g_leftThreads; // likewise: those of them no task waits for any more
 std::function<void(const QString&)> g_gate;
 
 void DeleteThread(QThread* thread)
@@ -32,12 +32,10 @@ void DeleteThread(QThread* thread)
 /** A thread no task waits for any more: it is deleted, and counted off, when it returns. */
 void LetThreadEndAlone(QThread* thread)
 {
-    ++g_leftBehind;
-    auto counted = std::make_shared<bool>(false);
-    const auto ended = [thread, counted] {
-        if (std::exchange(*counted, true))
+    g_leftThreads.insert(thread);
+    const auto ended = [thread] {
+        if (!g_leftThreads.remove(thread))
             return;
-        --g_leftBehind;
         g_threads.remove(thread);
         thread->deleteLater();
     };
@@ -125,7 +123,6 @@ void BackgroundTask::Start(std::function<void(const TaskRun&)> work, std::functi
         DeleteThread(m_thread);
     }
     m_run = std::make_shared<TaskRun::State>();
-    m_leftBehind = false;
     m_running = true;
     ++g_running;
     m_thread = QThread::create([work = std::move(work), run = TaskRun(m_run), gate = g_gate,
@@ -138,7 +135,7 @@ void BackgroundTask::Start(std::function<void(const TaskRun&)> work, std::functi
     // The thread's end reaches this object on its own thread (a queued call),
     // unless the run was left behind meanwhile.
     connect(m_thread, &QThread::finished, this, [this, run = m_run] {
-        if (run == m_run && !m_leftBehind)
+        if (run == m_run && !run->left)
             finish();
     });
     m_show = std::move(show);
@@ -167,7 +164,6 @@ void BackgroundTask::leaveBehind()
     if (!m_running || !m_thread || m_thread->isFinished())
         return; // it has returned: its end is on its way
     m_run->left = true;
-    m_leftBehind = true;
     QThread* thread = std::exchange(m_thread, nullptr);
     disconnect(thread, nullptr, this, nullptr);
     LetThreadEndAlone(thread);
@@ -188,7 +184,7 @@ bool BackgroundTask::Cancelled() const
 
 bool BackgroundTask::LeftBehind() const
 {
-    return m_leftBehind;
+    return m_run->left;
 }
 
 int BackgroundTask::Running()
@@ -208,7 +204,7 @@ bool BackgroundTask::AllReturned(int waitMs)
 
 int BackgroundTask::ThreadsLeftBehind()
 {
-    return g_leftBehind;
+    return static_cast<int>(g_leftThreads.size());
 }
 
 void BackgroundTask::SetWorkerGate(std::function<void(const QString&)> gate)

@@ -114,7 +114,6 @@ private:
     std::function<void()> m_show;
     std::shared_ptr<TaskRun::State> m_run;
     bool m_running = false;
-    bool m_leftBehind = false;
 };
 
 /**

@@ -265,7 +265,7 @@ void frmFavorites::layoutRows()
     // The top strip as fitted to its texts: as designed, or higher for a large font.
     const LayoutStretch fitted = StretchOf(this);
     const int header = fitted.Y(Twips::ToPixelsY(kHeaderHeight));
-    const int growth = header - Twips::ToPixelsY(kHeaderHeight);
+    const int growth = fitted.ExtraY(Twips::ToPixelsY(kHeaderHeight));
     ListView2->setGeometry(0, header, width(),
                            std::max(0, Twips::ToPixelsY(std::max(0.0, listHeight)) - growth));
     imgBG->setGeometry(0, 0, Twips::ToPixelsX(outer.width), header);
@@ -491,18 +491,15 @@ void frmFavorites::chkRandom_Click()
 
 void frmFavorites::chkClearFav_Click()
 {
-    if (chkClearFav->isChecked()) {
-        RememberClearedFavorites(m_hub, SongsContent());
-        ClearFavoriteRows();
-    }
+    RememberClearedFavorites(m_hub, SongsContent());
+    ClearFavoriteRows();
     chkClearFav->setChecked(false);
     repaint();
 }
 
 void frmFavorites::chkRefresh_Click()
 {
-    if (chkRefresh->isChecked())
-        RefreshFavorites();
+    RefreshFavorites();
     chkRefresh->setChecked(false);
 }
 

@@ -243,7 +243,7 @@ void frmMain::BringBack()
 
 void frmMain::ShowFromSecondStart(const QString& activationToken)
 {
-    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland"_s);
+    const bool wayland = !Twips::ProgramPlacesWindows();
     // Wayland refuses un-minimising and raising; a window mapped anew comes back.
     if (wayland && isVisible() && !isActiveWindow() && !QApplication::activeModalWidget())
         hide();

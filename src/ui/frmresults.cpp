@@ -10,7 +10,6 @@
 #include "results/resultrows.h"
 #include "results/detailssession.h"
 #include "results/resultsplacement.h"
-#include "mp3/moduletag.h"
 #include "results/songdetails.h"
 #include "ui/backgroundtask.h"
 #include "ui/controls.h"
@@ -32,11 +31,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStyle>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -244,8 +241,8 @@ void frmResults::buildControls()
     connect(cmdPlayAll, &QPushButton::clicked, this, &frmResults::PlayAll);
     connect(picRandom, &PictureButton::clicked, this, &frmResults::PlayRandom);
     connect(cmdRandom, &QPushButton::clicked, this, &frmResults::PlayRandom);
-    OnCommandTicked(chkClearFav, [this] { chkClearFav_Click(true); });
-    OnCommandTicked(chkAllFav, [this] { chkAllFav_Click(true); });
+    OnCommandTicked(chkClearFav, [this] { chkClearFav_Click(); });
+    OnCommandTicked(chkAllFav, [this] { chkAllFav_Click(); });
 
     connect(ListView1, &QTreeWidget::itemPressed, this, &frmResults::ListView1_ItemClick);
     connect(ListView1, &ResultsListView::keyHandled, this, &frmResults::ListView1_KeyDown);

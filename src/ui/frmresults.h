@@ -151,8 +151,8 @@ private:
     void removeSelectedRow();
     void picClose_Click();
     void picExit_Click();
-    void chkClearFav_Click(bool checked);
-    void chkAllFav_Click(bool checked);
+    void chkClearFav_Click();
+    void chkAllFav_Click();
     void mnuFavorites_Click();
     void mnuAllFavorites_Click();
     void mnuTagInfo_Click();

@@ -78,21 +78,18 @@ void frmResults::picExit_Click()
     close();
 }
 
-void frmResults::chkClearFav_Click(bool checked)
+void frmResults::chkClearFav_Click()
 {
-    if (checked) {
-        repaint();
-        ClearFavorites(m_hub, this);
-        m_hub.seams.pauses.Pause(300);
-        repaint();
-    }
+    repaint();
+    ClearFavorites(m_hub, this);
+    m_hub.seams.pauses.Pause(300);
+    repaint();
     chkClearFav->setChecked(false);
 }
 
-void frmResults::chkAllFav_Click(bool checked)
+void frmResults::chkAllFav_Click()
 {
-    if (checked)
-        GetAllDetails();
+    GetAllDetails();
     chkAllFav->setChecked(false);
 }
 

@@ -21,6 +21,16 @@ namespace {
 /** The desktop font's size the fixed layouts were drawn for. */
 constexpr double kDesignedDesktopPoints = 9;
 
+/**
+ * The desktop font's point size; the designed one for a font sized in
+ * pixels, which has none: the layouts stay as designed then.
+ */
+double desktopPoints()
+{
+    const double points = QApplication::font().pointSizeF();
+    return points > 0 ? points : kDesignedDesktopPoints;
+}
+
 /** A fit never takes more rounds than this (each round grows at least one box). */
 constexpr int kMostRounds = 64;
 
@@ -30,6 +40,14 @@ int shifted(const std::map<int, int>& places, int designed)
     for (auto it = places.cbegin(); it != places.cend() && it->first <= designed; ++it)
         extra += it->second;
     return designed + extra;
+}
+
+int total(const std::map<int, int>& places)
+{
+    int sum = 0;
+    for (const auto& place : places)
+        sum += place.second;
+    return sum;
 }
 
 void insert(std::map<int, int>& places, int at, int extra)
@@ -82,8 +100,9 @@ int editHeight(const QWidget* w)
 int lineGrowth(const QWidget* w)
 {
     QFont designed = w->font();
-    designed.setPointSizeF(designed.pointSizeF() * kDesignedDesktopPoints
-                           / QApplication::font().pointSizeF());
+    if (designed.pointSizeF() <= 0)
+        return 0; // sized in pixels: it keeps its size whatever the desktop's
+    designed.setPointSizeF(designed.pointSizeF() * kDesignedDesktopPoints / desktopPoints());
     return std::max(0, w->fontMetrics().lineSpacing() - QFontMetrics(designed).lineSpacing());
 }
 
@@ -120,21 +139,8 @@ void LayoutStretch::InsertY(int at, int extra) { insert(m_y, at, extra); }
 int LayoutStretch::X(int designed) const { return shifted(m_x, designed); }
 int LayoutStretch::Y(int designed) const { return shifted(m_y, designed); }
 
-int LayoutStretch::GrowthX() const
-{
-    int sum = 0;
-    for (const auto& place : m_x)
-        sum += place.second;
-    return sum;
-}
-
-int LayoutStretch::GrowthY() const
-{
-    int sum = 0;
-    for (const auto& place : m_y)
-        sum += place.second;
-    return sum;
-}
+int LayoutStretch::GrowthX() const { return total(m_x); }
+int LayoutStretch::GrowthY() const { return total(m_y); }
 
 QRect LayoutStretch::Map(const QRect& designed, bool rigid) const
 {
@@ -256,8 +262,6 @@ LayoutStretch StretchOf(const QWidget* form)
 
 QFont DesignedFont(QFont font, double designedPoints)
 {
-    const double desktop = QApplication::font().pointSizeF();
-    font.setPointSizeF(desktop > 0 ? designedPoints * desktop / kDesignedDesktopPoints
-                                   : designedPoints);
+    font.setPointSizeF(designedPoints * desktopPoints() / kDesignedDesktopPoints);
     return font;
 }

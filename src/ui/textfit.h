@@ -27,8 +27,7 @@ public:
     int Y(int designed) const;
     /** The designed rectangle now; a rigid one (a picture) moves and keeps its size. */
     QRect Map(const QRect& designed, bool rigid = false) const;
-    /** How much wider (higher) the layout grew before the designed x (y). */
-    int ExtraX(int designed) const { return X(designed) - designed; }
+    /** How much higher the layout grew before the designed y. */
     int ExtraY(int designed) const { return Y(designed) - designed; }
     /** How much wider (higher) the whole layout grew. */
     int GrowthX() const;
@@ -64,9 +63,10 @@ QSize TextNeed(const QWidget* control, const QString& text, int width);
  * Grows the fixed layout of form's child controls, which stand at their
  * designed geometry, where a text needs more room than its box gives: the box
  * grows to the right (by what it lacks and a space) or down (by what it
- * lacks), and what lies after it
- * moves on (see LayoutStretch); the form's size grows alike. Returns the
- * stretch, which the form keeps (StretchOf) for controls it moves later.
+ * lacks), and what lies after it moves on (see LayoutStretch). The form's own
+ * size stays: its caller sizes it (from GrowthX and GrowthY, say).
+ * Returns the stretch, which the form keeps (StretchOf) for controls it moves
+ * later.
  */
 LayoutStretch FitToText(QWidget* form, const TextFitOptions& options = {});
 

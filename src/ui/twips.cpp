@@ -99,8 +99,9 @@ QMargins FrameMargins(const QWidget* window)
         for (const QWidget* other : QApplication::topLevelWidgets()) {
             if (other != window && !(other->windowFlags() & Qt::FramelessWindowHint)
                 && framed(other) && (pass == 1 || resizable(other) == bool(kind))) {
-                g_lastFrame[resizable(other) ? 1 : 0] = marginsOf(other);
-                return marginsOf(other);
+                const QMargins margins = marginsOf(other);
+                g_lastFrame[resizable(other) ? 1 : 0] = margins;
+                return margins;
             }
         }
         if (pass == 0 && !g_lastFrame[kind].isNull())
