@@ -19,11 +19,6 @@ CachedWalk::CachedWalk(CachedWalkShared& shared, const WalkOptions& options, Wal
 {
 }
 
-CachedWalk::~CachedWalk()
-{
-    m_ahead.reset(); // its readers end first
-}
-
 bool CachedWalk::cancelled()
 {
     if (m_visitor) {
@@ -44,8 +39,6 @@ bool CachedWalk::Run(CacheNode& root, const QString& folder, const QByteArray& p
     m_checkDevice = m_options.sameFileSystem;
     m_device = st.st_dev;
     m_path.assign(path.constData(), std::size_t(path.size()));
-    m_ahead.reset();
-    m_aheadTried = false;
     if (!enter(root, folder, -1, nullptr, &st, nullptr, 0, 0))
         return true;
     while (m_depth > 0) {
@@ -151,7 +144,7 @@ bool CachedWalk::descend(CachedFrame& top, std::uint32_t index, std::uint32_t of
         m_path += '/';
     m_path.append(name, length);
     // The one look at the folder: by name in its open parent (as it is opened).
-    const ReadTicket ticket = ticketFor(top, index);
+    const ReadTicket ticket = m_ahead ? m_ahead->TicketFor(top.ahead, top.aheadAt, index) : 0;
     struct stat st {};
     bool statted = false;
     if (m_path.size() < PATH_MAX)
@@ -242,6 +235,8 @@ bool CachedWalk::enter(CacheNode& node, QString text, int parentFd, const char* 
     // What a reader read of it ahead: its look, then its entries, and it open.
     FolderRead pre;
     const bool readAhead = st && m_ahead && m_ahead->Take(ticket, name, std::strlen(name), pre);
+    if (!st && m_ahead)
+        m_ahead->Drop(ticket); // not a folder to read now
     OpenFolderPtr open = readAhead ? pre.folder : nullptr;
     const auto dropPre = [&] {
         if (readAhead)
@@ -465,31 +460,16 @@ void CachedWalk::askAhead(CachedFrame& frame, const CacheNode& node)
         place.push_back(i);
         const ReadTicket ticket = m_ahead->Ask(parent, name, length, ChildSystemPath(path, name, length),
                                                std::move(place), everyWalkReads || !known);
-        if (ticket != 0) {
-            frame.ahead.emplace_back(i, ticket);
-            asked = true;
-        }
+        frame.ahead.emplace_back(i, ticket);
+        asked = true;
     }
     if (asked)
         m_ahead->Wake();
 }
 
-/** The ticket of top's sub-folder at index (0: not read ahead); those before it are dropped. */
-ReadTicket CachedWalk::ticketFor(CachedFrame& top, std::uint32_t index)
-{
-    if (!m_ahead)
-        return 0;
-    while (top.aheadAt < top.ahead.size() && top.ahead[top.aheadAt].first < index)
-        m_ahead->Drop(top.ahead[top.aheadAt++].second);
-    if (top.aheadAt < top.ahead.size() && top.ahead[top.aheadAt].first == index)
-        return top.ahead[top.aheadAt++].second;
-    return 0;
-}
-
+/** Drops the sub-folders of frame asked for ahead and not yet taken (there are none without readers). */
 void CachedWalk::dropAhead(CachedFrame& frame)
 {
     if (m_ahead)
-        m_ahead->DropFrom(frame.ahead, frame.aheadAt);
-    frame.ahead.clear();
-    frame.aheadAt = 0;
+        m_ahead->DropRest(frame.ahead, frame.aheadAt);
 }

@@ -50,7 +50,7 @@ struct CachedFrame {
     bool fsKnown = false;
     OpenFolderPtr dir;          // open while its sub-folders are walked (first levels only)
     WalkPlace place;            // its place in the walk, for the folders read ahead
-    std::vector<std::pair<std::uint32_t, ReadTicket>> ahead; // its sub-folders asked for ahead
+    AskedAhead ahead;           // its sub-folders asked for ahead
     std::size_t aheadAt = 0;    // the next of ahead
 
     int fd() const { return FdOf(dir); }
@@ -65,13 +65,12 @@ public:
      */
     CachedWalk(CachedWalkShared& shared, const WalkOptions& options, WalkVisitor* visitor,
                const RememberedTest* test, std::vector<std::uint32_t> testIds, FoundVisitor* found);
-    ~CachedWalk();
     CachedWalk(const CachedWalk&) = delete;
     CachedWalk& operator=(const CachedWalk&) = delete;
 
     /**
-     * Walks folder (path), a folder whose look is st, from root. False when
-     * cancelled.
+     * Walks folder (path), a folder whose look is st, from root (once for
+     * each CachedWalk). False when cancelled.
      */
     bool Run(CacheNode& root, const QString& folder, const QByteArray& path, const struct stat& st);
 
@@ -86,7 +85,6 @@ private:
     bool read(CacheNode& node, CachedFrame& frame, OpenFolderPtr open, FolderRead* pre, int parentFd,
               const char* name, bool keepOpen, const struct stat* looked);
     void askAhead(CachedFrame& frame, const CacheNode& node);
-    ReadTicket ticketFor(CachedFrame& top, std::uint32_t index);
     void dropAhead(CachedFrame& frame);
     void chooseMode(CachedFrame& frame, CacheNode& node);
     std::uint32_t testId(const CachedFrame& frame) const { return m_testIds[m_folderStates ? frame.state : 0]; }

@@ -19,7 +19,7 @@
 
 namespace {
 
-/** How long Save waits for a walk to let go of its folder before leaving that folder out. */
+/** How long Save waits for the walks to let go of their folders before leaving those folders out. */
 constexpr auto kSaveWaitsForWalk = std::chrono::milliseconds(200);
 
 struct Root {
@@ -272,12 +272,13 @@ bool FolderCache::Save(QString* error)
     std::vector<CacheFileRoot> roots;
     std::vector<std::unique_lock<std::timed_mutex>> locks;
     bool leftOut = false;
+    // A walk stuck in a system call (a share that stopped answering) may hold
+    // its folder for ever: the file is written without that folder, which a
+    // later Save writes again. However many are stuck, Save waits this once.
+    const auto deadline = std::chrono::steady_clock::now() + kSaveWaitsForWalk;
     for (const auto& [use, key] : byUse) {
         Root& root = *d->roots[*key];
-        // A walk stuck in a system call (a share that stopped answering) may
-        // hold its folder for ever: the file is written without that folder,
-        // which a later Save writes again.
-        std::unique_lock lock(root.mutex, kSaveWaitsForWalk);
+        std::unique_lock lock(root.mutex, deadline);
         if (!lock.owns_lock()) {
             leftOut = true;
             continue;

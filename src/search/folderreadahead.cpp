@@ -270,7 +270,7 @@ void FolderReadAhead::paceLocked(std::chrono::nanoseconds took, bool preempted, 
         m_meanReadNs += (took.count() - m_meanReadNs) / 16;
     if (!m_settings.paced)
         return;
-    const unsigned allowed = m_meanReadNs > kSlowReadNs ? std::min(m_settings.waitingReaders, m_settings.readers)
+    const unsigned allowed = m_meanReadNs > kSlowReadNs ? m_settings.waitingReaders
                              : m_preemptedPerMille > 250 ? 0
                                                          : m_fastReaders;
     const unsigned before = m_allowed;
@@ -288,7 +288,7 @@ void FolderReadAhead::startLocked()
     // (a reader pacing itself then must not add a thread the end would miss).
     if (m_stop)
         return;
-    while (m_threads.size() < std::min(m_allowed, m_settings.readers))
+    while (m_threads.size() < m_allowed)
         m_threads.emplace_back([this] { run(); });
 }
 
@@ -319,23 +319,21 @@ void FolderReadAhead::readInto(Request& request, FolderRead& read)
     const bool openLevel = depth < kOpenLevels;
     read.complete = ReadFolderChunk(fd, read.names, read.entries, openLevel ? kFolderChunkBytes : SIZE_MAX);
     bool subFolders = false;
-    if (m_settings.subFolders) {
-        for (std::uint32_t i = 0; i < read.entries.size(); ++i) {
-            const RawEntry& e = read.entries[i];
-            const char* n = read.names.data() + e.offset;
-            if (!e.isFolder || n[0] == '.')
-                continue;
-            subFolders = true;
-            if (!request.deep)
-                break;
-            auto child = std::make_unique<Request>();
-            child->place = request.place;
-            child->place.push_back(i);
-            child->name.assign(n, e.length);
-            child->path = ChildSystemPath(request.path, n, e.length);
-            child->deep = true;
-            request.children.push_back(std::move(child));
-        }
+    for (std::uint32_t i = 0; i < read.entries.size(); ++i) {
+        const RawEntry& e = read.entries[i];
+        const char* n = read.names.data() + e.offset;
+        if (!e.isFolder || n[0] == '.')
+            continue;
+        subFolders = true;
+        if (!request.deep)
+            break;
+        auto child = std::make_unique<Request>();
+        child->place = request.place;
+        child->place.push_back(i);
+        child->name.assign(n, e.length);
+        child->path = ChildSystemPath(request.path, n, e.length);
+        child->deep = true;
+        request.children.push_back(std::move(child));
     }
     if (m_settings.look || !read.complete || (subFolders && openLevel)) {
         read.folder = std::make_shared<const OpenFolder>(fd);
@@ -416,7 +414,7 @@ void FolderReadAhead::dropLocked(ReadTicket ticket)
     case Request::State::Dropped:
         return;
     case Request::State::Done: {
-        const std::vector<std::pair<std::uint32_t, ReadTicket>> children = std::move(request.read.children);
+        const AskedAhead children = std::move(request.read.children);
         --m_held;
         m_heldBytes -= request.bytes;
         m_requests.erase(found);
@@ -437,7 +435,7 @@ void FolderReadAhead::Drop(ReadTicket ticket)
     freedLocked();
 }
 
-void FolderReadAhead::DropFrom(std::vector<std::pair<std::uint32_t, ReadTicket>>& tickets, std::size_t at)
+void FolderReadAhead::DropFrom(AskedAhead& tickets, std::size_t at)
 {
     if (at >= tickets.size())
         return;
@@ -446,6 +444,22 @@ void FolderReadAhead::DropFrom(std::vector<std::pair<std::uint32_t, ReadTicket>>
         dropLocked(tickets[i].second);
     tickets.clear();
     freedLocked();
+}
+
+ReadTicket FolderReadAhead::TicketFor(const AskedAhead& tickets, std::size_t& next, std::uint32_t index)
+{
+    while (next < tickets.size() && tickets[next].first < index)
+        Drop(tickets[next++].second);
+    if (next < tickets.size() && tickets[next].first == index)
+        return tickets[next++].second;
+    return 0;
+}
+
+void FolderReadAhead::DropRest(AskedAhead& tickets, std::size_t& next)
+{
+    DropFrom(tickets, next);
+    tickets.clear();
+    next = 0;
 }
 
 std::unique_ptr<FolderReadAhead> MakeReadAhead(const WalkOptions& options, std::uint64_t startDevice,
@@ -464,7 +478,6 @@ std::unique_ptr<FolderReadAhead> MakeReadAhead(const WalkOptions& options, std::
     settings.checkDevice = checkDevice;
     settings.device = device;
     settings.skipped = options.skipped;
-    settings.subFolders = options.subFolders;
     settings.look = look;
     settings.clock = std::move(clock);
     return std::make_unique<FolderReadAhead>(std::move(settings));

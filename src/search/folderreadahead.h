@@ -56,6 +56,9 @@ using WalkPlace = std::vector<std::uint32_t>;
 
 using ReadTicket = std::uint64_t;
 
+/** Sub-folders of one folder asked for ahead: their entry indexes, in order, and tickets. */
+using AskedAhead = std::vector<std::pair<std::uint32_t, ReadTicket>>;
+
 /** How often a thread so far waited (for a disk, a network) and was preempted (runnable while another ran). */
 struct ThreadSwitches {
     long waited = 0;
@@ -76,8 +79,8 @@ struct FolderRead {
     timespec readAt {};
     std::string names;
     std::vector<RawEntry> entries;
-    /** Sub-folders already asked for ahead, by entry index, in order. */
-    std::vector<std::pair<std::uint32_t, ReadTicket>> children;
+    /** Sub-folders already asked for ahead. */
+    AskedAhead children;
     bool childrenAsked = false;
 };
 
@@ -102,7 +105,7 @@ inline constexpr unsigned kReadAheadThreads = 16;
 class FolderReadAhead {
 public:
     struct Settings {
-        /** The threads; at work while reads wait for a disk or a network: waitingReaders of them. */
+        /** The threads; at work while reads wait for a disk or a network: waitingReaders (at most readers) of them. */
         unsigned readers = kReadAheadThreads;
         unsigned waitingReaders = kReadAheadThreads;
         /** false: all readers work whatever the reads take. */
@@ -113,8 +116,6 @@ public:
         bool checkDevice = false;
         std::uint64_t device = 0;
         const WalkSkips* skipped = nullptr;
-        /** Folders read ahead also ask for their sub-folders (those not beginning with "."). */
-        bool subFolders = true;
         /** Take each folder's look before its entries, and hand every folder over open (the cache). */
         bool look = false;
         /** Stamps each read's readAt, called under the object's lock. */
@@ -153,7 +154,15 @@ public:
     /** Whether readers work now: while none may, the walk need not ask. */
     bool Reads() const { return m_reads.load(std::memory_order_relaxed); }
     /** Drops every ticket of tickets from at on, and empties tickets. */
-    void DropFrom(std::vector<std::pair<std::uint32_t, ReadTicket>>& tickets, std::size_t at);
+    void DropFrom(AskedAhead& tickets, std::size_t at);
+    /**
+     * The ticket of the sub-folder at entry index among tickets (next: the
+     * first not yet taken, moved past it), or 0 when it was not asked for;
+     * those asked before it are dropped.
+     */
+    ReadTicket TicketFor(const AskedAhead& tickets, std::size_t& next, std::uint32_t index);
+    /** Drops the tickets of tickets from next on; tickets empty and next 0 after. */
+    void DropRest(AskedAhead& tickets, std::size_t& next);
 
 private:
     struct Request;
@@ -205,8 +214,8 @@ private:
 };
 
 /**
- * The folders read ahead for a walk with options of a folder on startDevice
- * (0: not known), null when options.readers is 0; checkDevice leaves out the
+ * The folders read ahead for a walk into sub-folders with options of a
+ * folder on startDevice (0: not known), null when options.readers is 0; checkDevice leaves out the
  * folders of devices other than device; look and clock as in the settings.
  */
 std::unique_ptr<FolderReadAhead> MakeReadAhead(const WalkOptions& options, std::uint64_t startDevice,

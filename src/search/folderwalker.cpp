@@ -235,7 +235,6 @@ private:
     bool openFrame(QString text, QByteArray path, std::uint32_t nameOffset, std::size_t length, ReadTicket ticket);
     bool nextChunk(Frame& frame, std::size_t depth);
     void askAhead(Frame& frame, std::size_t depth);
-    ReadTicket ticketFor(Frame& frame, std::uint32_t index);
     void dropAhead(Frame& frame);
     bool keepOpen(std::size_t depth) const { return m_options.subFolders && depth < kOpenLevels; }
 
@@ -277,16 +276,13 @@ void LiveWalk::askAhead(Frame& frame, std::size_t depth)
     if (!m_aheadTried) {
         m_aheadTried = true;
         // The starting folder's device tells its disk (looked up already when the walk stays on it).
-        std::uint64_t startDevice = m_device;
-        struct stat st {};
-        if (!m_checkDevice && m_options.readers < 0 && m_startPath.size() < PATH_MAX
-            && ::stat(m_startPath.constData(), &st) == 0)
-            startDevice = st.st_dev;
+        unsigned long startDevice = m_device;
+        if (!m_checkDevice && m_options.readers < 0)
+            WalkDeviceOf(-1, nullptr, m_startPath, &startDevice);
         m_ahead = MakeReadAhead(m_options, startDevice, m_checkDevice, m_device);
     }
     FolderRead& read = frame.read;
-    read.children.clear();
-    frame.ahead = 0;
+    dropAhead(frame); // those asked by a reader, when it could ask for only some
     if (!m_ahead || !m_ahead->Reads())
         return;
     const OpenFolderPtr parent = depth < kOpenLevels ? read.folder : nullptr;
@@ -299,30 +295,18 @@ void LiveWalk::askAhead(Frame& frame, std::size_t depth)
         place.push_back(frame.base + i);
         const ReadTicket ticket = m_ahead->Ask(parent, name, e.length, ChildSystemPath(frame.path, name, e.length),
                                                std::move(place), true);
-        if (ticket != 0)
-            read.children.emplace_back(frame.base + i, ticket);
+        read.children.emplace_back(frame.base + i, ticket);
     }
     read.childrenAsked = true;
-    m_ahead->Wake();
+    if (!read.children.empty())
+        m_ahead->Wake();
 }
 
-/** The ticket of frame's sub-folder at index (0: not read ahead); those before it are dropped. */
-ReadTicket LiveWalk::ticketFor(Frame& frame, std::uint32_t index)
-{
-    auto& children = frame.read.children;
-    while (frame.ahead < children.size() && children[frame.ahead].first < index)
-        m_ahead->Drop(children[frame.ahead++].second);
-    if (frame.ahead < children.size() && children[frame.ahead].first == index)
-        return children[frame.ahead++].second;
-    return 0;
-}
-
+/** Drops the sub-folders of frame asked for ahead and not yet taken (there are none without readers). */
 void LiveWalk::dropAhead(Frame& frame)
 {
     if (m_ahead)
-        m_ahead->DropFrom(frame.read.children, frame.ahead);
-    frame.read.children.clear();
-    frame.ahead = 0;
+        m_ahead->DropRest(frame.read.children, frame.ahead);
 }
 
 /**
@@ -352,7 +336,7 @@ bool LiveWalk::openFrame(QString text, QByteArray path, std::uint32_t nameOffset
     FolderRead& read = frame.read;
     // A folder a reader could not open (out of descriptors while many are
     // held ahead, say) is opened here again, as the walk alone would.
-    if (!(m_ahead && m_ahead->Take(ticket, name, length, read) && read.opened)) {
+    if (!(m_ahead && m_ahead->Take(ticket, name, length, read))) {
         read.opened = read.complete = read.childrenAsked = false;
         read.folder.reset();
         read.names.clear();
@@ -403,7 +387,8 @@ bool LiveWalk::run(const QString& folder)
             return false;
         if (!raw.isFolder || name[0] == '.' || !m_options.subFolders)
             continue;
-        const ReadTicket ticket = m_ahead ? ticketFor(top, top.base + std::uint32_t(top.next - 1)) : 0;
+        const ReadTicket ticket =
+            m_ahead ? m_ahead->TicketFor(top.read.children, top.ahead, top.base + std::uint32_t(top.next - 1)) : 0;
         const int fd = FdOf(top.read.folder);
         // The system path is joined from the raw bytes, so folders whose names
         // are not valid UTF-8 are entered too.
@@ -413,7 +398,7 @@ bool LiveWalk::run(const QString& folder)
                 m_ahead->Drop(ticket);
             continue;
         }
-        QString child = JoinFolder(top.folder, PathFromBytes(QByteArrayView(name, raw.length)));
+        QString child = JoinFolderBytes(top.folder, name, raw.length);
         openFrame(std::move(child), std::move(childPath), raw.offset, raw.length, ticket); // `top` is not used after this
     }
     return true;

@@ -357,6 +357,13 @@ private Q_SLOTS:
         } stuck;
         SongTest test;
         std::thread walker([&] { cache.Find(stuckRoot, {}, test, stuck); });
+        const auto endWalk = [&] {
+            if (!walker.joinable())
+                return;
+            stuck.release.release();
+            walker.join();
+        };
+        const auto ended = qScopeGuard(endWalk); // also when a check below fails
         stuck.inside.acquire(); // the walk holds its folder from here
         QVERIFY(cache.Save());
         const auto readsOf = [&file](const QString& root) {
@@ -367,8 +374,7 @@ private Q_SLOTS:
         };
         QCOMPARE(readsOf(freeRoot), qint64(0));
         QVERIFY(readsOf(stuckRoot) > 0); // left out
-        stuck.release.release();
-        walker.join();
+        endWalk();
         QVERIFY(cache.Save());
         QCOMPARE(readsOf(stuckRoot), qint64(0));
         QCOMPARE(readsOf(freeRoot), qint64(0));

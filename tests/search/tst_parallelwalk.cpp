@@ -8,7 +8,6 @@
 #include "search/folderwalker.h"
 #include "support/testfiles.h"
 
-#include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -20,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
